@@ -1,0 +1,143 @@
+/*
+ * zeot: thermodynamic properties and phase equilibria of fluid mixtures.
+ *
+ * C interface. Eight entry points; every argument is passed by reference.
+ * Conventions common to all of them:
+ *   - N: number of components, 1..20 (int32).
+ *   - ids: N data-bank identifiers 1..48, passed as doubles and truncated
+ *     toward zero (7.9 selects 7).
+ *   - z: N overall mole fractions in the order of ids, used as given.
+ *   - P: pressure in Pa on entry. Every export except PLZEOT rewrites the
+ *     caller's variable with the pressure in kPa (P / 1000) before solving.
+ *   - T, T0, dT in K; H in J/mol; S in J/(mol K), on the model's scales
+ *     (the same quantities as slots 25 and 26 of the result vector).
+ *   - res: 80 doubles, the result vector; slot k (1-based) is res[k - 1],
+ *     see the ZEOT_SLOT_* constants below.
+ *
+ * Outcome: every export returns 0 and reports through res. res[3] (slot 4)
+ * holds the vapour mole fraction (0..1) on success and an error code (>= 3)
+ * on failure, with every other slot 0.0. A caller tests res[3] > 1.
+ *
+ * Threading: see the documentation of the build you use.
+ */
+#ifndef ZEOT_ZEOT_H
+#define ZEOT_ZEOT_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define ZEOT_CALL __stdcall
+#else
+#define ZEOT_CALL
+#endif
+
+#if defined(_WIN32)
+#define ZEOT_API
+#elif defined(__GNUC__)
+#define ZEOT_API __attribute__((visibility("default")))
+#else
+#define ZEOT_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Phase split and phase properties at given T and P. */
+ZEOT_API int32_t ZEOT_CALL HTZEOT(const int32_t* N, const double* ids, const double* z, double* P,
+                                  const double* T, double* res);
+/* Temperature, phase split and properties at given P and molar enthalpy H. */
+ZEOT_API int32_t ZEOT_CALL THZEOT(const int32_t* N, const double* ids, const double* z, double* P,
+                                  const double* H, double* res);
+/* Temperature, phase split and properties at given P and molar entropy S. */
+ZEOT_API int32_t ZEOT_CALL TSZEOT(const int32_t* N, const double* ids, const double* z, double* P,
+                                  const double* S, double* res);
+/* Saturation temperature at given P: L == 0 asks for the dew point, any other
+ * value for the bubble point; L is rewritten with 0 or 1. */
+ZEOT_API int32_t ZEOT_CALL TLZEOT(const int32_t* N, const double* ids, const double* z, double* P,
+                                  double* L, double* res);
+/* Saturation pressure at given T: L == 0 dew point, any other value bubble
+ * point. T and L are not changed; the pressure comes back in slot 1 (Pa). */
+ZEOT_API int32_t ZEOT_CALL PLZEOT(const int32_t* N, const double* ids, const double* z,
+                                  const double* T, const double* L, double* res);
+/* Bubble temperature at given P over an automatic range; L receives 1.0 and
+ * quality the largest relative fugacity mismatch in percent (int32). */
+ZEOT_API int32_t ZEOT_CALL BUBZEOT(const int32_t* N, const double* ids, const double* z, double* P,
+                                   double* L, double* res, int32_t* quality);
+/* Bubble temperature at given P searched in [T0 - dT, T0 + dT]; L receives 1.0. */
+ZEOT_API int32_t ZEOT_CALL BUBTZEOT(const int32_t* N, const double* ids, const double* z, double* P,
+                                    double* L, double* res, const double* T0, const double* dT);
+/* Dew temperature at given P; L receives 0.0. */
+ZEOT_API int32_t ZEOT_CALL DEWZEOT(const int32_t* N, const double* ids, const double* z, double* P,
+                                   double* L, double* res);
+
+/* Result vector: slot numbers (1-based; res[ZEOT_SLOT_X - 1]). */
+enum {
+    ZEOT_RESULT_SIZE = 80,
+    ZEOT_SLOT_PRESSURE = 1,             /* Pa */
+    ZEOT_SLOT_TEMPERATURE = 2,          /* K */
+    ZEOT_SLOT_LIQUID_FRACTION = 3,      /* mol liquid / mol mixture */
+    ZEOT_SLOT_VAPOUR_FRACTION = 4,      /* mol vapour / mol mixture; the error code on failure */
+    ZEOT_SLOT_H_LIQUID = 5,             /* J/mol */
+    ZEOT_SLOT_H_VAPOUR = 6,             /* J/mol */
+    ZEOT_SLOT_S_LIQUID = 7,             /* J/(mol K) */
+    ZEOT_SLOT_S_VAPOUR = 8,             /* J/(mol K) */
+    ZEOT_SLOT_RHO_LIQUID = 9,           /* kg/m3 */
+    ZEOT_SLOT_RHO_VAPOUR = 10,          /* kg/m3 */
+    ZEOT_SLOT_V_LIQUID = 11,            /* L/mol */
+    ZEOT_SLOT_V_VAPOUR = 12,            /* L/mol */
+    ZEOT_SLOT_MOLAR_DENSITY_LIQUID = 13, /* mol/L */
+    ZEOT_SLOT_MOLAR_DENSITY_VAPOUR = 14, /* mol/L */
+    ZEOT_SLOT_C2_LIQUID = 15,           /* J/(mol K), the liquid Cp again */
+    ZEOT_SLOT_CV_VAPOUR = 16,           /* J/(mol K) */
+    ZEOT_SLOT_CP_LIQUID = 17,           /* J/(mol K) */
+    ZEOT_SLOT_CP_VAPOUR = 18,           /* J/(mol K) */
+    ZEOT_SLOT_Z_LIQUID = 19,
+    ZEOT_SLOT_Z_VAPOUR = 20,
+    ZEOT_SLOT_VISCOSITY_LIQUID = 21,    /* Pa s */
+    ZEOT_SLOT_VISCOSITY_VAPOUR = 22,    /* Pa s */
+    ZEOT_SLOT_CONDUCTIVITY_LIQUID = 23, /* W/(m K) */
+    ZEOT_SLOT_CONDUCTIVITY_VAPOUR = 24, /* W/(m K) */
+    ZEOT_SLOT_H_MIXTURE = 25,           /* J/mol */
+    ZEOT_SLOT_S_MIXTURE = 26,           /* J/(mol K) */
+    ZEOT_SLOT_RHO_MIXTURE = 27,         /* kg/m3, volume-fraction average */
+    ZEOT_SLOT_VISCOSITY_MIXTURE = 28,   /* Pa s, volume-fraction average */
+    ZEOT_SLOT_M_MIXTURE = 29,           /* kg/mol */
+    ZEOT_SLOT_SURFACE_TENSION = 30,     /* N/m */
+    ZEOT_SLOT_M_LIQUID = 31,            /* kg/mol */
+    ZEOT_SLOT_M_VAPOUR = 32,            /* kg/mol */
+    ZEOT_SLOT_LIQUID_VOLUME_FRACTION = 33,
+    ZEOT_SLOT_X_FIRST = 40,             /* liquid mole fractions in slots 40..39+N */
+    ZEOT_SLOT_Y_FIRST = 60              /* vapour mole fractions in slots 60..59+N */
+};
+
+/* Codes reported in slot 4. */
+enum {
+    ZEOT_ERR_BUBBLE_SEARCH_OPEN = 3,      /* bubble-temperature search did not close */
+    ZEOT_ERR_DEW_OUTSIDE_RANGE = 4,       /* dew point outside [23.15 K, 563.15 K] */
+    ZEOT_ERR_CRITICAL_PRESSURE = 43,      /* one component at or above its critical pressure,
+                                             or the liquid heat capacity failed */
+    ZEOT_ERR_SCAN_BELOW_RANGE = 44,       /* saturation-temperature scan fell below its range */
+    ZEOT_ERR_ROOT_NOT_CONVERGED = 57,     /* volume root not converged in 50 iterations */
+    ZEOT_ERR_FLASH_NOT_CONVERGED = 58,    /* isothermal flash not converged in 100 passes */
+    ZEOT_ERR_ENTHALPY_SEARCH = 59,        /* enthalpy search: 60 evaluations */
+    ZEOT_ERR_ENTHALPY_RANGE = 60,         /* enthalpy outside the range of [13.15 K, 523.15 K] */
+    ZEOT_ERR_ENTROPY_SEARCH = 61,         /* entropy search: 60 evaluations */
+    ZEOT_ERR_ENTROPY_RANGE = 62,          /* entropy outside the range of [13.15 K, 523.15 K] */
+    ZEOT_ERR_IDEAL_ESTIMATE = 63,         /* saturation-temperature estimate: 200 iterations */
+    ZEOT_ERR_FLASH_SCAN = 64,             /* saturation-temperature scan: 80 passes */
+    ZEOT_ERR_SATURATION_REFINE = 65,      /* saturation-temperature refinement failed */
+    ZEOT_ERR_SATURATION_PRESSURE = 66,    /* saturation pressure not converged in 100 passes */
+    ZEOT_ERR_ENTHALPY_SPLIT = 67,         /* two-phase split did not meet the enthalpy */
+    ZEOT_ERR_ENTROPY_SPLIT = 68,          /* two-phase split did not meet the entropy */
+    ZEOT_ERR_SOLVER_FAILED = 70,          /* a solver failed without a code of its own */
+    ZEOT_ERR_COINCIDING_ROOTS = 90,       /* saturation state with liquid and vapour roots within 0.5 % */
+    ZEOT_ERR_NO_ROOT = 220,               /* no volume root of the requested kind */
+    ZEOT_ERR_WATER_METHANOL = 300         /* water-methanol enthalpy correction failed */
+};
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZEOT_ZEOT_H */

@@ -1,0 +1,37 @@
+// Shared fixtures of the test suite: the mixture set-up that every solver
+// runs, evaluated at one temperature.
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "databank/databank.hpp"
+#include "databank/pairs.hpp"
+#include "model/eos.hpp"
+#include "model/ideal_gas.hpp"
+#include "model/model.hpp"
+
+namespace zeot::test {
+
+// The gas constant the exports pass: 8.314 in single precision.
+constexpr double kR = 8.314000129699707;
+
+inline void set_up_mixture(Model& m, std::initializer_list<int> id_list) {
+    std::vector<int> ids(id_list);
+    const int N = static_cast<int>(ids.size());
+    load_component_constants(m, N, ids.data());
+    load_omega_coefficients(m, N, ids.data());
+    fill_pair_factors(m);
+    set_special_pairs(m, 300.0, 1);
+}
+
+// The temperature-dependent model state at T: special pairs, parameters and
+// their derivatives, ideal-gas arrays.
+inline void evaluate_at(Model& m, double T) {
+    set_special_pairs(m, T, 2);
+    compute_eos_parameters(m, kR, T);
+    compute_parameter_t_derivatives(m, kR, T, 2);
+    ideal_gas_properties(m, T);
+}
+
+}  // namespace zeot::test

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what building and testing zeot needs on a fresh Debian machine.
+# Runs as root (CI) or through sudo; does nothing for packages already present.
+set -euo pipefail
+
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev python3)
+# Cross build of the Windows DLL and its host test under wine.
+windows_packages=(g++-mingw-w64-i686 wine wine32:i386)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${packages[@]}" "${windows_packages[@]}"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ "${#missing[@]}" -eq 0 ]; then
+    exit 0
+fi
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+fi
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
