@@ -266,3 +266,60 @@ TEST(VolumeRoots, SingleRootBelowInflectionWithVapourStartGivesLocalMinimum) {
 
 }  // namespace
 }  // namespace zeot
+
+namespace zeot {
+namespace {
+
+// DAM, DBM, D2AM, D2BM against central differences of AM and BM in T at fixed
+// composition, for ordinary pairs and for a non-random (alpha != 0) pair.
+TEST(MixingRule, MixtureDerivativesMatchNumericalDerivatives) {
+    struct Case {
+        std::initializer_list<int> ids;
+        double x[3];
+        double T;
+        double alpha;
+    };
+    const Case cases[] = {
+        {{7, 30}, {0.5, 0.5, 0.0}, 120.0, 0.0},
+        {{7, 30, 45}, {0.3, 0.3, 0.4}, 150.0, 0.0},
+        {{7, 30, 45}, {0.3, 0.3, 0.4}, 150.0, 0.25},
+    };
+    for (const Case& c : cases) {
+        Model m;
+        test::set_up_mixture(m, c.ids);
+        auto evaluate = [&](double T, PhaseParameters& ph, PhaseDerivatives& d) {
+            // No model pair in these mixtures: a hand-set alpha stands for one
+            // (set_special_pairs would take it for a recorded pair).
+            if (c.alpha == 0.0) set_special_pairs(m, T, 2);
+            if (c.alpha != 0.0) {
+                for (int i = 0; i < m.N; ++i) {
+                    for (int j = 0; j < m.N; ++j) {
+                        m.nrtl_alpha[j][i] = i == j ? 0.0 : c.alpha;
+                        m.nrtl_alpha_dt[j][i] = i == j ? 0.0 : 1e-3;
+                    }
+                }
+                // alpha linear in T with the slope set above
+                for (int i = 0; i < m.N; ++i)
+                    for (int j = 0; j < m.N; ++j)
+                        if (i != j) m.nrtl_alpha[j][i] = c.alpha + 1e-3 * (T - c.T);
+            }
+            compute_eos_parameters(m, kR, T);
+            compute_parameter_t_derivatives(m, kR, T, 2);
+            compute_am_bm(m, c.x, ph);
+            compute_am_bm_t_derivatives(m, c.x, ph, d);
+        };
+        const double h = 1e-3;
+        PhaseParameters p0, pu, pd;
+        PhaseDerivatives d0, du, dd;
+        evaluate(c.T, p0, d0);
+        evaluate(c.T + h, pu, du);
+        evaluate(c.T - h, pd, dd);
+        EXPECT_NEAR(d0.DAM, (pu.AM - pd.AM) / (2 * h), 1e-6 * std::fabs(p0.AM / c.T));
+        EXPECT_NEAR(d0.DBM, (pu.BM - pd.BM) / (2 * h), 1e-6 * std::fabs(p0.BM / c.T));
+        EXPECT_NEAR(d0.D2AM, (du.DAM - dd.DAM) / (2 * h), 1e-5 * std::fabs(p0.AM / (c.T * c.T)));
+        EXPECT_NEAR(d0.D2BM, (du.DBM - dd.DBM) / (2 * h), 1e-5 * std::fabs(p0.BM / (c.T * c.T)));
+    }
+}
+
+}  // namespace
+}  // namespace zeot

@@ -16,7 +16,26 @@
  *
  * Outcome: every export returns 0 and reports through res. res[3] (slot 4)
  * holds the vapour mole fraction (0..1) on success and an error code (>= 3)
- * on failure, with every other slot 0.0. A caller tests res[3] > 1.
+ * on failure, with every other slot 0.0. A caller tests res[3] > 1. This
+ * holds for both kinds of failure: a solver that does not reach an answer
+ * (codes 43, 44, 58, 59-66, 300, or ZEOT_ERR_SOLVER_FAILED when the failure
+ * has no code of its own), and an answer flagged by the last volume-root
+ * search or the saturation solve (57, 220, 90) or the bubble search (3).
+ * res never keeps values from an earlier call. The argument rules stay the
+ * same in a failed call: P is already in kPa, and PLZEOT's T and L are
+ * untouched.
+ *
+ * Result vector on success: slots 1-4 hold P (Pa), T (K), the liquid and
+ * vapour mole fractions; the liquid slots (odd slots 5-23, 31, and x in
+ * 40..39+N) are written when the export reports a liquid (L != 0, or any
+ * saturation export, which reports the incipient phase too), the vapour
+ * slots (even slots 6-24, 32, and y in 60..59+N) likewise; slots not written
+ * are 0.0. Slots 25-30 and 33 are mixture values, always written.
+ * Compressibility factors use R = 8.3143 J/(mol K), the model 8.314.
+ *
+ * Availability: HTZEOT and PLZEOT are complete. THZEOT, TSZEOT, TLZEOT,
+ * BUBZEOT, BUBTZEOT and DEWZEOT exist with their final argument lists but do
+ * not solve yet: they rewrite P as above and report ZEOT_ERR_SOLVER_FAILED.
  *
  * Threading: see the documentation of the build you use.
  */

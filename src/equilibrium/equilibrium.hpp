@@ -41,10 +41,11 @@ int correct_water_methanol_enthalpy(Model& m, double R, const double* x, double 
                                     double& H, int& err);
 
 // Liquid Cp as the backward difference over 0.01 K of corrected enthalpies,
-// given h_L already corrected at T. Leaves the model state at T - 0.01 K.
-// Returns 1 on failure (err 300 or the root code of the enthalpy at T - 0.01).
+// given h_L already corrected at T. Evaluates the model state at T - 0.01 K
+// (search handed to the special pairs) and leaves it there. Returns 1 on
+// failure (err 300, or the root code of the plain enthalpy at T - 0.01).
 int corrected_liquid_heat_capacity(Model& m, double R, const double* x, double P, double T,
-                                   double h_L, double& cp_L, int& err);
+                                   double h_L, int search, double& cp_L, int& err);
 
 // Bubble (F != 0) or dew (F == 0) pressure of feed z at T: P out in kPa, st
 // receives both phases (compositions not normalised), st.V = 1 - F. Returns 1

@@ -1,0 +1,59 @@
+# Installs the build tree to a scratch prefix and builds the consumer program
+# against the installed package, from a scratch copy of its sources, once with
+# find_package(zeot) and once with pkg-config; runs both.
+#   BUILD_DIR     the configured and built zeot tree
+#   WORK_DIR      scratch folder (emptied first)
+#   CONSUMER_DIR  sources of the consumer (CMakeLists.txt, consumer.c)
+#   LIBDIR        library folder below the prefix
+#   C_COMPILER    compiler for the pkg-config build
+#   PKG_CONFIG    pkg-config program (empty: that half is reported as failed)
+#   GENERATOR     CMake generator for the find_package build
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    string(REPLACE ";" " " cmd "${ARGN}")
+    message(FATAL_ERROR "failed (${rc}): ${cmd}\n${out}\n${err}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+set(prefix ${WORK_DIR}/prefix)
+set(source ${WORK_DIR}/consumer-src)
+file(COPY ${CONSUMER_DIR}/CMakeLists.txt ${CONSUMER_DIR}/consumer.c DESTINATION ${source})
+
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+foreach(f include/zeot/zeot.h ${LIBDIR}/cmake/zeot/zeotConfig.cmake ${LIBDIR}/pkgconfig/zeot.pc)
+  if(NOT EXISTS ${prefix}/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+
+# find_package(zeot) and zeot::zeot.
+run(${CMAKE_COMMAND} -S ${source} -B ${WORK_DIR}/with-cmake -G "${GENERATOR}"
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+file(STRINGS ${WORK_DIR}/with-cmake/CMakeCache.txt found REGEX "^zeot_DIR:")
+if(NOT found STREQUAL "zeot_DIR:PATH=${prefix}/${LIBDIR}/cmake/zeot")
+  message(FATAL_ERROR "find_package(zeot) did not take the scratch install: ${found}")
+endif()
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/with-cmake)
+run(${WORK_DIR}/with-cmake/zeot_consumer)
+message(STATUS "find_package(zeot): ${run_output}")
+
+# pkg-config zeot.
+if(NOT PKG_CONFIG)
+  message(FATAL_ERROR "pkg-config not found")
+endif()
+set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
+set(ENV{PKG_CONFIG_LIBDIR} ${prefix}/${LIBDIR}/pkgconfig)
+run(${PKG_CONFIG} --cflags zeot)
+separate_arguments(cflags UNIX_COMMAND "${run_output}")
+run(${PKG_CONFIG} --libs zeot)
+separate_arguments(libs UNIX_COMMAND "${run_output}")
+run(${PKG_CONFIG} --variable=libdir zeot)
+string(STRIP "${run_output}" libdir)
+file(MAKE_DIRECTORY ${WORK_DIR}/with-pkg-config)
+run(${C_COMPILER} ${cflags} ${source}/consumer.c -o ${WORK_DIR}/with-pkg-config/zeot_consumer
+    ${libs} -Wl,-rpath,${libdir})
+run(${WORK_DIR}/with-pkg-config/zeot_consumer)
+message(STATUS "pkg-config zeot: ${run_output}")

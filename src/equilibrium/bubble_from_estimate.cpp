@@ -1,0 +1,120 @@
+// Bubble temperature in an interval around a caller's estimate. Each bisection
+// step converges the incipient vapour twice, at T and at T - 0.01 K; the sign
+// of the difference of the two sums tells whether the sum rises or falls with
+// T, and so which end of the interval to move. The liquid is the caller's
+// composition itself. The properties of both phases are then evaluated at the
+// temperature found.
+#include <cmath>
+
+#include "equilibrium/equilibrium.hpp"
+#include "equilibrium/mixture_setup.hpp"
+#include "equilibrium/saturation_temperature.hpp"
+#include "flash/flash.hpp"
+#include "model/eos.hpp"
+#include "model/utilities.hpp"
+
+namespace zeot {
+
+namespace {
+
+constexpr double kSlopeStep = 0.01;  // K
+constexpr int kMaxSteps = 150;
+constexpr double kSumTolerance = 1e-10;
+constexpr int kMaxPairedPasses = 100;
+constexpr double kKTolerance = 9.9999998245167e-15;
+
+double sum_of(int N, const double* y) {
+    double S = 0.0;
+    for (int i = 0; i < N; ++i) S += y[i];
+    return S;
+}
+
+}  // namespace
+
+int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int* ids,
+                                           const double* z, double P, double T0, double dT,
+                                           double& Z_V, double& Z_L, double& T,
+                                           EquilibriumState& st, int& err) {
+    err = 0;
+    st = EquilibriumState{};
+
+    // The equilibrium at the estimate gives the start vapour and sets the
+    // mixture up for z with its pairs recorded.
+    double K_eq[kMaxComponents];
+    int flash_mode = 2;
+    int pairs_present = 2;
+    int search = 1;
+    if (solve_tp_equilibrium(m, R, N, ids, z, K_eq, P, T0, kAllProperties, flash_mode,
+                             pairs_present, search, st, err) == 1) {
+        return 1;
+    }
+    search = 2;  // later evaluations of the pairs only re-evaluate them
+
+    IncipientState s;
+    s.z = z;
+    s.pairs_present = pairs_present;
+    s.Z_V = Z_V;
+    s.Z_L = Z_L;
+    copy_vector(N, z, s.x);
+    copy_vector(N, st.vap.comp, s.set.y);
+    KValueSet shifted;  // K-values and vapour at T - 0.01 K
+    copy_vector(N, st.vap.comp, shifted.y);
+
+    double T_lo = T0 - dT;
+    double T_hi = T0 + dT;
+    double Tb = T0;
+    for (int step = 0; step < kMaxSteps; ++step) {
+        Tb = (T_hi + T_lo) / 2.0;
+        const double Tb_shifted = Tb - kSlopeStep;
+        for (int pass = 0; pass < kMaxPairedPasses; ++pass) {
+            evaluate_incipient_model(m, R, Tb);
+            const double d1 = incipient_phase_pass(m, R, IncipientKind::bubble,
+                                                   LiquidRoot::as_given, Tb, P, s, s.set);
+            evaluate_incipient_model(m, R, Tb_shifted);
+            const double d2 = incipient_phase_pass(m, R, IncipientKind::bubble,
+                                                   LiquidRoot::as_given, Tb_shifted, P, s, shifted);
+            const double delta = d2 > d1 ? d2 : d1;
+            if (delta < kKTolerance) break;
+        }
+        const double S1 = sum_of(N, s.set.y);
+        const double S2 = sum_of(N, shifted.y);
+        const double D = S1 - S2;
+        if (std::fabs(S1 - 1.0) < kSumTolerance) break;
+        // Where the sum rises with T, a sum below 1 means below the bubble
+        // point; where it falls, above it.
+        if (D >= 0.0) {
+            if (S1 < 1.0) {
+                T_lo = Tb;
+            } else {
+                T_hi = Tb;
+            }
+        } else {
+            if (S1 < 1.0) {
+                T_hi = Tb;
+            } else {
+                T_lo = Tb;
+            }
+        }
+    }
+    T = Tb;
+
+    store_incipient_phases(N, IncipientKind::bubble, s, st);
+
+    // Properties at the temperature found. The last pass ran at T - 0.01 K, so
+    // the model is evaluated at T and both roots are solved there again for the
+    // reported compositions: volumes and properties belong to T.
+    evaluate_model_at(m, R, Tb, search);
+    solve_volume(m, s.Z_V, R, P, Tb, st.vap.comp, st.vap.par, st.vap.Vm);
+    solve_volume(m, s.Z_L, R, P, Tb, st.liq.comp, st.liq.par, st.liq.Vm);
+    Z_V = s.Z_V;
+    Z_L = s.Z_L;
+
+    const PropertySelection all{};
+    if (compute_liquid_properties(m, R, P, Tb, all, search, st, err) != 0) return 1;
+    // The corrected heat capacity left the model at T - 0.01 K.
+    if (m.water_methanol_active == 1) evaluate_model_at(m, R, Tb, search);
+    compute_vapour_properties(m, R, P, Tb, all, st);
+    return 0;
+}
+
+}  // namespace zeot

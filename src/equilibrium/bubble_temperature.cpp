@@ -1,0 +1,96 @@
+// Bubble temperature over an automatic range: a bisection with the isothermal
+// equilibrium finds where vapour first appears, then a bisection with the
+// K-value loop refines the temperature until the incipient vapour fractions
+// sum to one. The caloric items of the answer are those of the last
+// equilibrium of the first stage.
+#include <cmath>
+#include <cstdint>
+
+#include "equilibrium/saturation_temperature.hpp"
+#include "model/utilities.hpp"
+#include "zeot/zeot.h"
+
+namespace zeot {
+
+namespace {
+
+// 13.15 K is held as 273.15 - 260.
+constexpr SaturationBracket kStage1{IncipientKind::bubble, 13.149999999999977, 573.15, 350,
+                                    1.000000013351432e-10};
+
+constexpr double kStage2Below = 10.0;  // K under the stage-1 temperature
+constexpr double kStage2Above = 5.0;   // K over it
+constexpr int kStage2Steps = 250;
+constexpr double kSumTolerance = 1e-08;
+constexpr double kKTolerance = 9.999999960041972e-12;
+
+constexpr std::int32_t kWorstQuality = 2147483647;
+
+}  // namespace
+
+std::int32_t fugacity_mismatch_percent(int N, const double* d, const double* lnf_L) {
+    double worst = 0.0;
+    for (int i = 0; i < N; ++i) {
+        const double r = std::fabs(d[i] / lnf_L[i]);
+        if (!std::isfinite(r)) return kWorstQuality;
+        if (r > worst) worst = r;
+    }
+    const double q = 100.0 * worst;
+    if (!(q < 2147483648.0)) return kWorstQuality;
+    return static_cast<std::int32_t>(q);
+}
+
+int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const double* z, double P,
+                             double& Z_V, double& Z_L, double& T, EquilibriumState& st,
+                             std::int32_t& quality, int& err) {
+    err = 0;
+    st = EquilibriumState{};
+    int pairs_present = 2;
+    bool on_range_end = false;
+    double T1 = 0.0;
+    if (bracket_saturation_temperature(m, R, N, ids, z, P, kStage1, T1, st, pairs_present,
+                                       on_range_end, err) == 1) {
+        return 1;
+    }
+
+    // The last equilibrium left the mixture set up for z with its pairs
+    // recorded; stage 2 only evaluates the model at its own temperatures.
+    IncipientState s;
+    s.z = z;
+    s.pairs_present = pairs_present;
+    s.Z_V = Z_V;
+    s.Z_L = Z_L;
+    copy_vector(N, z, s.x);
+    copy_vector(N, st.vap.comp, s.set.y);
+
+    double T_lo = T1 - kStage2Below;
+    double T_hi = T1 + kStage2Above;
+    bool closed = false;
+    double Tb = T1;
+    for (int step = 0; step < kStage2Steps; ++step) {
+        Tb = (T_hi + T_lo) / 2.0;
+        // Each step starts from the K-values and vapour of the previous one.
+        incipient_phase_loop(m, R, IncipientKind::bubble, Tb, P, kKTolerance, s);
+        double S = 0.0;
+        for (int i = 0; i < N; ++i) S += s.set.y[i];
+        if (std::fabs(S - 1.0) < kSumTolerance) {
+            closed = true;
+            break;
+        }
+        if (S < 1.0) {
+            T_lo = Tb;  // still below the bubble point
+        } else {
+            T_hi = Tb;
+        }
+    }
+
+    quality = fugacity_mismatch_percent(N, s.d, s.lnf_L);
+    store_incipient_phases(N, IncipientKind::bubble, s, st);
+    if (!closed) err = ZEOT_ERR_BUBBLE_SEARCH_OPEN;
+    Z_V = s.Z_V;
+    Z_L = s.Z_L;
+    T = Tb;
+    return 0;
+}
+
+}  // namespace zeot

@@ -1,0 +1,111 @@
+// The K-value loop of the bubble- and dew-temperature solvers. A pass solves
+// both volume roots for the current compositions, moves every K-value by the
+// ratio of the phase fugacities and rebuilds the incipient phase from the new
+// K-values. With the unnormalised fractions in the fugacities, K_i exp(d_i) is
+// the ratio of the fugacity coefficients of the normalised phases.
+#include "equilibrium/incipient_phase.hpp"
+
+#include <cmath>
+
+#include "databank/pairs.hpp"
+#include "model/eos.hpp"
+#include "model/utilities.hpp"
+
+namespace zeot {
+
+void evaluate_incipient_model(Model& m, double R, double T) {
+    // The pairs were recorded by the set-up of the call; only their values at T
+    // are needed here.
+    set_special_pairs(m, T, 2);
+    compute_eos_parameters(m, R, T);
+}
+
+double incipient_phase_pass(const Model& m, double R, IncipientKind kind, LiquidRoot root, double T,
+                            double P, IncipientState& s, KValueSet& k) {
+    const int N = m.N;
+    double* x = s.x;
+    double* y = k.y;
+    double* K = k.K;
+
+    double S_y = 0.0;
+    double S_x = 0.0;
+    for (int i = 0; i < N; ++i) {
+        S_y += y[i];
+        S_x += x[i];
+    }
+    for (int i = 0; i < N; ++i) K[i] = y[i] / x[i];
+    for (int i = 0; i < N; ++i) {
+        k.y_n[i] = y[i] / S_y;
+        s.x_n[i] = x[i] / S_x;
+    }
+
+    solve_volume(m, s.Z_V, R, P, T, k.y_n, s.vap, s.Vmv);
+    const double* x_root = (root == LiquidRoot::as_given) ? x : s.x_n;
+    solve_volume(m, s.Z_L, R, P, T, x_root, s.liq, s.Vml);
+
+    const double Vml = s.Vml;
+    const double Vmv = s.Vmv;
+    const bool correct = (s.pairs_present == 1);
+    double delta = 0.0;
+    for (int i = 0; i < N; ++i) {
+        const double lf_L = ln_fugacity(m, x[i], R, T, P, Vml, s.liq.BM, s.liq.q_term[i], i);
+        const double lf_V = ln_fugacity(m, y[i], R, T, P, Vmv, s.vap.BM, s.vap.q_term[i], i);
+        const double d = lf_L - lf_V;
+        s.lnf_L[i] = lf_L;
+        s.lnf_V[i] = lf_V;
+        s.d[i] = d;
+
+        const double K_old = K[i];
+        k.K_old[i] = K_old;
+        double Ki;
+        if (std::log(K_old) + d <= kIncipientLnKCap) {
+            Ki = K_old * std::exp(d);
+        } else {
+            Ki = std::exp(kIncipientLnKCap);
+        }
+        if (correct && s.z[i] < 1.0) Ki = std::pow(Ki, pair_weighted_sum(m, i, T, s.x_n));
+        K[i] = Ki;
+
+        if (kind == IncipientKind::bubble) {
+            y[i] = Ki * x[i];
+        } else {
+            x[i] = y[i] / Ki;
+        }
+        // A component absent from the fixed phase has no K-value (0/0); it
+        // does not hold the others back.
+        const double change = std::fabs((Ki - K_old) / K_old);
+        if (change > delta) delta = change;
+    }
+    return delta;
+}
+
+int incipient_phase_loop(Model& m, double R, IncipientKind kind, double T, double P, double tol,
+                         IncipientState& s) {
+    // The model state depends on T alone, so one evaluation serves every pass.
+    evaluate_incipient_model(m, R, T);
+    for (int pass = 1; pass <= kIncipientMaxPasses; ++pass) {
+        if (incipient_phase_pass(m, R, kind, LiquidRoot::normalised, T, P, s, s.set) < tol) {
+            return pass;
+        }
+    }
+    return kIncipientMaxPasses;
+}
+
+void store_incipient_phases(int N, IncipientKind kind, const IncipientState& s,
+                            EquilibriumState& st) {
+    normalise_composition(N, s.x, st.liq.comp);
+    normalise_composition(N, s.set.y, st.vap.comp);
+    st.liq.Vm = s.Vml;
+    st.vap.Vm = s.Vmv;
+    st.liq.par = s.liq;
+    st.vap.par = s.vap;
+    if (kind == IncipientKind::bubble) {
+        st.L = 1.0;
+        st.V = 0.0;
+    } else {
+        st.L = 0.0;
+        st.V = 1.0;
+    }
+}
+
+}  // namespace zeot

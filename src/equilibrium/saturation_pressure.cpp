@@ -1,0 +1,145 @@
+// Bubble or dew pressure at given temperature by nested successive
+// substitution: the outer loop scales the pressure by the sum of the incipient
+// phase, the inner loop converges the K-values at fixed pressure from the
+// fugacities of the two phases. Raoult's law with the model's vapour-pressure
+// estimates gives the start.
+#include <cmath>
+
+#include "equilibrium/equilibrium.hpp"
+#include "model/eos.hpp"
+#include "model/utilities.hpp"
+
+namespace zeot {
+
+namespace {
+
+constexpr int kMaxPressurePasses = 100;
+constexpr int kMaxKValuePasses = 100;
+constexpr double kKValueTolerance = 1e-4;
+constexpr double kSumTolerance = 1e-6;
+constexpr double kCoincidingRoots = 0.005;
+constexpr int kNoPressureConvergence = 66;
+constexpr int kCoincidingRootsCode = 90;
+
+}  // namespace
+
+int saturation_pressure(Model& m, double R, const double* z, double& P, double T, int pairs_present,
+                        double F, EquilibriumState& st, int& err) {
+    const int N = m.N;
+    const bool dew = (F == 0.0);
+    double* x = st.liq.comp;
+    double* y = st.vap.comp;
+    PhaseParameters& liq = st.liq.par;
+    PhaseParameters& vap = st.vap.par;
+
+    double K[kMaxComponents];
+    double K_old[kMaxComponents];
+    double Ps[kMaxComponents];
+    double x_work[kMaxComponents];
+    double y_work[kMaxComponents];
+
+    double s = 1.0;
+    st.V = 1.0 - F;
+    copy_vector(N, z, x);
+    copy_vector(N, z, y);
+    copy_vector(N, z, x_work);
+    copy_vector(N, z, y_work);
+
+    for (int i = 0; i < N; ++i) Ps[i] = ideal_k_value(m, m.ids[i], T, 1.0, i);
+    if (dew) {
+        double sum = 0.0;
+        for (int i = 0; i < N; ++i) sum += z[i] / Ps[i];
+        P = 1.0 / sum;
+    } else {
+        double sum = 0.0;
+        for (int i = 0; i < N; ++i) sum += Ps[i] * z[i];
+        P = sum;
+    }
+    for (int i = 0; i < N; ++i) K[i] = Ps[i] / P;
+
+    double Z_V = 1.0;
+    double Z_L = 1e-6;
+    for (int pass = 0; pass < kMaxPressurePasses; ++pass) {
+        // The phase of fixed composition at the updated pressure.
+        if (dew) {
+            P = P / s;
+            Z_V = 1.0;
+            st.vap.Vm = solve_z(m, Z_V, R, P, T, y_work, vap, err);
+        } else {
+            P = P * s;
+            Z_L = 1e-6;
+            st.liq.Vm = solve_z(m, Z_L, R, P, T, x_work, liq, err);
+        }
+        if (err > 0) return 1;
+
+        bool converged = false;
+        for (int inner = 0; inner < kMaxKValuePasses; ++inner) {
+            // The incipient phase from the current K-values.
+            if (dew) {
+                for (int i = 0; i < N; ++i) x[i] = z[i] / K[i];
+                normalise_composition(N, x, x_work);
+                Z_L = 1e-6;
+                st.liq.Vm = solve_z(m, Z_L, R, P, T, x_work, liq, err);
+            } else {
+                for (int i = 0; i < N; ++i) y[i] = z[i] * K[i];
+                normalise_composition(N, y, y_work);
+                Z_V = 1.0;
+                st.vap.Vm = solve_z(m, Z_V, R, P, T, y_work, vap, err);
+            }
+            if (err > 0) return 1;
+
+            // K_i phi ratio update with the unnormalised fractions, which makes
+            // K_i exp(lf_L - lf_V) the ratio of the fugacity coefficients.
+            const double Vml = st.liq.Vm;
+            const double Vmv = st.vap.Vm;
+            for (int i = 0; i < N; ++i) {
+                K_old[i] = K[i];
+                // A component absent from either phase, or a volume not above BM,
+                // keeps its K-value.
+                if (!(Vml > liq.BM && x[i] > 0.0 && Vmv > vap.BM && y[i] > 0.0)) continue;
+                const double lf_L = ln_fugacity(m, x[i], R, T, P, Vml, liq.BM, liq.q_term[i], i);
+                const double lf_V = ln_fugacity(m, y[i], R, T, P, Vmv, vap.BM, vap.q_term[i], i);
+                K[i] = K[i] * std::exp(lf_L - lf_V);
+                if (pairs_present == 1 && x_work[i] < 1.0) {
+                    K[i] = std::pow(K[i], pair_weighted_sum(m, i, T, x_work));
+                }
+            }
+
+            converged = true;
+            for (int i = 0; i < N; ++i) {
+                if (!(std::fabs(1.0 - K[i] / K_old[i]) <= kKValueTolerance)) {
+                    converged = false;
+                    break;
+                }
+            }
+            if (converged) break;
+        }
+        // K-values that do not settle are a failure without a code of their own.
+        if (!converged) return 1;
+
+        s = 0.0;
+        if (dew) {
+            for (int i = 0; i < N; ++i) s += y[i] / K[i];
+        } else {
+            for (int i = 0; i < N; ++i) s += K[i] * x[i];
+        }
+
+        if (std::fabs(s - 1.0) <= kSumTolerance) {
+            // The incipient phase from the final K-values, left unnormalised. Its
+            // root belongs to the normalised composition of the last inner pass at
+            // this same pressure, which that pass has just solved: volume,
+            // AM, BM and the sums are already those values.
+            if (dew) {
+                for (int i = 0; i < N; ++i) x[i] = z[i] / K[i];
+            } else {
+                for (int i = 0; i < N; ++i) y[i] = z[i] * K[i];
+            }
+            if (std::fabs(Z_V / Z_L - 1.0) <= kCoincidingRoots) err = kCoincidingRootsCode;
+            return 0;
+        }
+    }
+    err = kNoPressureConvergence;
+    return 1;
+}
+
+}  // namespace zeot

@@ -1,0 +1,92 @@
+// Bubble and dew temperatures at given pressure: the solvers behind BUBZEOT,
+// BUBTZEOT and DEWZEOT, and the bisection with the isothermal equilibrium that
+// brackets the first two of them.
+//
+// Common arguments: R the gas constant (J/(mol K)); N, ids, z the mixture and
+// its composition (the liquid for a bubble point, the vapour for a dew point,
+// used as given); P the pressure in kPa. Z_V and Z_L are the compressibility
+// start values that every root solve of the K-value loop starts from and
+// leaves its root in (the export resets them to 1.0 and 1e-6 at entry). T
+// receives the temperature found (K), st both phase records, err the code of
+// the call. Each solver sets up the mixture itself, returns 0 when the export
+// is to report the state (err > 0 then means the state is replaced by the
+// code) and 1 when it failed (err holds the code, 0 if none).
+#pragma once
+
+#include <cstdint>
+
+#include "equilibrium/incipient_phase.hpp"
+#include "model/model.hpp"
+#include "model/phase.hpp"
+
+namespace zeot {
+
+// Bubble temperature over 13.15 K to 573.15 K. Stage 1 bisects with the
+// isothermal equilibrium (liquid fraction below 1 above the bubble point);
+// stage 2 bisects in [T1 - 10, T1 + 5] on the sum of the incipient vapour of
+// the K-value loop. st: L = 1, V = 0, x = z and y normalised, the volumes and
+// mixture parameters of the last loop pass, all other items as the last
+// stage-1 equilibrium left them. quality: the largest relative fugacity
+// mismatch of the last pass in percent (fugacity_mismatch_percent). err = 3
+// when stage 2 does not close in 250 steps; otherwise the code the last
+// equilibrium left. Returns 1 only when an equilibrium fails.
+int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const double* z, double P,
+                             double& Z_V, double& Z_L, double& T, EquilibriumState& st,
+                             std::int32_t& quality, int& err);
+
+// Bubble temperature searched in [T0 - dT, T0 + dT] (K). Every bisection step
+// converges the incipient vapour at T and at T - 0.01 K; the sign of the
+// difference of the two sums decides which end moves, and the search stops
+// when the sum at T is 1 within 1e-10 or after 150 steps (then the last T is
+// reported with no code: dT = 0 reports T0, a bubble point outside the
+// interval the nearer end). The properties of both phases are evaluated at the
+// T reported, with both volume roots solved again there; with water and
+// methanol in z the liquid enthalpy is corrected and its Cp the backward
+// difference of corrected enthalpies. st: L = 1, V = 0. Returns 1 when the
+// equilibrium at T0 or the water-methanol correction fails.
+int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int* ids,
+                                           const double* z, double P, double T0, double dT,
+                                           double& Z_V, double& Z_L, double& T,
+                                           EquilibriumState& st, int& err);
+
+// Dew temperature over 23.15 K to 563.15 K: the temperature is that of the
+// bisection with the isothermal equilibrium (all vapour above the dew point);
+// one K-value loop at that temperature then gives the incipient liquid. st:
+// L = 0, V = 1, y = z and x normalised, the volumes and mixture parameters of
+// the last loop pass, all other items as the last equilibrium left them (a
+// record that no equilibrium wrote is zero). err = 4 (ZEOT_ERR_DEW_OUTSIDE_RANGE)
+// when the bisection closed on an end of its range, i.e. the dew point lies
+// outside it; otherwise the code the last equilibrium left. Returns 1 only
+// when an equilibrium fails.
+int solve_dew_temperature(Model& m, double R, int N, const int* ids, const double* z, double P,
+                          double& Z_V, double& Z_L, double& T, EquilibriumState& st, int& err);
+
+// The bisection of a saturation temperature with the isothermal equilibrium
+// (all properties): kind bubble moves the upper end where the liquid fraction
+// is below 1, kind dew where it is 0 or below; it stops when the bracket is
+// narrower than tol or after max_steps.
+struct SaturationBracket {
+    IncipientKind kind;
+    double T_lo;  // K
+    double T_hi;  // K
+    int max_steps;
+    double tol;   // K
+};
+
+// Runs the bisection for feed z at P (kPa). T receives the last temperature
+// evaluated, st and err what the last equilibrium left, pairs_present the
+// K-value correction flag of the mixture, on_range_end whether one end of the
+// range never moved (the saturation point lies beyond it). The mixture is left
+// set up for z with its special pairs recorded. Returns 1 when an
+// equilibrium fails.
+int bracket_saturation_temperature(Model& m, double R, int N, const int* ids, const double* z,
+                                   double P, const SaturationBracket& b, double& T,
+                                   EquilibriumState& st, int& pairs_present, bool& on_range_end,
+                                   int& err);
+
+// trunc(100 max_i |d_i / lnf_L_i|) as an int32, the quality figure of a bubble
+// point; a ratio that is not finite, or a figure beyond the int32 range, gives
+// 2147483647 (the worst quality) instead of an undefined conversion.
+std::int32_t fugacity_mismatch_percent(int N, const double* d, const double* lnf_L);
+
+}  // namespace zeot

@@ -1,0 +1,275 @@
+// Isothermal flash by successive substitution on the K-values. Each outer pass
+// solves the Rachford-Rice equation in the liquid fraction on [0, 1]; when it
+// has no root there the pass works with a trial split instead, bisected
+// between passes, until the K-values settle or the feed is taken as one phase.
+// The K-values are updated from the fugacities of the two phases.
+#include <cmath>
+
+#include "flash/flash.hpp"
+#include "flash/root_search.hpp"
+#include "model/eos.hpp"
+#include "model/utilities.hpp"
+
+namespace zeot {
+
+namespace {
+
+constexpr int kMaxOuterPasses = 100;
+constexpr int kMaxRachfordRiceEvaluations = 100;
+constexpr double kRachfordRiceClip = 9.2e18;
+constexpr double kRachfordRiceTolerance = 1e-6;
+constexpr double kDenominatorFloor = 1.4e-38;
+// Below this liquid fraction a root is taken as L = 0.
+constexpr double kSmallestLiquidFraction = 5.9605e-08;
+// A root this close to the previous trial split repeats it.
+constexpr double kRepeatedTrial = 1e-6;
+constexpr double kCollapsedK = 1e-5;
+constexpr double kKTolerance = 0.001;
+constexpr double kLnKCap = 100.0;
+constexpr int kMaxTrialSplits = 6;
+constexpr int kNoConvergence = 58;
+
+enum class Finish { none, all_liquid, all_vapour, two_phase };
+
+// f(L) = sum (K_i - 1) z_i / ((1 - L) K_i + L); rises with L.
+double rachford_rice(int N, const double* z, const double* K, double L) {
+    double f = 0.0;
+    for (int i = 0; i < N; ++i) {
+        double D = (1.0 - L) * K[i] + L;
+        if (std::fabs(D) <= 2.0 * kDenominatorFloor) D = kDenominatorFloor;
+        f += (K[i] - 1.0) * z[i] / D;
+    }
+    return f;
+}
+
+// All liquid when the Rachford-Rice value at L = 0 is negative.
+Finish decide_by_sign(double f0) { return f0 < 0.0 ? Finish::all_liquid : Finish::all_vapour; }
+
+// |1 - K_prev/K| < tol for every component; a zero K-value never passes.
+bool trial_k_values_settled(int N, const double* K_prev, const double* K) {
+    for (int i = 0; i < N; ++i) {
+        if (K[i] == 0.0 || !(std::fabs(1.0 - K_prev[i] / K[i]) < kKTolerance)) return false;
+    }
+    return true;
+}
+
+// |1 - K_prev/K| <= tol for every component with a non-zero K-value.
+bool k_values_converged(int N, const double* K_prev, const double* K) {
+    for (int i = 0; i < N; ++i) {
+        if (K[i] == 0.0) continue;
+        if (!(std::fabs(1.0 - K_prev[i] / K[i]) <= kKTolerance)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int solve_isothermal_flash(const Model& m, double R, double T, double P, const double* z,
+                           double* K, int flash_mode, EquilibriumState& st, int& err) {
+    const int N = m.N;
+    double* x = st.liq.comp;
+    double* y = st.vap.comp;
+    PhaseParameters& liq = st.liq.par;
+    PhaseParameters& vap = st.vap.par;
+
+    double K_prev[kMaxComponents];
+    double xn[kMaxComponents];
+    double yn[kMaxComponents];
+    for (int i = 0; i < N; ++i) K_prev[i] = 0.0;
+
+    double L = 0.0;
+    int split_state = 1;  // 1: last pass had a root (or none ran yet), 2: a trial split
+    double f0 = 0.0;
+    double f0_saved = 0.0;
+    double La = 0.0;
+    double Lb = 0.0;
+    int trial_count = 0;
+
+    Finish finish = Finish::none;
+    for (int pass = 0; pass < kMaxOuterPasses && finish == Finish::none; ++pass) {
+        // Rachford-Rice root on [0, 1]; the search sees values clipped to the clip.
+        RootSearch rs;
+        rs.A0 = 0.0;
+        rs.B0 = 1.0;
+        rs.state = kRootStart;
+        double f = 0.0;
+        double sign = 1.0;
+        double L_root = 0.0;
+        bool root = false;
+        for (int e = 0; e < kMaxRachfordRiceEvaluations; ++e) {
+            if (std::fabs(f) > kRachfordRiceClip) f = kRachfordRiceClip * sign;
+            rs.FON = f;
+            root_search_step(rs);
+            if (rs.state == kRootStart) {
+                L_root = rs.X;
+                root = true;
+                break;
+            }
+            if (rs.state == kRootNoSignChange) break;
+            const double L_t = rs.X;
+            f = rachford_rice(N, z, K, L_t);
+            sign = f < 0.0 ? -1.0 : 1.0;
+            if (std::fabs(f) < kRachfordRiceTolerance) {
+                L_root = L_t;
+                root = true;
+                break;
+            }
+            if (L_t == 0.0) f0 = f;
+        }
+
+        bool trial = false;
+        if (root) {
+            // A root back at the previous trial split decides the phase by it.
+            if (split_state == 2 && std::fabs(L - L_root) < kRepeatedTrial) {
+                if (L > 0.5) {
+                    finish = Finish::all_liquid;
+                } else if (L < 0.5) {
+                    finish = Finish::all_vapour;
+                }
+                if (finish != Finish::none) break;
+            }
+            L = L_root;
+            split_state = 1;
+            if (L > kSmallestLiquidFraction) {
+                split_by_k_values(L, N, z, K, x, y);
+                copy_vector(N, x, xn);
+                copy_vector(N, y, yn);
+            } else {
+                L = 0.0;
+                copy_vector(N, z, yn);
+            }
+        } else if (flash_mode == 1) {
+            // Final pass: no root on [0, 1] is a single phase at once.
+            finish = f0 >= 0.0 ? Finish::all_vapour : Finish::all_liquid;
+            break;
+        } else if (split_state == 1) {
+            // First trial split of the run, moved from the last liquid fraction
+            // toward the side the sign of f(0) points to.
+            trial_count = 1;
+            f0_saved = f0;
+            if (f0 >= 0.0) {
+                Lb = 0.0;
+                L = L / 2.0;
+                if (L == 0.0) L = 0.1;
+            } else {
+                Lb = 1.0;
+                L = (1.0 + L) / 2.0;
+                if (L == 0.5) L = 0.9;
+            }
+            split_by_k_values(L, N, z, K, x, y);
+            trial = true;
+        } else {
+            bool collapsed = true;
+            for (int i = 0; i < N; ++i) {
+                if (!(std::fabs(1.0 - K[i]) <= kCollapsedK)) {
+                    collapsed = false;
+                    break;
+                }
+            }
+            if (collapsed) {
+                finish = f0_saved > 0.0 ? Finish::all_vapour : Finish::all_liquid;
+                break;
+            }
+            const bool same_sign = (f0 < 0.0 && f0_saved < 0.0) || (f0 > 0.0 && f0_saved > 0.0);
+            if (same_sign) {
+                if (trial_count <= 1) {
+                    finish = decide_by_sign(f0);
+                    break;
+                }
+                Lb = L;
+                f0_saved = f0;
+            } else {
+                La = L;
+            }
+            L = (Lb + La) / 2.0;
+            if (trial_k_values_settled(N, K_prev, K)) {
+                // The split of the last pass stands, with the bisected fraction.
+                finish = (0.0 < Lb && Lb < 1.0) ? Finish::two_phase : decide_by_sign(f0);
+                break;
+            }
+            ++trial_count;
+            if (trial_count >= kMaxTrialSplits) {
+                finish = decide_by_sign(f0);
+                break;
+            }
+            split_by_k_values(L, N, z, K, x, y);
+            trial = true;
+        }
+        if (trial) {
+            split_state = 2;
+            normalise_composition(N, x, xn);
+            normalise_composition(N, y, yn);
+        }
+
+        // Phase volumes; a vapour-side root below the inflection means a liquid.
+        bool liquid_like = false;
+        if (L < 1.0) {
+            double Z = 1.0;
+            st.vap.Vm = solve_z(m, Z, R, P, T, yn, vap, err);
+            if (Z <= 1.0 / 3.0) liquid_like = true;
+        }
+        if (L > 0.0) {
+            double Z = 1e-6;
+            st.liq.Vm = solve_z(m, Z, R, P, T, xn, liq, err);
+        }
+        if (liquid_like || L == 1.0) {
+            finish = Finish::all_liquid;
+            break;
+        }
+        if (L == 0.0) {
+            finish = Finish::all_vapour;
+            break;
+        }
+        if (k_values_converged(N, K_prev, K)) {
+            finish = Finish::two_phase;
+            break;
+        }
+
+        // K_i f_L,i / f_V,i with the split fractions: the ratio of the fugacity
+        // coefficients at the normalised compositions.
+        const double Vml = st.liq.Vm;
+        const double Vmv = st.vap.Vm;
+        for (int i = 0; i < N; ++i) {
+            K_prev[i] = K[i];
+            if (!(Vml > liq.BM && x[i] > 0.0 && Vmv > vap.BM && y[i] > 0.0)) continue;
+            const double lf_L = ln_fugacity(m, x[i], R, T, P, Vml, liq.BM, liq.q_term[i], i);
+            const double lf_V = ln_fugacity(m, y[i], R, T, P, Vmv, vap.BM, vap.q_term[i], i);
+            const double d = lf_L - lf_V;
+            if (std::log(K[i]) + d > kLnKCap) {
+                K[i] = std::exp(kLnKCap);
+            } else {
+                K[i] = K[i] * std::exp(d);
+            }
+            if (flash_mode == 1 && xn[i] < 1.0) {
+                K[i] = std::pow(K[i], pair_weighted_sum(m, i, T, xn));
+            }
+        }
+    }
+
+    switch (finish) {
+        case Finish::all_vapour: {
+            L = 0.0;
+            copy_vector(N, z, y);
+            double Z = 1.0;
+            st.vap.Vm = solve_z(m, Z, R, P, T, y, vap, err);
+            break;
+        }
+        case Finish::all_liquid: {
+            L = 1.0;
+            copy_vector(N, z, x);
+            double Z = 1e-6;
+            st.liq.Vm = solve_z(m, Z, R, P, T, x, liq, err);
+            break;
+        }
+        case Finish::two_phase: break;
+        case Finish::none:
+            st.L = L;
+            err = kNoConvergence;
+            return 1;
+    }
+    st.L = L;
+    st.V = 1.0 - L;
+    return 0;
+}
+
+}  // namespace zeot

@@ -1,0 +1,453 @@
+// Saturation temperature at given pressure: a Raoult's-law estimate with the
+// model's vapour pressures (Newton with a bisection fallback), for mixtures a
+// scan of isothermal flashes that brings the vapour fraction next to the
+// saturation point, then regula falsi on the temperature around successive
+// substitution on the K-values with the equation of state.
+#include <cmath>
+
+#include "databank/pairs.hpp"
+#include "equilibrium/mixture_setup.hpp"
+#include "flash/flash.hpp"
+#include "flash/flash_solvers.hpp"
+#include "model/eos.hpp"
+#include "model/ideal_gas.hpp"
+#include "model/utilities.hpp"
+
+namespace zeot {
+
+namespace {
+
+constexpr int kDewPoint = 1;
+constexpr int kBubblePoint = 2;
+
+// Lowest temperature of the scan and the estimate, and the upper one.
+constexpr double kTLow = 273.15 - 260.0;
+static_assert(kTLow == 13.149999999999977, "lower temperature as the model holds it");
+constexpr double kTHigh = 523.15;
+// Ends of the scan bracket.
+constexpr double kScanLow = 50.0;
+constexpr double kScanHigh = 890.0;
+// Smallest K-value of the estimate.
+constexpr double kMinK = 1e-10;
+// Tolerances handed to the refinement: on the sum of the incipient phase, and
+// the loosest one of the K-values.
+constexpr double kSumTolerance = 2e-08;
+constexpr double kKTolerance = 2e-06;
+
+constexpr int kMaxEstimateIterations = 200;
+constexpr double kEstimateTolerance = 0.001;  // K
+constexpr double kBubbleLift = 10.0;          // K, a component with K below kMinK
+
+constexpr int kMaxScanPasses = 80;
+constexpr double kScanStep = 10.0;            // K
+constexpr double kScanWidth = 0.5;            // K, narrowest scan bracket
+constexpr double kLargestRefineStep = 1.0;    // K
+
+// Refinement.
+constexpr int kMaxOuterPasses = 100;
+constexpr int kMaxInnerPasses = 100;
+constexpr double kFirstStep = 0.01;           // K
+constexpr double kRestartLift = 10.0;         // K
+constexpr double kDampingStart = 29.0;        // ln K change beyond which it is damped
+constexpr double kCoincidingRoots = 0.005;
+
+constexpr int kErrCriticalPressure = 43;
+constexpr int kErrScanBelowRange = 44;
+constexpr int kErrEstimate = 63;
+constexpr int kErrScan = 64;
+constexpr int kErrRefine = 65;
+constexpr int kErrCoincidingRoots = 90;
+
+// Raoult's-law saturation temperature: dew when sum z/K = 1, bubble when sum
+// z K = 1. Newton's method while it shrinks the bracket, bisection otherwise.
+// Fills K for the components with z != 0. Returns 1 after 200 iterations.
+int ideal_saturation_estimate(const Model& m, int N, const int* ids, const double* z, double P,
+                              bool dew, double* K, double& T) {
+    double T_min = kScanLow < kTLow ? kScanLow : kTLow;
+    double T_max = kScanHigh > kTHigh ? kScanHigh : kTHigh;
+    double width = T_max - T_min;
+    bool newton = true;
+    for (int iteration = 1; iteration <= kMaxEstimateIterations; ++iteration) {
+        double F = 0.0;
+        double dF = 0.0;
+        bool lifted = false;
+        for (int i = 0; i < N; ++i) {
+            if (z[i] == 0.0) continue;
+            K[i] = ideal_k_value(m, ids[i], T, P, i);
+            if (dew) {
+                const double slope = ideal_k_value_slope(m, ids[i], T, P, K[i], i);
+                if (K[i] < kMinK) K[i] = kMinK;
+                F += z[i] / K[i];
+                dF -= z[i] * slope / (K[i] * K[i]);
+            } else {
+                // A component that hardly boils: the temperature is far too low.
+                if (K[i] < kMinK) {
+                    lifted = true;
+                    break;
+                }
+                const double slope = ideal_k_value_slope(m, ids[i], T, P, K[i], i);
+                F += z[i] * K[i];
+                dF += z[i] * slope;
+            }
+        }
+        if (lifted) {
+            T = T + kBubbleLift;
+            continue;
+        }
+        F = F - 1.0;
+
+        // For a dew point F falls with T, for a bubble point it rises.
+        if (dew == (F <= 0.0)) {
+            T_max = T_max < T ? T_max : T;
+        } else {
+            T_min = T_min > T ? T_min : T;
+        }
+        if (iteration >= 3 && newton && std::fabs(T_max - T_min) == width) newton = false;
+
+        const double T_new = newton ? T - F / dF : (T_max + T_min) / 2.0;
+        if (std::fabs(T - T_new) < kEstimateTolerance) {
+            T = T_new;
+            return 0;
+        }
+        T = T_new;
+        if (T <= 0.0) T = kTLow;
+        if (T > kScanHigh) T = kScanHigh;
+        width = std::fabs(T_max - T_min);
+    }
+    return 1;
+}
+
+// Damps a change of ln K beyond +-29 so that it stays inside (-30, 30).
+double damped(double d) {
+    if (d > kDampingStart) {
+        const double e = d - kDampingStart;
+        return kDampingStart + e / (e + 1.0);
+    }
+    if (d < -kDampingStart) {
+        const double e = d + kDampingStart;
+        return -kDampingStart + e / (1.0 - e);
+    }
+    return d;
+}
+
+}  // namespace
+
+int refine_saturation_temperature(Model& m, double R, const double* z, double* K, double P,
+                                  double& T, int saturation_kind, double tol1, double dT_search,
+                                  double tol2, int flash_mode, EquilibriumState& st, int& err) {
+    const int N = m.N;
+    const bool dew = (saturation_kind == kDewPoint);
+    const int search = 2;  // the pairs are known: only re-evaluate them
+    double* x = st.liq.comp;
+    double* y = st.vap.comp;
+    PhaseParameters& liq = st.liq.par;
+    PhaseParameters& vap = st.vap.par;
+
+    double dT = kFirstStep;
+    double T_neg = 0.0, S_neg = 0.0, T_pos = 0.0, S_pos = 0.0;
+    const double T_start = T;
+    bool restarted = false;
+
+    // Normalised compositions at which the phase volumes are evaluated. The
+    // feed phase is used as given; the liquid composition of a bubble point,
+    // which the K-value correction reads, is the feed itself.
+    double xn[kMaxComponents];
+    double yn[kMaxComponents];
+    double lf_L[kMaxComponents] = {};
+    double lf_V[kMaxComponents] = {};
+    copy_vector(N, z, x);
+    copy_vector(N, z, y);
+    copy_vector(N, z, xn);
+    copy_vector(N, z, yn);
+    if (dew) {
+        for (int i = 0; i < N; ++i) x[i] = z[i] / K[i];
+        normalise_composition(N, x, xn);
+    } else {
+        for (int i = 0; i < N; ++i) y[i] = z[i] * K[i];
+        normalise_composition(N, y, yn);
+    }
+
+    double Z_L = 1e-6;
+    double Z_V = 1.0;
+    for (int outer = 1; outer <= kMaxOuterPasses; ++outer) {
+        set_special_pairs(m, T, search);
+        compute_eos_parameters(m, R, T);
+
+        // The phase of feed composition.
+        if (dew) {
+            Z_V = 1.0;
+            st.vap.Vm = solve_z(m, Z_V, R, P, T, y, vap, err);
+            if (Z_V <= 0.0) {
+                err = kErrRefine;
+                return 1;
+            }
+            for (int i = 0; i < N; ++i) {
+                if (st.vap.Vm > vap.BM && y[i] > 0.0) {
+                    lf_V[i] = ln_fugacity(m, y[i], R, T, P, st.vap.Vm, vap.BM, vap.q_term[i], i);
+                }
+            }
+        } else {
+            Z_L = 1e-6;
+            st.liq.Vm = solve_z(m, Z_L, R, P, T, x, liq, err);
+            if (Z_L <= 0.0) {
+                err = kErrRefine;
+                return 1;
+            }
+            for (int i = 0; i < N; ++i) {
+                if (st.liq.Vm > liq.BM && x[i] > 0.0) {
+                    lf_L[i] = ln_fugacity(m, x[i], R, T, P, st.liq.Vm, liq.BM, liq.q_term[i], i);
+                }
+            }
+        }
+
+        // K-values at this temperature.
+        double S = 0.0;
+        bool settled = false;
+        for (int inner = 1; inner <= kMaxInnerPasses; ++inner) {
+            if (dew) {
+                Z_L = 1e-6;
+                st.liq.Vm = solve_z(m, Z_L, R, P, T, xn, liq, err);
+                if (Z_L <= 0.0) {
+                    err = kErrRefine;
+                    return 1;
+                }
+            } else {
+                Z_V = 1.0;
+                st.vap.Vm = solve_z(m, Z_V, R, P, T, yn, vap, err);
+                if (Z_V <= 0.0) {
+                    err = kErrRefine;
+                    return 1;
+                }
+            }
+
+            double max_dev = 0.0;
+            for (int i = 0; i < N; ++i) {
+                // The incipient fugacity from the unnormalised fraction.
+                if (dew) {
+                    if (!(x[i] > 0.0 && st.liq.Vm > liq.BM)) continue;
+                    lf_L[i] = ln_fugacity(m, x[i], R, T, P, st.liq.Vm, liq.BM, liq.q_term[i], i);
+                } else {
+                    if (!(y[i] > 0.0 && st.vap.Vm > vap.BM)) continue;
+                    lf_V[i] = ln_fugacity(m, y[i], R, T, P, st.vap.Vm, vap.BM, vap.q_term[i], i);
+                }
+                const double K_prev = K[i];
+                K[i] = K[i] * std::exp(damped(lf_L[i] - lf_V[i]));
+                if (flash_mode == 1 && xn[i] < 1.0) {
+                    K[i] = std::pow(K[i], pair_weighted_sum(m, i, T, xn));
+                }
+                if (K_prev > kMinK) {
+                    const double dev = std::fabs(K[i] / K_prev - 1.0);
+                    if (dev > max_dev) max_dev = dev;
+                }
+            }
+
+            // The incipient phase of the new K-values and the departure of its
+            // sum from 1.
+            double sum = 0.0;
+            if (dew) {
+                for (int i = 0; i < N; ++i) {
+                    x[i] = y[i] / K[i];
+                    sum += x[i];
+                }
+                normalise_composition(N, x, xn);
+            } else {
+                for (int i = 0; i < N; ++i) {
+                    y[i] = x[i] * K[i];
+                    sum += y[i];
+                }
+                normalise_composition(N, y, yn);
+            }
+            S = 1.0 - sum;
+
+            // Far from the saturation point the K-values need not settle as
+            // tightly as near it.
+            double tol_K = 0.1 * std::fabs(S);
+            if (tol_K > tol2) tol_K = tol2;
+            if (tol_K < tol1) tol_K = tol1;
+            if (max_dev <= tol_K) {
+                settled = true;
+                break;
+            }
+        }
+        if (!settled) {
+            err = kErrRefine;
+            return 1;
+        }
+
+        if (std::fabs(S) <= tol1) {
+            st.L = dew ? 0.0 : 1.0;
+            st.V = 1.0 - st.L;
+            if (std::fabs(Z_V / Z_L - 1.0) <= kCoincidingRoots) err = kErrCoincidingRoots;
+            return 0;
+        }
+
+        // S = 1 - sum rises with T at a dew point and falls at a bubble point:
+        // fixed steps until both signs are seen, then regula falsi.
+        if (S <= 0.0) {
+            T_neg = T;
+            S_neg = S;
+            if (S_pos <= 0.0) {
+                T = dew ? T + dT : T - dT;
+            } else {
+                T = T_neg - (T_pos - T_neg) * S_neg / (S_pos - S_neg);
+            }
+        } else {
+            T_pos = T;
+            S_pos = S;
+            if (S_neg < 0.0) {
+                T = T_neg - (T_pos - T_neg) * S_neg / (S_pos - S_neg);
+            } else {
+                T = dew ? T - dT : T + dT;
+            }
+        }
+        if (outer >= 2 && (T_neg == 0.0 || T_pos == 0.0)) {
+            dT = 10.0 * dT < dT_search ? 10.0 * dT : dT_search;
+        }
+        if (T <= 0.0) {
+            if (restarted) {
+                err = kErrRefine;
+                return 1;
+            }
+            T = T_start + kRestartLift;
+            restarted = true;
+        }
+    }
+    err = kErrRefine;
+    return 1;
+}
+
+int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* ids,
+                                         const double* z, double P, double& L, double& T,
+                                         EquilibriumState& st, int& err) {
+    err = 0;
+    int flash_mode = 2;
+    int pairs_present = 2;
+    set_up_mixture(m, N, ids, z, flash_mode, pairs_present);
+
+    if (N == 1 && P >= m.Pc[0]) {
+        err = kErrCriticalPressure;
+        return 1;
+    }
+
+    int search = 1;
+    double dT_search = kLargestRefineStep;
+    double T_low_b = kScanLow;
+    double T_high_b = kScanHigh;
+
+    const bool dew = (L == 0.0);
+    const int saturation_kind = dew ? kDewPoint : kBubblePoint;
+    // The window of vapour fractions next to the saturation point, ends excluded.
+    const double window_low = dew ? 0.8 : 0.0;
+    const double window_high = dew ? 1.0 : 0.2;
+    T = dew ? (kScanLow < kTLow ? kScanLow : kTLow) : (kScanHigh > kTHigh ? kScanHigh : kTHigh);
+
+    double K[kMaxComponents];
+    for (int i = 0; i < N; ++i) K[i] = 1.0;
+    if (ideal_saturation_estimate(m, N, ids, z, P, dew, K, T) == 1) {
+        err = kErrEstimate;
+        return 1;
+    }
+
+    if (N > 1) {
+        double K_saved[kMaxComponents];
+        bool same_direction = true;
+        bool low_clamped = false;
+        bool upper_side = false;
+        bool reached = false;
+        for (int pass = 1; pass <= kMaxScanPasses && !reached; ++pass) {
+            set_special_pairs(m, T, search);
+            search = 2;
+            compute_eos_parameters(m, R, T);
+            for (int i = 0; i < N; ++i) K[i] = ideal_k_value(m, ids[i], T, P, i);
+            copy_vector(N, K, K_saved);
+
+            if (pairs_present == 1) flash_mode = 2;
+            const int r = solve_isothermal_flash(m, R, T, P, z, K, flash_mode, st, err);
+            L = st.L;
+            if (r == 1) return 1;
+            if (pairs_present != 2) {
+                flash_mode = 1;
+                if (st.L != 0.0 && st.L != 1.0) {
+                    const int r2 = solve_isothermal_flash(m, R, T, P, z, K, flash_mode, st, err);
+                    L = st.L;
+                    if (r2 == 1) return 1;
+                }
+            }
+            const double V = st.V;
+
+            if (V > window_low && V < window_high) {
+                if (T_high_b - T_low_b <= dT_search) {
+                    if (dew) {
+                        T_low_b = T;
+                    } else {
+                        T_high_b = T;
+                    }
+                    dT_search = (T_high_b - T_low_b) / 2.0;
+                }
+                reached = true;
+                break;
+            }
+
+            const bool previous_side = upper_side;
+            upper_side = V > window_low;
+            if (upper_side) {
+                T_high_b = T;
+            } else {
+                T_low_b = T;
+            }
+            if ((dew && V <= 0.8) || (!dew && V >= 0.2)) copy_vector(N, K, K_saved);
+
+            if (pass == 1 || (same_direction && upper_side == previous_side)) {
+                if (V <= window_low) {
+                    T = T + kScanStep;
+                } else if (V >= window_high) {
+                    T = T - kScanStep;
+                }
+                if (low_clamped && T <= kTLow) {
+                    err = kErrScanBelowRange;
+                    return 1;
+                }
+                if (T <= kTLow) {
+                    T = kTLow;
+                    low_clamped = true;
+                }
+            } else {
+                same_direction = false;
+                T = (T_high_b + T_low_b) / 2.0;
+                if (T_high_b - T_low_b <= kScanWidth) {
+                    copy_vector(N, K_saved, K);
+                    dT_search = (T_high_b - T_low_b) / 2.0;
+                    reached = true;
+                }
+            }
+        }
+        if (!reached) {
+            err = kErrScan;
+            return 1;
+        }
+    }
+
+    if (refine_saturation_temperature(m, R, z, K, P, T, saturation_kind, kSumTolerance, dT_search,
+                                      kKTolerance, flash_mode, st, err) == 1) {
+        err = kErrRefine;
+        return 1;
+    }
+    L = st.L;
+
+    // Both phases at the saturation temperature, the incipient one included.
+    ideal_gas_properties(m, T);
+    compute_parameter_t_derivatives(m, R, T, 2);
+    const PropertySelection all;
+    const int liquid = compute_liquid_properties(m, R, P, T, all, search, st, err);
+    if (liquid == kLiquidEnthalpyFailed) return 1;
+    if (liquid == kLiquidHeatCapacityFailed) {
+        err = kErrCriticalPressure;
+        return 1;
+    }
+    // A corrected liquid heat capacity left the model at T - 0.01 K.
+    if (m.water_methanol_active == 1) evaluate_model_at(m, R, T, search);
+    compute_vapour_properties(m, R, P, T, all, st);
+    return 0;
+}
+
+}  // namespace zeot

@@ -1,0 +1,95 @@
+// The common frame of the legacy exports.
+#include "interface/export_frame.hpp"
+
+#include "interface/result_vector.hpp"
+
+namespace zeot {
+
+LegacyState& legacy_state() {
+    // Constant-initialised (every member has a constant default), so there is
+    // no initialisation at load time and no guard on first use.
+    static LegacyState state;
+    return state;
+}
+
+int truncate_identifier(double id) {
+    // The cast truncates toward zero; outside the int32 range (or NaN) it would
+    // be undefined, so such a value maps to 0, which names no component.
+    if (!(id > -2147483649.0 && id < 2147483648.0)) return 0;
+    return static_cast<int>(id);
+}
+
+std::int32_t run_export(const ExportRow& row, const ExportArgs& args) {
+    ExportGuard guard;
+
+    // Calls outside the contract (N, identifiers, non-finite state values,
+    // compositions) will be refused here, before any argument is touched.
+
+    LegacyState& state = legacy_state();
+    Model& m = state.model;
+
+    // Saturation exports: their solver carries the two root start values
+    // through its iterations; each call starts them afresh.
+    if (row.resets_z_starts) {
+        state.work.Z_vapour = kVapourZStart;
+        state.work.Z_liquid = kLiquidZStart;
+    }
+
+    ExportCall call;
+    call.N = *args.N;
+    const int n_copy = call.N < kMaxComponents ? call.N : kMaxComponents;
+    for (int i = 0; i < n_copy; ++i) call.ids[i] = truncate_identifier(args.ids[i]);
+    call.z = args.z;
+
+    // The pressure comes in Pa and is converted in the caller's own variable,
+    // which therefore holds kPa after the call, whatever its outcome.
+    if (row.rewrites_pressure) {
+        *args.P = *args.P / 1000.0;
+        call.P = *args.P;
+    }
+    if (args.T != nullptr) call.T = *args.T;
+
+    int err = 0;
+    if (row.solve(m, state.work, args, call, err) != 0) {
+        // A failed solve reports its code alone, so that a caller never reads
+        // an earlier call's numbers as this call's answer.
+        write_error_result(failure_code(err), args.res);
+        return 0;
+    }
+
+    double L = call.st.L;
+    double V = call.st.V;
+    switch (row.fractions) {
+        case ReportedFractions::FromSolver:
+            break;
+        case ReportedFractions::LiquidArgument:
+            L = *args.L_in;
+            break;
+        case ReportedFractions::BubblePoint:
+            *args.L_out = 1.0;
+            L = 1.0;
+            V = 0.0;
+            break;
+        case ReportedFractions::DewPoint:
+            *args.L_out = 0.0;
+            L = 0.0;
+            V = 1.0;
+            break;
+    }
+
+    // A given state value is handed on as the caller gave it, a found one as
+    // the solver left it.
+    const double P = row.rewrites_pressure ? *args.P : call.P;
+    const double T = args.T != nullptr ? *args.T : call.T;
+
+    TransportResult tr;
+    transport_properties(m, T, P, call.R, call.st.liq.comp, call.st.vap.comp, call.st.liq.Vm,
+                         call.st.vap.Vm, row.present_phases_only, V, tr);
+    write_result_vector(call.st.liq, call.st.vap, tr, L, V, row.both_phases, P, T, call.N,
+                        m.parachor, err, args.res);
+    // A result vector holding a non-finite value will be turned into a code
+    // here, once that code exists.
+    return 0;
+}
+
+}  // namespace zeot

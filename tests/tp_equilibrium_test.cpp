@@ -1,0 +1,244 @@
+// Isothermal equilibrium: phase boundaries of pure components, caloric
+// consistency of single-phase states, the reduced property modes, the final
+// pass of mixtures with a K-value correction pair and the carbon-dioxide fit.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "databank/pairs.hpp"
+#include "equilibrium/mixture_setup.hpp"
+#include "equilibrium_support.hpp"
+#include "flash/flash.hpp"
+
+namespace zeot {
+namespace {
+
+using test::kGasConstant;
+
+double bubble_pressure(const std::vector<int>& ids, const std::vector<double>& z, double T) {
+    Model m;
+    EquilibriumState st;
+    int pairs = 0, err = 0;
+    double P = 0.0;
+    const int r = solve_pressure_at_liquid_fraction(m, kGasConstant, static_cast<int>(ids.size()),
+                                                    ids.data(), z.data(), P, T, pairs, 1.0, st, err);
+    EXPECT_EQ(r, 0);
+    return P;
+}
+
+TEST(TpEquilibrium, PureComponentIsVapourBelowAndLiquidAboveItsSaturationPressure) {
+    struct Case {
+        int id;
+        double T;
+    };
+    for (const Case& c : {Case{7, 130.0}, Case{7, 170.0}, Case{30, 180.0}, Case{30, 210.0},
+                          Case{45, 373.15}, Case{45, 500.0}}) {
+        SCOPED_TRACE("id=" + std::to_string(c.id) + " T=" + std::to_string(c.T));
+        const double P_sat = bubble_pressure({c.id}, {1.0}, c.T);
+        Model m;
+        const test::TpRun below = test::run_tp(m, {c.id}, {1.0}, c.T, P_sat * (1.0 - 1e-3));
+        ASSERT_EQ(below.result, 0);
+        EXPECT_EQ(below.st.L, 0.0);
+        EXPECT_EQ(below.st.V, 1.0);
+        const test::TpRun above = test::run_tp(m, {c.id}, {1.0}, c.T, P_sat * (1.0 + 1e-3));
+        ASSERT_EQ(above.result, 0);
+        EXPECT_EQ(above.st.L, 1.0);
+        EXPECT_EQ(above.st.V, 0.0);
+        EXPECT_LT(above.st.liq.Vm, below.st.vap.Vm);
+    }
+}
+
+// Cp against the central differences of h and of T s in T at constant P, for
+// states that stay single-phase over the step (reduced temperatures away from
+// 0.95..1, where the parameter slopes are not those of the curves in use).
+TEST(TpEquilibrium, SinglePhaseHeatCapacityIsTheSlopeOfEnthalpyAndEntropy) {
+    struct Case {
+        const char* name;
+        std::vector<int> ids;
+        std::vector<double> z;
+        double T, P;
+        bool liquid;
+    };
+    const std::vector<Case> cases = {
+        {"CH4-CF4 liquid", {7, 30}, {0.4, 0.6}, 120.0, 2000.0, true},
+        {"CF4 vapour below Tc", {30}, {1.0}, 200.0, 100.0, false},
+        {"water liquid", {45}, {1.0}, 350.0, 1000.0, true},
+        {"CH4-N2 supercritical", {7, 3}, {0.5, 0.5}, 300.0, 5000.0, false},
+        {"CH4-water vapour", {7, 45}, {0.5, 0.5}, 500.0, 1000.0, false},
+        {"CH4 compressed liquid", {7}, {1.0}, 150.0, 5000.0, true},
+    };
+    const double dT = 0.05;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m;
+        const test::TpRun mid = test::run_tp(m, c.ids, c.z, c.T, c.P);
+        const test::TpRun lo = test::run_tp(m, c.ids, c.z, c.T - dT, c.P);
+        const test::TpRun hi = test::run_tp(m, c.ids, c.z, c.T + dT, c.P);
+        for (const test::TpRun* r : {&mid, &lo, &hi}) {
+            ASSERT_EQ(r->result, 0);
+            ASSERT_EQ(r->st.L, c.liquid ? 1.0 : 0.0);
+        }
+        const PhaseRecord& p0 = c.liquid ? mid.st.liq : mid.st.vap;
+        const PhaseRecord& pl = c.liquid ? lo.st.liq : lo.st.vap;
+        const PhaseRecord& ph = c.liquid ? hi.st.liq : hi.st.vap;
+        const double dh = (ph.h - pl.h) / (2.0 * dT);
+        const double Tds = c.T * (ph.s - pl.s) / (2.0 * dT);
+        EXPECT_NEAR(p0.cp, dh, 1e-5 * std::fabs(p0.cp));
+        EXPECT_NEAR(p0.cp, Tds, 1e-5 * std::fabs(p0.cp));
+        if (c.liquid) {
+            EXPECT_EQ(p0.c2, p0.cp);
+        } else {
+            EXPECT_LT(p0.c2, p0.cp);  // Cv below Cp
+        }
+        double M = 0.0;
+        for (std::size_t i = 0; i < c.z.size(); ++i) M += c.z[i] * m.M[i];
+        EXPECT_DOUBLE_EQ(p0.M, M);
+        EXPECT_DOUBLE_EQ(p0.rho, M / p0.Vm);
+    }
+}
+
+// Every property output of both records set to a marker.
+EquilibriumState marked_properties() {
+    EquilibriumState st;
+    for (PhaseRecord* r : {&st.liq, &st.vap}) {
+        r->M = r->rho = r->h = r->s = r->cp = r->c2 = -99.0;
+    }
+    return st;
+}
+
+TEST(TpEquilibrium, ReducedModesWriteOnlyTheirProperty) {
+    const std::vector<int> ids = {7, 30};
+    const std::vector<double> z = {0.5, 0.5};
+    const double T = 150.0, P = 462.5;  // two-phase
+    Model m;
+    const test::TpRun full = test::run_tp(m, ids, z, T, P, kAllProperties, marked_properties());
+    ASSERT_EQ(full.result, 0);
+    ASSERT_GT(full.st.L, 0.0);
+    ASSERT_LT(full.st.L, 1.0);
+
+    const test::TpRun h_only = test::run_tp(m, ids, z, T, P, kEnthalpiesOnly, marked_properties());
+    const test::TpRun s_only = test::run_tp(m, ids, z, T, P, kEntropiesOnly, marked_properties());
+    for (const test::TpRun* r : {&h_only, &s_only}) {
+        ASSERT_EQ(r->result, 0);
+        EXPECT_EQ(r->st.L, full.st.L);
+        for (const PhaseRecord* rec : {&r->st.liq, &r->st.vap}) {
+            EXPECT_EQ(rec->M, -99.0);
+            EXPECT_EQ(rec->rho, -99.0);
+            EXPECT_EQ(rec->cp, -99.0);
+            EXPECT_EQ(rec->c2, -99.0);
+        }
+    }
+    EXPECT_EQ(h_only.st.liq.h, full.st.liq.h);
+    EXPECT_EQ(h_only.st.vap.h, full.st.vap.h);
+    EXPECT_EQ(h_only.st.liq.s, -99.0);
+    EXPECT_EQ(h_only.st.vap.s, -99.0);
+    EXPECT_EQ(s_only.st.liq.s, full.st.liq.s);
+    EXPECT_EQ(s_only.st.vap.s, full.st.vap.s);
+    EXPECT_EQ(s_only.st.liq.h, -99.0);
+    EXPECT_EQ(s_only.st.vap.h, -99.0);
+
+    // A single phase leaves the absent phase's properties as they were.
+    const test::TpRun vapour = test::run_tp(m, ids, z, 300.0, 100.0, kAllProperties, marked_properties());
+    ASSERT_EQ(vapour.st.V, 1.0);
+    EXPECT_EQ(vapour.st.liq.h, -99.0);
+    EXPECT_EQ(vapour.st.liq.rho, -99.0);
+    EXPECT_NE(vapour.st.vap.h, -99.0);
+}
+
+// One pass of the flash as the equilibrium's first pass runs it.
+struct FirstPass {
+    Model m;
+    double K[kMaxComponents] = {};
+    EquilibriumState st;
+    int err = 0;
+    int result = 0;
+};
+
+void run_first_pass(FirstPass& f, const std::vector<int>& ids, const std::vector<double>& z,
+                    double T, double P) {
+    int flag1 = 0, flag2 = 0;
+    set_up_mixture(f.m, static_cast<int>(ids.size()), ids.data(), z.data(), flag1, flag2);
+    set_special_pairs(f.m, T, 1);
+    compute_eos_parameters(f.m, kGasConstant, T);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        f.K[i] = ideal_k_value(f.m, ids[i], T, P, static_cast<int>(i));
+    }
+    f.result = solve_isothermal_flash(f.m, kGasConstant, T, P, z.data(), f.K, 2, f.st, f.err);
+}
+
+TEST(TpEquilibrium, CorrectionPairAddsAFinalPassOnlyAfterATwoPhaseFirstPass) {
+    struct Case {
+        const char* name;
+        std::vector<int> ids;
+        double T, P;
+        bool pair;       // methane with nitrogen: correction pair 703
+        bool two_phase;  // outcome of the first pass
+    };
+    const std::vector<Case> cases = {
+        {"CH4-N2 two-phase", {7, 3}, 150.0, 2500.0, true, true},
+        {"CH4-N2 vapour", {7, 3}, 150.0, 500.0, true, false},
+        {"CH4-N2 liquid", {7, 3}, 130.0, 6000.0, true, false},
+        {"CH4-CF4 two-phase", {7, 30}, 150.0, 462.5, false, true},
+    };
+    const std::vector<double> z = {0.5, 0.5};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FirstPass first;
+        run_first_pass(first, c.ids, z, c.T, c.P);
+        ASSERT_EQ(first.result, 0);
+        ASSERT_EQ(first.st.L > 0.0 && first.st.L < 1.0, c.two_phase);
+
+        Model m;
+        const test::TpRun run = test::run_tp(m, c.ids, z, c.T, c.P);
+        ASSERT_EQ(run.result, 0);
+        EXPECT_EQ(run.pairs_present, c.pair ? 1 : 2);
+        EXPECT_EQ(run.flash_mode, c.pair ? 1 : 2);
+        EXPECT_EQ(run.search, 1);
+        if (c.pair && c.two_phase) {
+            // The final pass starts from the first pass's K-values.
+            double K[kMaxComponents];
+            for (int i = 0; i < 2; ++i) K[i] = first.K[i];
+            EquilibriumState second = first.st;
+            int err = 0;
+            ASSERT_EQ(solve_isothermal_flash(first.m, kGasConstant, c.T, c.P, z.data(), K, 1, second,
+                                             err),
+                      0);
+            EXPECT_NE(K[0], first.K[0]);
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_EQ(run.K[i], K[i]);
+                EXPECT_EQ(run.st.liq.comp[i], second.liq.comp[i]);
+            }
+            EXPECT_EQ(run.st.L, second.L);
+        } else {
+            for (int i = 0; i < 2; ++i) EXPECT_EQ(run.K[i], first.K[i]);
+            EXPECT_EQ(run.st.L, first.st.L);
+        }
+    }
+}
+
+TEST(TpEquilibrium, CarbonDioxideVapourUsesTheFixedFit) {
+    if (!test::rows_available({7, 22})) GTEST_SKIP() << "Omega row of carbon dioxide not fitted yet";
+    const double T = 320.0;  // above the critical temperature of CO2 (304.2 K)
+    Model m;
+    const test::TpRun run = test::run_tp(m, {7, 22}, {0.6, 0.4}, T, 1000.0);
+    ASSERT_EQ(run.result, 0);
+    ASSERT_EQ(run.st.V, 1.0);
+    // Above Tc the fit is evaluated at Tr = 1: Omega_a(1) and its non-zero slope.
+    const double Tc = m.Tc[1], Pc = m.Pc[1], R = kGasConstant;
+    const double omega_a = 1.1234 - 1.0204 - 0.392 + 1.2678 - 0.55966;
+    const double slope_a = -1.0204 - 2.0 * 0.392 + 3.0 * 1.2678 - 4.0 * 0.55966;
+    EXPECT_NEAR(m.a[1], omega_a * R * R * std::pow(Tc, 2.5) / Pc, 1e-9 * m.a[1]);
+    EXPECT_NEAR(m.da_dt[1], slope_a * R * R * std::pow(Tc, 1.5) / Pc, 1e-9 * std::fabs(m.da_dt[1]));
+    EXPECT_NE(m.da_dt[1], 0.0);
+    // The vapour properties belong to that fit: its own root of the vapour.
+    PhaseParameters ph;
+    int err = 0;
+    double Z = 1.0;
+    const double V = solve_z(m, Z, R, 1000.0, T, run.st.vap.comp, ph, err);
+    EXPECT_DOUBLE_EQ(run.st.vap.Vm, V);
+}
+
+}  // namespace
+}  // namespace zeot

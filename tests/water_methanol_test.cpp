@@ -1,0 +1,126 @@
+// Water-methanol liquid enthalpy correction: the excess enthalpy, the switch,
+// the corrected enthalpy of a liquid and its heat capacity, and the failure.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "equilibrium/mixture_setup.hpp"
+#include "equilibrium_support.hpp"
+#include "flash/flash.hpp"
+
+namespace zeot {
+namespace {
+
+using test::kGasConstant;
+
+TEST(WaterMethanol, ExcessEnthalpy) {
+    // At x_M = 0.5 only the first column enters: (21689.1 - 238.28 T +
+    // 0.697657 T^2 - 0.00059566 T^3)/4 = -772.1475 J/mol at 300 K.
+    EXPECT_NEAR(water_methanol_excess_enthalpy(0.5, 300.0), -772.1475, 1e-4);
+    // Pure components mix with nothing.
+    EXPECT_EQ(water_methanol_excess_enthalpy(0.0, 300.0), 0.0);
+    EXPECT_EQ(water_methanol_excess_enthalpy(1.0, 300.0), 0.0);
+    // The general form joins the u = 0 form continuously.
+    EXPECT_NEAR(water_methanol_excess_enthalpy(0.5 + 1e-9, 320.0),
+                water_methanol_excess_enthalpy(0.5, 320.0), 1e-4);
+    // Mixing is exothermic across the range at room temperature.
+    for (double x : {0.1, 0.3, 0.7, 0.9}) EXPECT_LT(water_methanol_excess_enthalpy(x, 300.0), 0.0);
+}
+
+TEST(WaterMethanol, CorrectionIsOnOnlyWithBothInTheFeed) {
+    struct Case {
+        std::vector<int> ids;
+        std::vector<double> z;
+        int water, methanol, active;
+    };
+    const std::vector<Case> cases = {
+        {{45, 47}, {0.5, 0.5}, 0, 1, 1},
+        {{47, 7, 45}, {0.2, 0.3, 0.5}, 2, 0, 1},
+        {{7, 45, 47}, {0.2, 0.8, 0.0}, 1, 2, 0},
+        {{45, 47}, {0.0, 1.0}, 0, 1, 0},
+        {{7, 45}, {0.5, 0.5}, 1, -1, 0},
+    };
+    for (const Case& c : cases) {
+        Model m;
+        int flag1 = 0, flag2 = 0;
+        set_up_mixture(m, static_cast<int>(c.ids.size()), c.ids.data(), c.z.data(), flag1, flag2);
+        EXPECT_EQ(m.water_position, c.water);
+        EXPECT_EQ(m.methanol_position, c.methanol);
+        EXPECT_EQ(m.water_methanol_active, c.active);
+    }
+}
+
+bool methanol_available() { return test::rows_available({45, 47}); }
+
+TEST(WaterMethanol, LiquidEnthalpyIsPureLiquidsPlusExcess) {
+    if (!methanol_available()) GTEST_SKIP() << "Omega row of methanol not fitted yet";
+    const double T = 300.0, P = 101.325;
+    Model m;
+    const test::TpRun run = test::run_tp(m, {45, 47}, {0.5, 0.5}, T, P);
+    ASSERT_EQ(run.result, 0);
+    ASSERT_EQ(run.st.L, 1.0);
+
+    // Pure water at P and pure methanol at max(P, its saturation pressure),
+    // each from the liquid root, evaluated in a model at T.
+    Model ref;
+    const int ids[2] = {45, 47};
+    const double z[2] = {0.5, 0.5};
+    int flag1 = 0, flag2 = 0;
+    set_up_mixture(ref, 2, ids, z, flag1, flag2);
+    evaluate_model_at(ref, kGasConstant, T, 1);
+    const double water[2] = {1.0, 0.0};
+    const double methanol[2] = {0.0, 1.0};
+    int err = 0;
+    double P_sat = 0.0;
+    EquilibriumState sat;
+    ASSERT_EQ(saturation_pressure(ref, kGasConstant, methanol, P_sat, T, 2, 1.0, sat, err), 0);
+    double H_W = 0.0, H_M = 0.0;
+    ASSERT_EQ(liquid_enthalpy(ref, kGasConstant, water, P, T, H_W, err), 0);
+    ASSERT_EQ(liquid_enthalpy(ref, kGasConstant, methanol, std::fmax(P, P_sat), T, H_M, err), 0);
+    const double expected = 0.5 * H_W + 0.5 * H_M + water_methanol_excess_enthalpy(0.5, T);
+    EXPECT_NEAR(run.st.liq.h, expected, 1e-9 * std::fabs(expected));
+}
+
+TEST(WaterMethanol, LiquidHeatCapacityIsTheBackwardDifferenceOfCorrectedEnthalpies) {
+    if (!methanol_available()) GTEST_SKIP() << "Omega row of methanol not fitted yet";
+    struct Case {
+        std::vector<int> ids;
+        std::vector<double> z;
+        double T, P;
+    };
+    for (const Case& c : {Case{{45, 47}, {0.6, 0.4}, 320.0, 500.0},
+                          Case{{47, 45}, {0.3, 0.7}, 280.0, 101.325}}) {
+        SCOPED_TRACE("T=" + std::to_string(c.T));
+        Model m;
+        const test::TpRun at_T = test::run_tp(m, c.ids, c.z, c.T, c.P);
+        const test::TpRun before = test::run_tp(m, c.ids, c.z, c.T - 0.01, c.P);
+        ASSERT_EQ(at_T.result, 0);
+        ASSERT_EQ(before.result, 0);
+        ASSERT_EQ(at_T.st.L, 1.0);
+        ASSERT_EQ(before.st.L, 1.0);
+        const double difference = (at_T.st.liq.h - before.st.liq.h) / 0.01;
+        EXPECT_NEAR(at_T.st.liq.cp, difference, 1e-9 * std::fabs(difference));
+        EXPECT_EQ(at_T.st.liq.c2, at_T.st.liq.cp);
+    }
+}
+
+TEST(WaterMethanol, FailedLiquidRootBecomesCode300) {
+    if (!methanol_available()) GTEST_SKIP() << "Omega row of methanol not fitted yet";
+    // At 600 K and 10 kPa the water-methanol pair has no liquid-like root.
+    Model m;
+    const int ids[2] = {45, 47};
+    const double x[2] = {0.5, 0.5};
+    int flag1 = 0, flag2 = 0;
+    set_up_mixture(m, 2, ids, x, flag1, flag2);
+    evaluate_model_at(m, kGasConstant, 600.0, 1);
+    double H = 1234.5;
+    int err = 0;
+    EXPECT_EQ(correct_water_methanol_enthalpy(m, kGasConstant, x, 10.0, 600.0, H, err), 1);
+    EXPECT_EQ(err, 300);
+    EXPECT_EQ(H, 1234.5);
+}
+
+}  // namespace
+}  // namespace zeot
