@@ -18,8 +18,12 @@ add_test(NAME docs_example_c
 set(_shown ${ZEOT_EXAMPLES_DIR}/calling_from_c.out)
 
 # Python, through ctypes.CDLL. Same calls, same output as the C example.
+# (An instrumented library cannot be loaded into an uninstrumented
+# interpreter or Fortran program: both run only in the plain build.)
 find_package(Python3 COMPONENTS Interpreter)
-if(Python3_Interpreter_FOUND)
+if(ZEOT_SANITIZE)
+  message(STATUS "sanitizer build: the Python and Fortran examples of the documentation are not run")
+elseif(Python3_Interpreter_FOUND)
   add_test(NAME docs_example_python
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=${Python3_EXECUTABLE}
             "-DARGS=${ZEOT_EXAMPLES_DIR}/calling_from_python.py|$<TARGET_FILE:zeot>"
@@ -30,16 +34,17 @@ endif()
 
 # Fortran, through iso_c_binding, when gfortran is installed.
 find_program(ZEOT_GFORTRAN NAMES gfortran)
-if(ZEOT_GFORTRAN)
+if(ZEOT_SANITIZE)
+elseif(ZEOT_GFORTRAN)
   set(_fortran_dir ${PROJECT_BINARY_DIR}/fortran-example)
   file(MAKE_DIRECTORY ${_fortran_dir})
   add_custom_command(
     OUTPUT ${_fortran_dir}/zeot_example_fortran
-    COMMAND ${ZEOT_GFORTRAN} -O2 -Wall -Werror ${ZEOT_EXAMPLES_DIR}/calling_from_fortran.f90
+    COMMAND ${ZEOT_GFORTRAN} -O2 -Wall -Werror ${ZEOT_EXAMPLES_DIR}/calling_from_fortran.F90
             -o ${_fortran_dir}/zeot_example_fortran
             -L$<TARGET_FILE_DIR:zeot> -lzeot -Wl,-rpath,$<TARGET_FILE_DIR:zeot>
     WORKING_DIRECTORY ${_fortran_dir}
-    DEPENDS ${ZEOT_EXAMPLES_DIR}/calling_from_fortran.f90 zeot
+    DEPENDS ${ZEOT_EXAMPLES_DIR}/calling_from_fortran.F90 zeot
     COMMENT "Building the Fortran example")
   add_custom_target(zeot_example_fortran ALL DEPENDS ${_fortran_dir}/zeot_example_fortran)
   add_test(NAME docs_example_fortran

@@ -85,7 +85,11 @@ if(ZEOT_BUILD_TESTS)
   # Install to a scratch prefix in the build tree, then build and run a small
   # C host against the installed package from a scratch folder, once through
   # find_package(zeot) and once through pkg-config.
+  # (Skipped in the sanitizer build, whose instrumented library only loads
+  # into instrumented programs.)
   find_program(ZEOT_PKG_CONFIG NAMES pkg-config pkgconf)
+endif()
+if(ZEOT_BUILD_TESTS AND NOT ZEOT_SANITIZE)
   add_test(NAME zeot_installed_package
     COMMAND ${CMAKE_COMMAND}
       -DBUILD_DIR=${PROJECT_BINARY_DIR}

@@ -79,8 +79,10 @@ inline double max_fugacity_mismatch(const Model& m, double T, double P, const do
     double worst = 0.0;
     for (int i = 0; i < N; ++i) {
         if (xn[i] <= 0.0 || yn[i] <= 0.0 || k_value_corrected(m, i)) continue;
-        const double lf_L = ln_fugacity(m, xn[i], kGasConstant, T, P, V_L, liq.BM, liq.q_term[i], i);
-        const double lf_V = ln_fugacity(m, yn[i], kGasConstant, T, P, V_V, vap.BM, vap.q_term[i], i);
+        const double lf_L =
+            ln_fugacity(m, xn[i], kGasConstant, T, P, V_L, liq.BM, liq.q_term[i], i);
+        const double lf_V =
+            ln_fugacity(m, yn[i], kGasConstant, T, P, V_V, vap.BM, vap.q_term[i], i);
         worst = std::fmax(worst, std::fabs(lf_L - lf_V));
     }
     return worst;

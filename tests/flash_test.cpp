@@ -1,8 +1,8 @@
 // Isothermal flash: physics of the converged split, the single-phase
 // decisions, the K-value cap and the pass limit.
 #include <cmath>
-#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,7 +43,8 @@ void raoult_start(const Prepared& p, double T, double P, double* K) {
     for (int i = 0; i < p.m.N; ++i) K[i] = ideal_k_value(p.m, p.ids[i], T, P, i);
 }
 
-// Marks every output of a phase record so that a test sees what was written.
+// Marks the composition and volume of both records so that a test sees what
+// was written.
 EquilibriumState marked_state() {
     EquilibriumState st;
     for (PhaseRecord* r : {&st.liq, &st.vap}) {
@@ -116,7 +117,8 @@ TEST(IsothermalFlash, UnitKValuesGiveTheFeedAsOnePhase) {
         double K[2] = {1.0, 1.0};
         EquilibriumState st = marked_state();
         int err = -1;
-        ASSERT_EQ(solve_isothermal_flash(p.m, kGasConstant, 300.0, 100.0, p.z.data(), K, 2, st, err), 0);
+        ASSERT_EQ(
+            solve_isothermal_flash(p.m, kGasConstant, 300.0, 100.0, p.z.data(), K, 2, st, err), 0);
         EXPECT_EQ(st.L, 0.0);
         EXPECT_EQ(st.V, 1.0);
         EXPECT_EQ(st.vap.comp[0], 0.4);
@@ -134,7 +136,8 @@ TEST(IsothermalFlash, UnitKValuesGiveTheFeedAsOnePhase) {
         double K[2] = {1.0, 1.0};
         EquilibriumState st = marked_state();
         int err = -1;
-        ASSERT_EQ(solve_isothermal_flash(p.m, kGasConstant, 120.0, 2000.0, p.z.data(), K, 2, st, err), 0);
+        ASSERT_EQ(
+            solve_isothermal_flash(p.m, kGasConstant, 120.0, 2000.0, p.z.data(), K, 2, st, err), 0);
         EXPECT_EQ(st.L, 1.0);
         EXPECT_EQ(st.V, 0.0);
         EXPECT_EQ(st.liq.comp[0], 0.4);
@@ -167,7 +170,8 @@ TEST(IsothermalFlash, OneComponentIsDecidedByItsFugacityRatio) {
     {
         EquilibriumState sat;
         int err = 0;
-        ASSERT_EQ(saturation_pressure(p.m, kGasConstant, p.z.data(), P_sat, 150.0, 2, 1.0, sat, err), 0);
+        ASSERT_EQ(
+            saturation_pressure(p.m, kGasConstant, p.z.data(), P_sat, 150.0, 2, 1.0, sat, err), 0);
     }
     struct Side {
         double P;
@@ -179,7 +183,8 @@ TEST(IsothermalFlash, OneComponentIsDecidedByItsFugacityRatio) {
         raoult_start(p, 150.0, s.P, K);
         EquilibriumState st;
         int err = -1;
-        ASSERT_EQ(solve_isothermal_flash(p.m, kGasConstant, 150.0, s.P, p.z.data(), K, 2, st, err), 0);
+        ASSERT_EQ(solve_isothermal_flash(p.m, kGasConstant, 150.0, s.P, p.z.data(), K, 2, st, err),
+                  0);
         EXPECT_EQ(st.L, s.L);
         EXPECT_EQ(st.V, 1.0 - s.L);
         EXPECT_EQ(s.L == 0.0 ? st.vap.comp[0] : st.liq.comp[0], 1.0);
@@ -190,7 +195,8 @@ TEST(IsothermalFlash, OneComponentIsDecidedByItsFugacityRatio) {
         double K[1] = {K0};
         EquilibriumState st;
         int err = -1;
-        ASSERT_EQ(solve_isothermal_flash(p.m, kGasConstant, 150.0, P_sat, p.z.data(), K, 1, st, err), 0);
+        ASSERT_EQ(
+            solve_isothermal_flash(p.m, kGasConstant, 150.0, P_sat, p.z.data(), K, 1, st, err), 0);
         EXPECT_EQ(K[0], K0);
         EXPECT_EQ(st.L, K0 > 1.0 ? 0.0 : 1.0);
     }
@@ -206,7 +212,8 @@ TEST(IsothermalFlash, ThreePhaseRegionExhaustsThePassesWithCode58) {
     raoult_start(p, 130.0, 100.0, K);
     EquilibriumState st;
     int err = 0;
-    EXPECT_EQ(solve_isothermal_flash(p.m, kGasConstant, 130.0, 100.0, p.z.data(), K, 2, st, err), 1);
+    EXPECT_EQ(solve_isothermal_flash(p.m, kGasConstant, 130.0, 100.0, p.z.data(), K, 2, st, err),
+              1);
     EXPECT_EQ(err, 58);
     EXPECT_GE(st.L, 0.0);
     EXPECT_LE(st.L, 1.0);

@@ -61,7 +61,8 @@ TEST(SaturationPressure, BubbleAndDewPointsBoundTheTwoPhaseRegion) {
         const double y_bubble[2] = {bubble.st.vap.comp[0], bubble.st.vap.comp[1]};
         EXPECT_EQ(bubble.st.V, 0.0);
         EXPECT_NEAR(sum(y_bubble, N), 1.0, 1e-6);  // incipient vapour, not normalised
-        EXPECT_LT(test::max_fugacity_mismatch(m, c.T, bubble.P, bubble.st.liq.comp, y_bubble), 1e-3);
+        EXPECT_LT(test::max_fugacity_mismatch(m, c.T, bubble.P, bubble.st.liq.comp, y_bubble),
+                  1e-3);
 
         const SatRun dew = run_sat(m, c.ids, c.z, c.T, 0.0, 12345.0);
         ASSERT_EQ(dew.result, 0);

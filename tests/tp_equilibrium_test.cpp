@@ -22,8 +22,9 @@ double bubble_pressure(const std::vector<int>& ids, const std::vector<double>& z
     EquilibriumState st;
     int pairs = 0, err = 0;
     double P = 0.0;
-    const int r = solve_pressure_at_liquid_fraction(m, kGasConstant, static_cast<int>(ids.size()),
-                                                    ids.data(), z.data(), P, T, pairs, 1.0, st, err);
+    const int r =
+        solve_pressure_at_liquid_fraction(m, kGasConstant, static_cast<int>(ids.size()), ids.data(),
+                                          z.data(), P, T, pairs, 1.0, st, err);
     EXPECT_EQ(r, 0);
     return P;
 }
@@ -140,7 +141,8 @@ TEST(TpEquilibrium, ReducedModesWriteOnlyTheirProperty) {
     EXPECT_EQ(s_only.st.vap.h, -99.0);
 
     // A single phase leaves the absent phase's properties as they were.
-    const test::TpRun vapour = test::run_tp(m, ids, z, 300.0, 100.0, kAllProperties, marked_properties());
+    const test::TpRun vapour =
+        test::run_tp(m, ids, z, 300.0, 100.0, kAllProperties, marked_properties());
     ASSERT_EQ(vapour.st.V, 1.0);
     EXPECT_EQ(vapour.st.liq.h, -99.0);
     EXPECT_EQ(vapour.st.liq.rho, -99.0);
@@ -202,8 +204,8 @@ TEST(TpEquilibrium, CorrectionPairAddsAFinalPassOnlyAfterATwoPhaseFirstPass) {
             for (int i = 0; i < 2; ++i) K[i] = first.K[i];
             EquilibriumState second = first.st;
             int err = 0;
-            ASSERT_EQ(solve_isothermal_flash(first.m, kGasConstant, c.T, c.P, z.data(), K, 1, second,
-                                             err),
+            ASSERT_EQ(solve_isothermal_flash(first.m, kGasConstant, c.T, c.P, z.data(), K, 1,
+                                             second, err),
                       0);
             EXPECT_NE(K[0], first.K[0]);
             for (int i = 0; i < 2; ++i) {
@@ -219,7 +221,8 @@ TEST(TpEquilibrium, CorrectionPairAddsAFinalPassOnlyAfterATwoPhaseFirstPass) {
 }
 
 TEST(TpEquilibrium, CarbonDioxideVapourUsesTheFixedFit) {
-    if (!test::rows_available({7, 22})) GTEST_SKIP() << "Omega row of carbon dioxide not fitted yet";
+    if (!test::rows_available({7, 22}))
+        GTEST_SKIP() << "Omega row of carbon dioxide not fitted yet";
     const double T = 320.0;  // above the critical temperature of CO2 (304.2 K)
     Model m;
     const test::TpRun run = test::run_tp(m, {7, 22}, {0.6, 0.4}, T, 1000.0);

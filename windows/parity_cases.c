@@ -4,9 +4,13 @@
  * Runs every call of the table below through the native library (libzeot)
  * and writes the arguments before and after each call and the result vector
  * to the cases file (parity_format.h), which zeot32_host_test replays under
- * wine through both names of every export of the DLL.
+ * wine through both names of every export of the DLL. A second file holds the
+ * calls outside the contract (N outside 1..20, identifiers outside 1..48),
+ * which the host makes only to see them return; the same calls can be made
+ * through the native library with --call-outside-contract.
  *
- * Usage: zeot_parity_cases <cases file>
+ * Usage: zeot_parity_cases <cases file> <outside-contract cases file>
+ *        zeot_parity_cases --call-outside-contract
  *
  * The mixtures use the components whose coefficient rows are in the data
  * bank: methane (7), tetrafluoromethane (30) and water (45).
@@ -150,7 +154,11 @@ static double state_value(const struct case_row* row, int slot, double P, double
 
 static long g_written;
 
+/* Runs a call natively and writes it with the native answers. */
 static void emit(FILE* f, struct zeot_parity_call* c) {
+    /* The label first, so that a call that brings the library down is named. */
+    printf("%s\n", c->label);
+    fflush(stdout);
     run_native(c);
     zeot_parity_write_call(f, c);
     ++g_written;
@@ -180,11 +188,27 @@ static void write_table_calls(FILE* f) {
     }
 }
 
+/* A call outside the contract: written to f as it goes in (the library's
+ * answer to it is not compared), or, without a file, run through the native
+ * library, which must return. */
+static void outside_contract_call(FILE* f, struct zeot_parity_call* c) {
+    if (f != NULL) {
+        c->ret = 0;
+        c->after = c->before;
+        zeot_parity_write_call(f, c);
+    } else {
+        printf("%s\n", c->label);
+        fflush(stdout);
+        run_native(c);
+    }
+    ++g_written;
+}
+
 /* Calls outside the contract: N outside 1..20 and identifiers outside 1..48,
  * through every export. The caller's arrays always hold as many entries as N
  * says (up to ZEOT_PARITY_MAX_LEN), so any read the library makes is within
  * memory the caller owns. */
-static void write_out_of_contract_calls(FILE* f) {
+static void outside_contract_calls(FILE* f) {
     static const int32_t kBadN[] = {0, -5, 21, ZEOT_PARITY_MAX_LEN};
     static const double kBadIds[] = {0.0, 49.0, -7.0, 1.0e12, 1000.0};
     static const double kMix[] = {METHANE, CF4, WATER};
@@ -209,7 +233,7 @@ static void write_out_of_contract_calls(FILE* f) {
             c->before.a5 = a5;
             c->before.T0 = 120.0;
             c->before.dT = 20.0;
-            emit(f, c);
+            outside_contract_call(f, c);
         }
         for (k = 0; k < sizeof kBadIds / sizeof kBadIds[0]; ++k) {
             struct zeot_parity_call* c = &g_call;
@@ -224,31 +248,49 @@ static void write_out_of_contract_calls(FILE* f) {
             c->before.a5 = a5;
             c->before.T0 = 120.0;
             c->before.dT = 20.0;
-            emit(f, c);
+            outside_contract_call(f, c);
         }
     }
 }
 
-int main(int argc, char** argv) {
-    FILE* f;
-    long expected;
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s <cases file>\n", argv[0]);
-        return 2;
-    }
-    f = fopen(argv[1], "w");
+#define OUTSIDE_CONTRACT_CALLS (ZEOT_X_COUNT * (4 + 5))
+
+static int write_file(const char* path, int outside_contract) {
+    const long expected = outside_contract ? OUTSIDE_CONTRACT_CALLS
+                                           : (long)(sizeof kRows / sizeof kRows[0]);
+    FILE* f = fopen(path, "w");
     if (f == NULL) {
-        fprintf(stderr, "cannot write %s\n", argv[1]);
+        fprintf(stderr, "cannot write %s\n", path);
+        return 0;
+    }
+    g_written = 0;
+    fprintf(f, "zeot-parity 1 %ld\n", expected);
+    if (outside_contract) {
+        outside_contract_calls(f);
+    } else {
+        write_table_calls(f);
+    }
+    if (fclose(f) != 0 || g_written != expected) {
+        fprintf(stderr, "writing %s failed\n", path);
+        return 0;
+    }
+    printf("%ld calls written to %s\n", g_written, path);
+    return 1;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 2 && strcmp(argv[1], "--call-outside-contract") == 0) {
+        /* Every call outside the contract through the native library. */
+        outside_contract_calls(NULL);
+        printf("%ld calls outside the contract returned\n", g_written);
+        return 0;
+    }
+    if (argc != 3) {
+        fprintf(stderr,
+                "usage: %s <cases file> <outside-contract cases file>\n"
+                "       %s --call-outside-contract\n",
+                argv[0], argv[0]);
         return 2;
     }
-    expected = (long)(sizeof kRows / sizeof kRows[0]) + ZEOT_X_COUNT * (4 + 5);
-    fprintf(f, "zeot-parity 1 %ld\n", expected);
-    write_table_calls(f);
-    write_out_of_contract_calls(f);
-    if (fclose(f) != 0 || g_written != expected) {
-        fprintf(stderr, "writing %s failed\n", argv[1]);
-        return 1;
-    }
-    printf("%ld calls written to %s\n", g_written, argv[1]);
-    return 0;
+    return write_file(argv[1], 0) && write_file(argv[2], 1) ? 0 : 1;
 }

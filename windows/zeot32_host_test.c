@@ -142,7 +142,8 @@ static void compare_value(const struct zeot_parity_call* c, const char* name, co
                           int index, double expected, double got) {
     double diff, scale, rel;
     ++g_stats.values;
-    if (zeot_parity_bits(expected) == zeot_parity_bits(got) || (isnan(expected) && isnan(got))) {
+    /* NaN against NaN counts as identical, whatever the payload bits. */
+    if (zeot_parity_bits(expected) == zeot_parity_bits(got) || (expected != expected && got != got)) {
         ++g_stats.identical;
         return;
     }
@@ -195,8 +196,8 @@ static void replay(const struct zeot_parity_call* c, int use_decorated, int env_
     int32_t N = c->N;
     void* args[8];
     int32_t ret;
-    unsigned mxcsr_after;
-    unsigned short control_after, status_before, status_after;
+    unsigned mxcsr_before, mxcsr_after;
+    unsigned short control_before, control_after, status_before, status_after;
     const unsigned mxcsr_host = get_mxcsr();
     const unsigned short control_host = get_x87_control();
     int i;
@@ -219,6 +220,10 @@ static void replay(const struct zeot_parity_call* c, int use_decorated, int env_
     clear_x87_flags();
     set_x87_control(env->x87_control);
     set_mxcsr(env->mxcsr);
+    /* As the registers read back (the x87 control word keeps its reserved
+     * bit 6 set). */
+    mxcsr_before = get_mxcsr();
+    control_before = get_x87_control();
     status_before = get_x87_status();
     ret = call_stdcall(fn, args, kArgumentCount[c->export_index],
                        env->misaligned_stack ? 4 * (1 + call_number % 3) : 0);
@@ -229,12 +234,12 @@ static void replay(const struct zeot_parity_call* c, int use_decorated, int env_
     set_x87_control(control_host);
     set_mxcsr(mxcsr_host);
 
-    if (mxcsr_after != env->mxcsr || control_after != env->x87_control ||
+    if (mxcsr_after != mxcsr_before || control_after != control_before ||
         status_after != status_before) {
         ++g_stats.environment_faults;
         printf("FAIL %s via %s, environment %s: floating-point state not restored "
                "(MXCSR %04x -> %04x, x87 control %04x -> %04x, status %04x -> %04x)\n",
-               c->label, name, env->name, env->mxcsr, mxcsr_after, env->x87_control,
+               c->label, name, env->name, mxcsr_before, mxcsr_after, control_before,
                control_after, status_before, status_after);
     }
     for (i = 0; i < c->len; ++i) {
@@ -342,7 +347,7 @@ int main(int argc, char** argv) {
     printf("floating-point state not restored: %ld; ids or z changed: %ld\n",
            g_stats.environment_faults, g_stats.argument_faults);
     return g_stats.mismatches == 0 && g_stats.environment_faults == 0 &&
-                   g_stats.argument_faults == 0 && g_stats.calls_compared > 0
+                   g_stats.argument_faults == 0 && read > 0
                ? 0
                : 1;
 }

@@ -2,6 +2,7 @@
 # example prints it.
 #   DOCUMENT  the Markdown file
 #   OUTPUTS   the expected-output files of the examples, separated by '|'
+cmake_minimum_required(VERSION 3.20)
 file(READ ${DOCUMENT} _doc)
 string(REPLACE "|" ";" _outputs "${OUTPUTS}")
 foreach(_file IN LISTS _outputs)

@@ -8,6 +8,7 @@
 #   C_COMPILER    compiler for the pkg-config build
 #   PKG_CONFIG    pkg-config program (empty: that half is reported as failed)
 #   GENERATOR     CMake generator for the find_package build
+cmake_minimum_required(VERSION 3.20)
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)

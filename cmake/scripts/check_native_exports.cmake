@@ -3,6 +3,7 @@
 #   SONAME            the soname it must carry (libzeot.so.<major>)
 #   NM, READELF       binutils
 #   PUBLIC_FUNCTIONS  the functions the public header declares with ZEOT_API
+cmake_minimum_required(VERSION 3.20)
 set(_legacy HTZEOT THZEOT TSZEOT TLZEOT PLZEOT BUBZEOT BUBTZEOT DEWZEOT)
 set(_failed FALSE)
 

@@ -5,6 +5,7 @@
 #   WORKING_DIRECTORY  optional
 # Carriage returns are dropped first (a Windows program under wine prints
 # CR LF line ends).
+cmake_minimum_required(VERSION 3.20)
 string(REPLACE "|" ";" _args "${ARGS}")
 if(NOT WORKING_DIRECTORY)
   set(WORKING_DIRECTORY ".")

@@ -40,8 +40,8 @@ int main(void) {
     printf("HTZEOT methane + water, 300 K, 101325 Pa\n");
     printf("  P argument after the call   %.6g kPa\n", p);
     printf("  vapour fraction             %.6g\n", SLOT(res, ZEOT_SLOT_VAPOUR_FRACTION));
-    printf("  liquid x(water)             %.6g\n", SLOT(res, ZEOT_SLOT_X_FIRST + 1));
-    printf("  vapour y(methane)           %.6g\n", SLOT(res, ZEOT_SLOT_Y_FIRST));
+    printf("  liquid x(methane)           %.6g\n", SLOT(res, ZEOT_SLOT_X_FIRST));
+    printf("  vapour y(water)             %.6g\n", SLOT(res, ZEOT_SLOT_Y_FIRST + 1));
     printf("  liquid density              %.6g kg/m3\n", SLOT(res, ZEOT_SLOT_RHO_LIQUID));
     printf("  vapour density              %.6g kg/m3\n", SLOT(res, ZEOT_SLOT_RHO_VAPOUR));
     printf("  mixture enthalpy            %.6g J/mol\n", SLOT(res, ZEOT_SLOT_H_MIXTURE));

@@ -60,6 +60,17 @@ double vapour_value(Model& m, const CaloricQuantity& q, double R, double P, doub
 
 }  // namespace
 
+namespace {
+
+// The acceptance test of the temperature search: relative to Q, absolute for
+// |Q| <= 1e-6.
+bool met_by_search_tolerance(double residual, double Q) {
+    const double rel = std::fabs(Q) > kTolerance ? std::fabs(residual / Q) : std::fabs(residual);
+    return rel < kTolerance;
+}
+
+}  // namespace
+
 int split_at_caloric_value(Model& m, double R, const double* z, double* K, double Q, double P,
                            double T, double& V_A, double Q_A, double& V_B, double Q_B,
                            int flash_mode, const CaloricQuantity& q, EquilibriumState& st) {
@@ -131,7 +142,13 @@ int split_at_caloric_value(Model& m, double R, const double* z, double* K, doubl
         value_of(q, st.vap) = vapour_value(m, q, R, P, T, st.vap);
 
         const double res = st.L * value_of(q, st.liq) + st.V * value_of(q, st.vap) - Q;
-        if (std::fabs(res) < kTolerance || 1.0 - V_A / V_B < kTolerance) return 0;
+        if (std::fabs(res) < kTolerance) return 0;
+        if (1.0 - V_A / V_B < kTolerance || pass == kMaxSplitPasses) {
+            // The bracket has closed or the passes have run out: the state of
+            // this pass is the answer if it meets Q to the tolerance of the
+            // temperature search (relative to Q), otherwise the split failed.
+            return met_by_search_tolerance(res, Q) ? 0 : 1;
+        }
         // q of the feed rises with V at fixed T: a negative residual means V is
         // too small.
         bisection_step(V_A, dQ_A, V_B, dQ_B, res, st.V);

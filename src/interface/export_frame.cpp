@@ -1,6 +1,7 @@
 // The common frame of the legacy exports.
 #include "interface/export_frame.hpp"
 
+#include "interface/fp_guard.hpp"
 #include "interface/result_vector.hpp"
 
 namespace zeot {
@@ -21,6 +22,7 @@ int truncate_identifier(double id) {
 
 std::int32_t run_export(const ExportRow& row, const ExportArgs& args) {
     ExportGuard guard;
+    FpEnvironmentGuard fp_guard;  // masked, known FP environment; the caller's restored on return
 
     // Calls outside the contract (N, identifiers, non-finite state values,
     // compositions) will be refused here, before any argument is touched.

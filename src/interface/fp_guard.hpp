@@ -9,11 +9,14 @@
 //
 //   - on construction it saves the SSE control/status register (MXCSR) and
 //     the whole x87 environment (control word, status word with its sticky
-//     exception flags), then sets both units to the Windows defaults: every
+//     exception flags), then sets both units to one known state: every
 //     exception masked, round to nearest, no flush-to-zero or
-//     denormals-are-zero, and 53-bit x87 precision for the runtime's math
-//     functions. The results therefore depend neither on the host's rounding
-//     mode nor on its flush or precision settings;
+//     denormals-are-zero. The library's own arithmetic runs on SSE2; the x87
+//     unit is left to the runtime's exp, log and pow, which compute in it and
+//     round once to double, so it gets 64-bit (extended) precision: that way
+//     they return the same doubles as the native math library. The results
+//     therefore depend neither on the host's rounding mode nor on its flush
+//     or precision settings;
 //   - on destruction it reloads the saved MXCSR and x87 environment, so the
 //     exception flags raised by the call's own work are discarded (a flag
 //     left pending under a restored unmasked control word would trap later,
@@ -53,9 +56,9 @@ private:
     // MXCSR: all six exceptions masked (bits 7-12), round to nearest, FZ and
     // DAZ clear, no flags.
     static constexpr std::uint32_t kMxcsr = 0x1F80u;
-    // x87 control word: all six exceptions masked, 53-bit precision, round to
+    // x87 control word: all six exceptions masked, 64-bit precision, round to
     // nearest.
-    static constexpr std::uint16_t kX87ControlWord = 0x027Fu;
+    static constexpr std::uint16_t kX87ControlWord = 0x037Fu;
 
     // The 28-byte protected-mode x87 environment (control, status and tag
     // words, last instruction and operand pointers).

@@ -40,15 +40,23 @@ constexpr double kQuarticCentre = 0.65;
 constexpr double kQuarticHalfWidth = 0.3;
 // Weight of one anchor of the low-temperature continuation, per relative
 // deviation of Omega (a 2 % miss costs as much as 0.1 % in Psat at one point).
-constexpr double kAnchorWeight = 0.05;
+constexpr double kAnchorWeight = 0.2;
 constexpr double kAnchorStep = 0.025;
 constexpr double kAnchorFitWidth = 0.15;
 // Weight of the density residuals relative to the pressure residuals.
 constexpr double kDensityWeight = 1.0;
-// Prior that keeps the constants near the cubic's continuation to Tr = 1.0
-// where data above 0.99 are few: a miss of 0.01 in Omega_a costs like one
-// point at 0.1 %.
-constexpr double kConstantPriorScale = 10.0;
+// Priors of the pieces above 0.99, which few points (often none) constrain:
+// the constants stay near the cubic's continuation to Tr = 1.0 and the
+// quadratic near the one that continues the cubic's slope at 0.99. A miss
+// of 0.01 in Omega_a (0.002 in Omega_b) costs as much as one point missed by
+// 0.1 %.
+constexpr double kPriorWeight = 1e-3;
+constexpr double kPriorOmegaA = 0.01;
+constexpr double kPriorOmegaB = 0.002;
+// Exponent of the final refinement: the sum of |r|^p with p > 2 trades a
+// little of the average for a smaller largest deviation.
+constexpr double kNormExponent = 4.0;
+constexpr double kNormScale = 1e-3;
 
 // a[j] = coefficient of Tr^j of sum_k d[k] ((Tr - c)/h)^k.
 void shifted_to_monomial(const double* d, int degree, double c, double h, double* a) {
@@ -73,6 +81,9 @@ struct Upper {
     // Cubic: Q95 + e1 v + e2 v^2 + e3 v^3, v = (Tr - 0.95)/0.04.
     double e[3] = {0.0, 0.0, 0.0};
     double constant = 0.0;  // value at Tr = 1.0 (c13 or c28)
+    // Quadratic: curvature term beyond the one that continues the cubic's
+    // slope at 0.99 (0: the two pieces join with equal slopes).
+    double bend = 0.0;
 };
 
 // Quartic, cubic, quadratic and constant of one block (5 + 4 + 3 + 1 values
@@ -87,7 +98,7 @@ void write_block(const double* quartic_shifted, const Upper& up, Row& row, int o
     const double slope99 = (up.e[0] + 2.0 * up.e[1] + 3.0 * up.e[2]) / 0.04;  // per unit Tr
     // q(s) = v99 + (C - v99 - k) s + k s^2, s = (Tr - 0.99)/0.01: value v99
     // and slope slope99 at 0.99, value C at 1.0.
-    const double kappa = up.constant - v99 - 0.01 * slope99;
+    const double kappa = up.constant - v99 - 0.01 * slope99 + up.bend;
     const double quadratic_shifted[3] = {v99, up.constant - v99 - kappa, kappa};
     shifted_to_monomial(quadratic_shifted, 2, 0.99, 0.01, &row[offset + 9]);
     row[offset + 12] = up.constant;
@@ -289,6 +300,46 @@ bool append_saturation_residuals(Model& m, const Row& row, const std::vector<Fit
     return true;
 }
 
+// Redlich-Kwong's own critical ratio Omega_a/Omega_b = 0.42748023/0.08664035.
+constexpr double kCriticalRatio = 4.93398;
+// The constants keep the end of the model's saturation curve (the critical
+// temperature of plain Redlich-Kwong with c13, c28) between Tr = 1.0 and 1.02:
+// c13/c28 between kCriticalRatio and kCriticalRatio * 1.02^1.5.
+constexpr double kLargestRatio = 5.0825;
+constexpr double kRatioWeight = 1.0;
+// ln Psat must rise by at least kMinSlope per unit Tr from one point of the
+// grid Tr = 0.950, 0.951, ... to the next; a deficit of 1 costs like a 10 %
+// miss at one point.
+constexpr double kMinSlope = 1.0;
+constexpr double kSlopeWeight = 0.1;
+constexpr int kShapePoints = 51;
+
+// Residuals of the shape of the saturation curve above Tr = 0.95 and of the
+// end it takes from the constants; always the same number of residuals.
+void append_shape_residuals(Model& m, const Row& row, std::vector<double>& r) {
+    for (int k = 0; k < kCoefficientsPerRow; ++k) m.c[0][k] = row[k];
+    double last_lnP = 0.0;
+    bool last_ok = false;
+    double P_start = 0.0;
+    for (int j = 0; j < kShapePoints; ++j) {
+        const double Tr = 0.95 + 0.001 * j;
+        PureSaturationState s;
+        const bool ok = pure_saturation_state(m, kR, Tr * m.Tc[0], P_start, s) == 0;
+        double deficit = 0.0;
+        if (ok) {
+            const double lnP = std::log(s.P);
+            if (last_ok) deficit = std::max(0.0, kMinSlope - (lnP - last_lnP) / 0.001);
+            last_lnP = lnP;
+            P_start = s.P;
+        }
+        if (j > 0) r.push_back(kSlopeWeight * deficit);
+        last_ok = ok;
+    }
+    const double ratio = row[12] / row[27];
+    r.push_back(kRatioWeight * std::max(0.0, ratio - kLargestRatio));
+    r.push_back(kRatioWeight * std::max(0.0, kCriticalRatio - ratio));
+}
+
 struct Anchor {
     double Tr;
     double omega_a;
@@ -325,6 +376,19 @@ std::vector<Anchor> low_temperature_anchors(const std::vector<FitPoint>& pts) {
         anchors.push_back({Tr, icpt_a + slope_a * Tr, icpt_b + slope_b * Tr});
     }
     return anchors;
+}
+
+// Residuals whose sum of squares is the sum of |r/s|^p (times s^2): the
+// transform sign(r) |r/s|^(p/2) s of every residual of f.
+ResidualFunction p_norm(const ResidualFunction& f) {
+    return [f](const std::vector<double>& q, std::vector<double>& r) {
+        if (!f(q, r)) return false;
+        for (double& e : r) {
+            const double t = std::pow(std::fabs(e) / kNormScale, 0.5 * kNormExponent) * kNormScale;
+            e = e < 0.0 ? -t : t;
+        }
+        return true;
+    };
 }
 
 double shifted_quartic(const double* d, double Tr) {
@@ -416,7 +480,8 @@ FitOutcome fit_row(int id, const std::vector<ReferencePoint>& points, const RowR
         };
         const LmResult lm = levenberg_marquardt(f, p, scale, nullptr, 200);
         if (!lm.evaluated) notes << "quartic refinement could not start; ";
-        out.quartic_iterations = lm.iterations;
+        const LmResult lp = levenberg_marquardt(p_norm(f), p, scale, nullptr, 200);
+        out.quartic_iterations = lm.iterations + lp.iterations;
         for (int k = 0; k < 5; ++k) {
             da[k] = p[k];
             db[k] = p[5 + k];
@@ -470,8 +535,9 @@ FitOutcome fit_row(int id, const std::vector<ReferencePoint>& points, const RowR
     up_a.constant = fixed_a ? rule.c13 : std::clamp(cont_a, kC13Min, kC13Max);
     up_b.constant = fixed_b ? rule.c28 : std::clamp(cont_b, kC28Min, kC28Max);
     {
-        std::vector<double> p = {up_a.e[0], up_a.e[1], up_a.e[2], up_b.e[0], up_b.e[1], up_b.e[2]};
-        std::vector<double> scale = {0.01, 0.01, 0.01, 0.002, 0.002, 0.002};
+        std::vector<double> p = {up_a.e[0], up_a.e[1], up_a.e[2], up_b.e[0], up_b.e[1], up_b.e[2],
+                                 0.0, 0.0};
+        std::vector<double> scale = {0.01, 0.01, 0.01, 0.002, 0.002, 0.002, 0.01, 0.002};
         const int ia = fixed_a ? -1 : static_cast<int>(p.size());
         if (!fixed_a) {
             p.push_back(up_a.constant);
@@ -487,27 +553,33 @@ FitOutcome fit_row(int id, const std::vector<ReferencePoint>& points, const RowR
                 ua.e[k] = q[k];
                 ub.e[k] = q[3 + k];
             }
+            ua.bend = q[6];
+            ub.bend = q[7];
             ua.constant = ia >= 0 ? q[ia] : rule.c13;
             ub.constant = ib >= 0 ? q[ib] : rule.c28;
         };
-        ResidualFunction f = [&](const std::vector<double>& q, std::vector<double>& r) {
+        auto residuals = [&](const std::vector<double>& q, std::vector<double>& r) {
             r.clear();
             Upper ua;
             Upper ub;
             unpack(q, ua, ub);
             const Row row = build_row(da, db, ua, ub);
             if (!append_saturation_residuals(m, row, high, r)) return false;
-            if (ia >= 0) r.push_back((ua.constant - cont_a) / 0.01 / kConstantPriorScale);
-            if (ib >= 0) r.push_back((ub.constant - cont_b) / 0.002 / kConstantPriorScale);
+            append_shape_residuals(m, row, r);
+            r.push_back(kPriorWeight * ua.bend / kPriorOmegaA);
+            r.push_back(kPriorWeight * ub.bend / kPriorOmegaB);
+            if (ia >= 0) r.push_back(kPriorWeight * (ua.constant - cont_a) / kPriorOmegaA);
+            if (ib >= 0) r.push_back(kPriorWeight * (ub.constant - cont_b) / kPriorOmegaB);
             return true;
         };
         Projection project = [&](std::vector<double>& q) {
             if (ia >= 0) q[ia] = std::clamp(q[ia], kC13Min, kC13Max);
             if (ib >= 0) q[ib] = std::clamp(q[ib], kC28Min, kC28Max);
         };
-        const LmResult lm = levenberg_marquardt(f, p, scale, project, 200);
+        const LmResult lm = levenberg_marquardt(residuals, p, scale, project, 200);
         if (!lm.evaluated) notes << "near-critical refinement could not start; ";
-        out.upper_iterations = lm.iterations;
+        const LmResult lp = levenberg_marquardt(p_norm(residuals), p, scale, project, 200);
+        out.upper_iterations = lm.iterations + lp.iterations;
         unpack(p, up_a, up_b);
         if (!fixed_a && (up_a.constant == kC13Min || up_a.constant == kC13Max)) {
             notes << "c13 held at the end of its range; ";

@@ -38,8 +38,14 @@ struct PointDeviation {
 // beta = b/V_L is the larger root of (K + ZL) beta^2 + (1 - K) beta + 1 - ZL
 // = 0 (the cubic written at Z = ZL with B = beta ZL); the other two roots
 // follow by deflation, and g = ln phi_L - ln phi_V falls monotonically with
-// ZL. Bisection on ln ZL. Returns false when no saturation state exists.
+// ZL. Bisection on ln ZL. The route is meant for low reduced temperatures:
+// it requires K > 3 + 2 sqrt(2), where the cubic has a liquid at zero
+// pressure and ZL grows with P along the liquid branch (nearer the critical
+// point ZL passes through a minimum on that branch and one value of ZL no
+// longer marks one state). Returns false when K is smaller or no saturation
+// state exists.
 inline bool algebraic_pure_saturation(double K, double& ZL_out, double& beta_out) {
+    if (!(K > 3.0 + 2.0 * std::sqrt(2.0))) return false;
     enum class Outcome { below, above, value };
     double g = 0.0;
     double beta = 0.0;
@@ -153,6 +159,86 @@ inline std::vector<PointDeviation> saturation_deviations(int id, const double* r
         out.push_back(d);
     }
     return out;
+}
+
+// Behaviour of a row over the whole temperature range, Tr from 0.2 to 1.05
+// in steps of 0.001: the Omega values the model evaluates, the largest
+// curvature of the quartic, and the model's saturation pressure (library
+// route, or the algebraic one where solve_z cannot resolve the cubic).
+struct RowBehaviour {
+    double min_omega_a = 1e300, max_omega_a = -1e300;
+    double min_omega_b = 1e300, max_omega_b = -1e300;
+    double max_curvature_a = 0.0;  // largest |d2 Omega/dTr2| of the quartic on [0.2, 0.95]
+    double max_curvature_b = 0.0;
+    bool pressure_increasing = true;
+    double Tr_not_increasing = 0.0;  // first Tr whose Psat is not above its predecessor's
+    double Tr_saturation_start = 0.0;  // first Tr with a saturation state
+    double Tr_saturation_end = 0.0;    // last Tr with a saturation state
+    bool saturation_gap = false;     // a Tr without a state below one with a state
+    double Tr_gap = 0.0;
+    int algebraic_states = 0;        // states found only by the algebraic route
+};
+
+inline RowBehaviour row_behaviour(int id, const double* row, double R) {
+    constexpr double kStart = 0.2;
+    constexpr double kStep = 0.001;
+    constexpr int kSteps = 850;  // up to Tr = 1.05
+    RowBehaviour b;
+    Model m;
+    set_up_pure(m, id, row);
+    const double* c = m.c[0];
+    double last_P = 0.0;
+    bool had_state = false;
+    double Tr_first_missing = 0.0;
+    for (int k = 0; k <= kSteps; ++k) {
+        const double Tr = kStart + kStep * k;
+        const double T = Tr * m.Tc[0];
+        compute_eos_parameters(m, R, T);
+        const double oa = m.a[0] / m.fa[0];
+        const double ob = m.b[0] / m.fb[0];
+        if (Tr <= 1.0) {
+            b.min_omega_a = std::fmin(b.min_omega_a, oa);
+            b.max_omega_a = std::fmax(b.max_omega_a, oa);
+            b.min_omega_b = std::fmin(b.min_omega_b, ob);
+            b.max_omega_b = std::fmax(b.max_omega_b, ob);
+        }
+        if (Tr <= 0.95) {
+            const double ca = 2.0 * c[2] + 6.0 * c[3] * Tr + 12.0 * c[4] * Tr * Tr;
+            const double cb = 2.0 * c[17] + 6.0 * c[18] * Tr + 12.0 * c[19] * Tr * Tr;
+            b.max_curvature_a = std::fmax(b.max_curvature_a, std::fabs(ca));
+            b.max_curvature_b = std::fmax(b.max_curvature_b, std::fabs(cb));
+        }
+        PureSaturationState s;
+        double P = 0.0;
+        bool found = false;
+        if (pure_saturation_state(m, R, T, last_P, s) == 0) {
+            P = s.P;
+            found = true;
+        } else {
+            double V_L = 0.0;
+            if (algebraic_saturation_state(m, R, T, P, V_L)) {
+                found = true;
+                ++b.algebraic_states;
+            }
+        }
+        if (!found) {
+            if (had_state && Tr_first_missing == 0.0) Tr_first_missing = Tr;
+            continue;
+        }
+        if (Tr_first_missing != 0.0 && !b.saturation_gap) {
+            b.saturation_gap = true;
+            b.Tr_gap = Tr_first_missing;
+        }
+        if (had_state && !(P > last_P) && b.pressure_increasing) {
+            b.pressure_increasing = false;
+            b.Tr_not_increasing = Tr;
+        }
+        if (!had_state) b.Tr_saturation_start = Tr;
+        had_state = true;
+        last_P = P;
+        b.Tr_saturation_end = Tr;
+    }
+    return b;
 }
 
 // Average and largest absolute deviation over the points whose Tr lies in a
