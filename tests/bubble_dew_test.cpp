@@ -103,7 +103,8 @@ const Feed kMethaneCF4{"methane-CF4 50/50", {7, 30}, {0.5, 0.5}};
 
 struct CrossCase {
     Feed feed;
-    double P;  // kPa
+    double P;                   // kPa
+    bool k_correction = false;  // the mixture holds a K-value correction pair
 };
 
 class SaturationCrossCheck : public ::testing::TestWithParam<CrossCase> {};
@@ -117,7 +118,13 @@ TEST_P(SaturationCrossCheck, BubbleSolversAgreeAndGiveTheBubblePressureBack) {
     const Result b = bubble(*m, c.feed, c.P);
     ASSERT_EQ(b.r, 0);
     EXPECT_EQ(b.err, 0);
-    EXPECT_EQ(b.quality, 0);
+    if (c.k_correction) {
+        // The corrected K-values are not the fugacity-coefficient ratios: the
+        // converged point keeps a fugacity offset, which the figure shows.
+        EXPECT_GT(b.quality, 0);
+    } else {
+        EXPECT_EQ(b.quality, 0);
+    }
     EXPECT_EQ(b.st.L, 1.0);
     EXPECT_EQ(b.st.V, 0.0);
     EXPECT_NEAR(sum_of(N, b.st.vap.comp), 1.0, 1e-14);
@@ -200,9 +207,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossCase{kMethaneCF4, 2000.0},
                       CrossCase{{"methane-CF4 10/90", {7, 30}, {0.1, 0.9}}, 1000.0},
                       CrossCase{{"propane-n-butane 50/50", {11, 13}, {0.5, 0.5}}, 1000.0},
-                      // A K-value correction pair (ethane with methane).
-                      CrossCase{{"methane-ethane 30/70", {7, 9}, {0.3, 0.7}}, 2000.0},
-                      CrossCase{{"CF4-methane-propane", {30, 7, 11}, {0.2, 0.5, 0.3}}, 1500.0}),
+                      // K-value correction pairs: ethane with methane, propane with methane.
+                      CrossCase{{"methane-ethane 30/70", {7, 9}, {0.3, 0.7}}, 2000.0, true},
+                      CrossCase{{"CF4-methane-propane", {30, 7, 11}, {0.2, 0.5, 0.3}}, 1500.0,
+                                true}),
     cross_case_name);
 
 // ------------------------------------------------------------ pure components

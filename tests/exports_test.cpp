@@ -249,37 +249,6 @@ TEST(ExportFrame, FailureReport) {
     }
 }
 
-// The six exports whose solvers are not built yet fail through the same frame.
-TEST(Exports, NotYetAvailableExportsReportAFailure) {
-    const std::int32_t N = 1;
-    const double ids[] = {7.0}, z[] = {1.0};
-    const double H = 1000.0, S = 50.0, T0 = 150.0, dT = 10.0;
-    std::vector<double> res(ZEOT_RESULT_SIZE, -1.0);
-    double P = 1.0e6, L = 0.3;
-    std::int32_t quality = -5;
-    EXPECT_EQ(THZEOT(&N, ids, z, &P, &H, res.data()), 0);
-    EXPECT_EQ(P, 1000.0);
-    expect_error_report(res, ZEOT_ERR_SOLVER_FAILED, "THZEOT");
-    P = 1.0e6;
-    EXPECT_EQ(TSZEOT(&N, ids, z, &P, &S, res.data()), 0);
-    expect_error_report(res, ZEOT_ERR_SOLVER_FAILED, "TSZEOT");
-    P = 1.0e6;
-    EXPECT_EQ(TLZEOT(&N, ids, z, &P, &L, res.data()), 0);
-    expect_error_report(res, ZEOT_ERR_SOLVER_FAILED, "TLZEOT");
-    P = 1.0e6;
-    EXPECT_EQ(BUBZEOT(&N, ids, z, &P, &L, res.data(), &quality), 0);
-    expect_error_report(res, ZEOT_ERR_SOLVER_FAILED, "BUBZEOT");
-    P = 1.0e6;
-    EXPECT_EQ(BUBTZEOT(&N, ids, z, &P, &L, res.data(), &T0, &dT), 0);
-    expect_error_report(res, ZEOT_ERR_SOLVER_FAILED, "BUBTZEOT");
-    P = 1.0e6;
-    EXPECT_EQ(DEWZEOT(&N, ids, z, &P, &L, res.data()), 0);
-    expect_error_report(res, ZEOT_ERR_SOLVER_FAILED, "DEWZEOT");
-    EXPECT_EQ(P, 1000.0);
-    EXPECT_EQ(L, 0.3);
-    EXPECT_EQ(quality, -5);
-}
-
 // ---------------------------------------------------------------------------
 // HTZEOT
 

@@ -4,6 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev python3)
+# The installed-package test (pkg-config) and the Fortran example of the docs.
+packages+=(pkg-config gfortran)
 # Cross build of the Windows DLL and its host test under wine.
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386)
 

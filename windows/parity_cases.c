@@ -15,6 +15,7 @@
  * The mixtures use the components whose coefficient rows are in the data
  * bank: methane (7), tetrafluoromethane (30) and water (45).
  */
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -58,6 +59,13 @@ static const struct case_row kRows[] = {
     {"ht_unnormalised_feed",       ZEOT_X_HTZEOT, 2, {METHANE, CF4},     {0.3, 0.5},      1.0e5,  150.0,  0, 0, 0},
     {"ht_methane_high_pressure",   ZEOT_X_HTZEOT, 1, {METHANE},          {1.0},           1.0e8,  150.0,  0, 0, 0},
     {"ht_water_low_temperature",   ZEOT_X_HTZEOT, 1, {WATER},            {1.0},           1.0e5,   20.0,  0, 0, 0},
+    /* failures: no volume root at 5 K; a zero temperature and a negative
+     * pressure, whose arithmetic divides by zero and takes logarithms of
+     * negative numbers (with the host's exceptions unmasked) */
+    {"ht_no_root_at_5K",           ZEOT_X_HTZEOT, 2, {METHANE, CF4},     {0.5, 0.5},      1.0e5,    5.0,  0, 0, 0},
+    {"ht_zero_temperature",        ZEOT_X_HTZEOT, 2, {METHANE, WATER},   {0.5, 0.5},      1.0e5,    0.0,  0, 0, 0},
+    {"ht_negative_pressure",       ZEOT_X_HTZEOT, 1, {METHANE},          {1.0},          -1.0e5,  300.0,  0, 0, 0},
+    {"ht_nan_temperature",         ZEOT_X_HTZEOT, 1, {METHANE},          {1.0},           1.0e5,    NAN,  0, 0, 0},
 
     /* saturation pressure at given liquid fraction: bubble, dew, and L = 0.5
      * (a bubble point reported with L = V = 0.5) */

@@ -12,8 +12,9 @@
  *      and denormals-are-zero, and 24-bit x87 precision, called with the
  *      stack misaligned by 4, 8 or 12 bytes as a 32-bit caller may leave it.
  *
- * Every call must return, leave the host's control registers and status flags
- * exactly as they were, leave ids and z untouched, and (for the calls inside
+ * Every call must return, remove its arguments from the stack (stdcall),
+ * leave the host's control registers and status flags exactly as they were,
+ * leave ids and z untouched, and (for the calls inside
  * the contract) give the native library's return value, arguments and 80
  * result slots: bit-identical where the two math libraries agree, otherwise
  * within 1e-9 relative. The report says how many values were bit-identical.
@@ -77,10 +78,13 @@ static const struct host_environment kEnvironments[] = {
 
 /* Calls the stdcall function fn with nargs pointer arguments, pushed on a
  * stack lowered by shift bytes first (shift 0 keeps the caller's alignment).
- * The callee removes its arguments; edi keeps the stack pointer to restore. */
-static int32_t call_stdcall(FARPROC fn, void* const* args, int nargs, int shift) {
+ * edi keeps the stack pointer to restore. *left receives how far the stack
+ * pointer stood below the caller's after the return: shift when the callee
+ * removed its arguments, as stdcall has it. */
+static int32_t call_stdcall(FARPROC fn, void* const* args, int nargs, int shift, int* left) {
     int32_t r = shift;
     int n = nargs;
+    int below;
     __asm__ __volatile__(
         "movl %%esp, %%edi\n\t"
         "subl %%eax, %%esp\n\t"
@@ -89,11 +93,13 @@ static int32_t call_stdcall(FARPROC fn, void* const* args, int nargs, int shift)
         "decl %%ecx\n\t"
         "jnz 1b\n\t"
         "call *%%ebx\n\t"
+        "movl %%edi, %%edx\n\t"
+        "subl %%esp, %%edx\n\t"
         "movl %%edi, %%esp\n\t"
-        : "+a"(r), "+c"(n)
+        : "+a"(r), "+c"(n), "=d"(below)
         : "b"(fn), "S"(args)
-        : "edx", "edi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6",
-          "xmm7");
+        : "edi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+    *left = below;
     return r;
 }
 
@@ -133,6 +139,7 @@ struct statistics {
     long mismatches;
     long environment_faults;
     long argument_faults;
+    long convention_faults;
     double largest_relative;
 };
 
@@ -153,6 +160,11 @@ static void compare_value(const struct zeot_parity_call* c, const char* name, co
     if (rel <= RELATIVE_TOLERANCE) {
         ++g_stats.within_tolerance;
         if (rel > g_stats.largest_relative) g_stats.largest_relative = rel;
+        if (g_stats.within_tolerance <= 10) {
+            printf("not bit-identical %s via %s: %s", c->label, name, what);
+            if (index >= 0) printf(" %d", index);
+            printf(": native %.17g, dll %.17g (relative %.3g)\n", expected, got, rel);
+        }
         return;
     }
     ++g_stats.mismatches;
@@ -200,6 +212,7 @@ static void replay(const struct zeot_parity_call* c, int use_decorated, int env_
     unsigned short control_before, control_after, status_before, status_after;
     const unsigned mxcsr_host = get_mxcsr();
     const unsigned short control_host = get_x87_control();
+    int shift, left = 0;
     int i;
 
     memcpy(g_ids, c->ids, sizeof(double) * (size_t)c->len);
@@ -225,8 +238,8 @@ static void replay(const struct zeot_parity_call* c, int use_decorated, int env_
     mxcsr_before = get_mxcsr();
     control_before = get_x87_control();
     status_before = get_x87_status();
-    ret = call_stdcall(fn, args, kArgumentCount[c->export_index],
-                       env->misaligned_stack ? 4 * (1 + call_number % 3) : 0);
+    shift = env->misaligned_stack ? 4 * (1 + call_number % 3) : 0;
+    ret = call_stdcall(fn, args, kArgumentCount[c->export_index], shift, &left);
     mxcsr_after = get_mxcsr();
     control_after = get_x87_control();
     status_after = get_x87_status();
@@ -241,6 +254,12 @@ static void replay(const struct zeot_parity_call* c, int use_decorated, int env_
                "(MXCSR %04x -> %04x, x87 control %04x -> %04x, status %04x -> %04x)\n",
                c->label, name, env->name, mxcsr_before, mxcsr_after, control_before,
                control_after, status_before, status_after);
+    }
+    if (left != shift) {
+        ++g_stats.convention_faults;
+        printf("FAIL %s via %s: the callee left %d bytes of its %d on the stack (stdcall removes "
+               "them all)\n",
+               c->label, name, left - shift, 4 * kArgumentCount[c->export_index]);
     }
     for (i = 0; i < c->len; ++i) {
         if (zeot_parity_bits(g_ids[i]) != zeot_parity_bits(c->ids[i]) ||
@@ -344,10 +363,11 @@ int main(int argc, char** argv) {
     printf("  within %.0e relative: %ld (largest relative difference %.3g)\n", RELATIVE_TOLERANCE,
            g_stats.within_tolerance, g_stats.largest_relative);
     printf("  mismatches: %ld\n", g_stats.mismatches);
-    printf("floating-point state not restored: %ld; ids or z changed: %ld\n",
-           g_stats.environment_faults, g_stats.argument_faults);
+    printf("floating-point state not restored: %ld; ids or z changed: %ld; "
+           "arguments left on the stack: %ld\n",
+           g_stats.environment_faults, g_stats.argument_faults, g_stats.convention_faults);
     return g_stats.mismatches == 0 && g_stats.environment_faults == 0 &&
-                   g_stats.argument_faults == 0 && read > 0
+                   g_stats.argument_faults == 0 && g_stats.convention_faults == 0 && read > 0
                ? 0
                : 1;
 }

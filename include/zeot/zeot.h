@@ -33,11 +33,20 @@
  * are 0.0. Slots 25-30 and 33 are mixture values, always written.
  * Compressibility factors use R = 8.3143 J/(mol K), the model 8.314.
  *
- * Availability: HTZEOT and PLZEOT are complete. THZEOT, TSZEOT, TLZEOT,
- * BUBZEOT, BUBTZEOT and DEWZEOT exist with their final argument lists but do
- * not solve yet: they rewrite P as above and report ZEOT_ERR_SOLVER_FAILED.
+ * Refused calls: a call outside the contract is refused before anything
+ * happens (P and L keep the caller's values, nothing is solved): res is
+ * zero-filled with a ZEOT_ERR_REFUSED_* code (500-507) in slot 4. Only what
+ * the export reads is checked: N in 1..20; identifiers finite, 1..48 after
+ * truncation and all different; T (and T0) and P finite and positive; H, S,
+ * dT and an input L finite; every mole fraction finite and >= 0 with a
+ * positive sum. A null pointer argument is the one case where an export does
+ * not return 0: it returns ZEOT_RETURN_NULL_ARGUMENT and touches nothing.
+ * A result vector that would hold a non-finite value reports
+ * ZEOT_ERR_NOT_FINITE instead. zeot_error_message() describes every code.
  *
- * Threading: see the documentation of the build you use.
+ * Threading: the exports share one model state and serialise themselves with
+ * a process-wide lock: calls from several threads are safe and run one at a
+ * time.
  */
 #ifndef ZEOT_ZEOT_H
 #define ZEOT_ZEOT_H
@@ -152,8 +161,27 @@ enum {
     ZEOT_ERR_SOLVER_FAILED = 70,          /* a solver failed without a code of its own */
     ZEOT_ERR_COINCIDING_ROOTS = 90,       /* saturation state with liquid and vapour roots within 0.5 % */
     ZEOT_ERR_NO_ROOT = 220,               /* no volume root of the requested kind */
-    ZEOT_ERR_WATER_METHANOL = 300         /* water-methanol enthalpy correction failed */
+    ZEOT_ERR_WATER_METHANOL = 300,        /* water-methanol enthalpy correction failed */
+
+    /* Calls refused before anything is solved. */
+    ZEOT_ERR_REFUSED_N = 500,             /* N outside 1..20 */
+    ZEOT_ERR_REFUSED_ID = 501,            /* identifier not finite or outside 1..48 */
+    ZEOT_ERR_REFUSED_DUPLICATE_ID = 502,  /* the same identifier twice */
+    ZEOT_ERR_REFUSED_TEMPERATURE = 503,   /* T or T0 not finite or not positive */
+    ZEOT_ERR_REFUSED_PRESSURE = 504,      /* P not finite or not positive */
+    ZEOT_ERR_REFUSED_STATE_VALUE = 505,   /* H, S, dT or the input L not finite */
+    ZEOT_ERR_REFUSED_COMPOSITION = 506,   /* a mole fraction negative or not finite */
+    ZEOT_ERR_REFUSED_COMPOSITION_SUM = 507, /* mole fractions with a sum that is not positive */
+
+    ZEOT_ERR_NOT_FINITE = 510             /* the answer held a non-finite value */
 };
+
+/* Return value of an export called with a null pointer argument. */
+#define ZEOT_RETURN_NULL_ARGUMENT 1
+
+/* A static English sentence describing a code of slot 4 (any int; unknown
+ * codes get a sentence saying so). Never NULL. */
+ZEOT_API const char* zeot_error_message(int32_t code);
 
 #ifdef __cplusplus
 }

@@ -1,10 +1,50 @@
 // The common frame of the legacy exports.
 #include "interface/export_frame.hpp"
 
+#include <cmath>
+
 #include "interface/fp_guard.hpp"
+#include "interface/input_checks.hpp"
 #include "interface/result_vector.hpp"
 
+#if defined(_WIN32)
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0600  // slim reader/writer locks
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <mutex>
+#endif
+
 namespace zeot {
+
+namespace {
+
+// The lock of the legacy exports. The default mingw-w64 thread model has no
+// std::mutex, so the DLL uses a Win32 slim reader/writer lock.
+#if defined(_WIN32)
+SRWLOCK g_export_lock = SRWLOCK_INIT;
+#else
+std::mutex g_export_lock;
+#endif
+
+bool all_finite(const double* res) {
+    for (int k = 0; k < ZEOT_RESULT_SIZE; ++k) {
+        if (!std::isfinite(res[k])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+#if defined(_WIN32)
+ExportGuard::ExportGuard() { AcquireSRWLockExclusive(&g_export_lock); }
+ExportGuard::~ExportGuard() { ReleaseSRWLockExclusive(&g_export_lock); }
+#else
+ExportGuard::ExportGuard() { g_export_lock.lock(); }
+ExportGuard::~ExportGuard() { g_export_lock.unlock(); }
+#endif
 
 LegacyState& legacy_state() {
     // Constant-initialised (every member has a constant default), so there is
@@ -24,8 +64,12 @@ std::int32_t run_export(const ExportRow& row, const ExportArgs& args) {
     ExportGuard guard;
     FpEnvironmentGuard fp_guard;  // masked, known FP environment; the caller's restored on return
 
-    // Calls outside the contract (N, identifiers, non-finite state values,
-    // compositions) will be refused here, before any argument is touched.
+    // Calls outside the contract are refused before any argument is touched.
+    const int refused = check_export_arguments(args);
+    if (refused != 0) {
+        write_error_result(refused, args.res);
+        return 0;
+    }
 
     LegacyState& state = legacy_state();
     Model& m = state.model;
@@ -89,8 +133,9 @@ std::int32_t run_export(const ExportRow& row, const ExportArgs& args) {
                          call.st.vap.Vm, row.present_phases_only, V, tr);
     write_result_vector(call.st.liq, call.st.vap, tr, L, V, row.both_phases, P, T, call.N,
                         m.parachor, err, args.res);
-    // A result vector holding a non-finite value will be turned into a code
-    // here, once that code exists.
+    // Some correlations are unguarded at the edges of their range; an answer
+    // holding a non-finite value is reported as a code, never as numbers.
+    if (!all_finite(args.res)) write_error_result(ZEOT_ERR_NOT_FINITE, args.res);
     return 0;
 }
 

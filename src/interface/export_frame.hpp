@@ -109,14 +109,13 @@ constexpr int failure_code(int err) { return err > 0 ? err : ZEOT_ERR_SOLVER_FAI
 // int32 holds (and NaN) becomes 0, which names no component.
 int truncate_identifier(double id);
 
-// Held for the whole of every legacy export. It is the place of the
-// process-wide lock that serialises the calls and, in the Windows build, of
-// the guard that masks floating-point exceptions for the call and restores
-// the caller's environment; neither is in place yet, so it holds nothing.
+// Held for the whole of every legacy export: the process-wide lock that
+// serialises the calls (they share the one model state). Statically
+// initialised; an uncontended acquisition costs a few nanoseconds.
 class ExportGuard {
 public:
-    ExportGuard() {}   // will take the lock, then save and mask the FP environment
-    ~ExportGuard() {}  // will restore the FP environment, then release the lock
+    ExportGuard();
+    ~ExportGuard();
     ExportGuard(const ExportGuard&) = delete;
     ExportGuard& operator=(const ExportGuard&) = delete;
 };

@@ -1,7 +1,9 @@
 // The eight legacy C entry points: each is one row of the export table (its
 // solver and its selectors) run through the common frame.
 #include "equilibrium/equilibrium.hpp"
+#include "equilibrium/saturation_temperature.hpp"
 #include "flash/flash.hpp"
+#include "flash/flash_solvers.hpp"
 #include "interface/export_frame.hpp"
 #include "zeot/zeot.h"
 
@@ -29,13 +31,52 @@ int solve_plzeot(Model& m, ExportWork& /*work*/, const ExportArgs& args, ExportC
                                              pairs_present, *args.L_in, call.st, err);
 }
 
-// NOT YET IMPLEMENTED: the solvers of THZEOT, TSZEOT, TLZEOT, BUBZEOT,
-// BUBTZEOT and DEWZEOT. Until they exist these exports run the frame with a
-// solver that fails without a code of its own, so the caller gets res
-// zero-filled with ZEOT_ERR_SOLVER_FAILED in slot 4.
-int solver_not_yet_available(Model& /*m*/, ExportWork& /*work*/, const ExportArgs& /*args*/,
-                             ExportCall& /*call*/, int& /*err*/) {
-    return 1;
+// Temperature at the given P and molar enthalpy.
+int solve_thzeot(Model& m, ExportWork& /*work*/, const ExportArgs& args, ExportCall& call,
+                 int& err) {
+    return solve_temperature_at_enthalpy(m, call.R, call.N, call.ids, call.z, call.P, *args.H,
+                                         call.T, call.st, err);
+}
+
+// Temperature at the given P and molar entropy.
+int solve_tszeot(Model& m, ExportWork& /*work*/, const ExportArgs& args, ExportCall& call,
+                 int& err) {
+    return solve_temperature_at_entropy(m, call.R, call.N, call.ids, call.z, call.P, *args.S,
+                                        call.T, call.st, err);
+}
+
+// Dew (L == 0) or bubble temperature at the given P; the caller's liquid
+// fraction is the solver's in/out argument.
+int solve_tlzeot(Model& m, ExportWork& /*work*/, const ExportArgs& args, ExportCall& call,
+                 int& err) {
+    return solve_temperature_at_liquid_fraction(m, call.R, call.N, call.ids, call.z, call.P,
+                                                *args.L_out, call.T, call.st, err);
+}
+
+// Bubble temperature over the automatic range; the quality figure reaches the
+// caller whenever the solver gets to its finish.
+int solve_bubzeot(Model& m, ExportWork& work, const ExportArgs& args, ExportCall& call, int& err) {
+    std::int32_t quality = 0;
+    const int r = solve_bubble_temperature(m, call.R, call.N, call.ids, call.z, call.P,
+                                           work.Z_vapour, work.Z_liquid, call.T, call.st,
+                                           quality, err);
+    if (r == 0) *args.quality = quality;
+    return r;
+}
+
+// Bubble temperature in [T0 - dT, T0 + dT].
+int solve_bubtzeot(Model& m, ExportWork& work, const ExportArgs& args, ExportCall& call,
+                   int& err) {
+    return solve_bubble_temperature_from_estimate(m, call.R, call.N, call.ids, call.z, call.P,
+                                                  *args.T0, *args.dT, work.Z_vapour,
+                                                  work.Z_liquid, call.T, call.st, err);
+}
+
+// Dew temperature over the automatic range.
+int solve_dewzeot(Model& m, ExportWork& work, const ExportArgs& /*args*/, ExportCall& call,
+                  int& err) {
+    return solve_dew_temperature(m, call.R, call.N, call.ids, call.z, call.P, work.Z_vapour,
+                                 work.Z_liquid, call.T, call.st, err);
 }
 
 // ---- the export table ----
@@ -44,13 +85,13 @@ using RF = ReportedFractions;
 
 //                         name        solver                    P/1000 Z reset fractions          both   present only
 constexpr ExportRow kHTZEOT{"HTZEOT", solve_htzeot,              true,  false, RF::FromSolver,     false, 1};
-constexpr ExportRow kTHZEOT{"THZEOT", solver_not_yet_available,  true,  false, RF::FromSolver,     false, 1};
-constexpr ExportRow kTSZEOT{"TSZEOT", solver_not_yet_available,  true,  false, RF::FromSolver,     false, 0};
-constexpr ExportRow kTLZEOT{"TLZEOT", solver_not_yet_available,  true,  false, RF::LiquidArgument, true,  0};
+constexpr ExportRow kTHZEOT{"THZEOT", solve_thzeot,              true,  false, RF::FromSolver,     false, 1};
+constexpr ExportRow kTSZEOT{"TSZEOT", solve_tszeot,              true,  false, RF::FromSolver,     false, 0};
+constexpr ExportRow kTLZEOT{"TLZEOT", solve_tlzeot,              true,  false, RF::LiquidArgument, true,  0};
 constexpr ExportRow kPLZEOT{"PLZEOT", solve_plzeot,              false, false, RF::LiquidArgument, true,  0};
-constexpr ExportRow kBUBZEOT{"BUBZEOT", solver_not_yet_available, true, true,  RF::BubblePoint,    true,  0};
-constexpr ExportRow kBUBTZEOT{"BUBTZEOT", solver_not_yet_available, true, true, RF::BubblePoint,   true,  0};
-constexpr ExportRow kDEWZEOT{"DEWZEOT", solver_not_yet_available, true, true,  RF::DewPoint,       true,  0};
+constexpr ExportRow kBUBZEOT{"BUBZEOT", solve_bubzeot,            true, true,  RF::BubblePoint,    true,  0};
+constexpr ExportRow kBUBTZEOT{"BUBTZEOT", solve_bubtzeot,         true, true, RF::BubblePoint,   true,  0};
+constexpr ExportRow kDEWZEOT{"DEWZEOT", solve_dewzeot,            true, true,  RF::DewPoint,       true,  0};
 
 }  // namespace
 }  // namespace zeot
@@ -58,10 +99,22 @@ constexpr ExportRow kDEWZEOT{"DEWZEOT", solver_not_yet_available, true, true,  R
 using zeot::ExportArgs;
 using zeot::run_export;
 
+namespace {
+
+// True when any of the argument pointers is null: the call is then returned
+// with ZEOT_RETURN_NULL_ARGUMENT without touching anything.
+template <typename... Ptr>
+bool any_null(const Ptr*... p) {
+    return ((p == nullptr) || ...);
+}
+
+}  // namespace
+
 extern "C" {
 
 int32_t ZEOT_CALL HTZEOT(const int32_t* N, const double* ids, const double* z, double* P,
                          const double* T, double* res) {
+    if (any_null(N, ids, z, P, T, res)) return ZEOT_RETURN_NULL_ARGUMENT;
     ExportArgs a;
     a.N = N;
     a.ids = ids;
@@ -74,6 +127,7 @@ int32_t ZEOT_CALL HTZEOT(const int32_t* N, const double* ids, const double* z, d
 
 int32_t ZEOT_CALL THZEOT(const int32_t* N, const double* ids, const double* z, double* P,
                          const double* H, double* res) {
+    if (any_null(N, ids, z, P, H, res)) return ZEOT_RETURN_NULL_ARGUMENT;
     ExportArgs a;
     a.N = N;
     a.ids = ids;
@@ -86,6 +140,7 @@ int32_t ZEOT_CALL THZEOT(const int32_t* N, const double* ids, const double* z, d
 
 int32_t ZEOT_CALL TSZEOT(const int32_t* N, const double* ids, const double* z, double* P,
                          const double* S, double* res) {
+    if (any_null(N, ids, z, P, S, res)) return ZEOT_RETURN_NULL_ARGUMENT;
     ExportArgs a;
     a.N = N;
     a.ids = ids;
@@ -98,6 +153,7 @@ int32_t ZEOT_CALL TSZEOT(const int32_t* N, const double* ids, const double* z, d
 
 int32_t ZEOT_CALL TLZEOT(const int32_t* N, const double* ids, const double* z, double* P,
                          double* L, double* res) {
+    if (any_null(N, ids, z, P, L, res)) return ZEOT_RETURN_NULL_ARGUMENT;
     ExportArgs a;
     a.N = N;
     a.ids = ids;
@@ -111,6 +167,7 @@ int32_t ZEOT_CALL TLZEOT(const int32_t* N, const double* ids, const double* z, d
 
 int32_t ZEOT_CALL PLZEOT(const int32_t* N, const double* ids, const double* z, const double* T,
                          const double* L, double* res) {
+    if (any_null(N, ids, z, T, L, res)) return ZEOT_RETURN_NULL_ARGUMENT;
     ExportArgs a;
     a.N = N;
     a.ids = ids;
@@ -123,6 +180,7 @@ int32_t ZEOT_CALL PLZEOT(const int32_t* N, const double* ids, const double* z, c
 
 int32_t ZEOT_CALL BUBZEOT(const int32_t* N, const double* ids, const double* z, double* P,
                           double* L, double* res, int32_t* quality) {
+    if (any_null(N, ids, z, P, L, res, quality)) return ZEOT_RETURN_NULL_ARGUMENT;
     ExportArgs a;
     a.N = N;
     a.ids = ids;
@@ -136,6 +194,7 @@ int32_t ZEOT_CALL BUBZEOT(const int32_t* N, const double* ids, const double* z, 
 
 int32_t ZEOT_CALL BUBTZEOT(const int32_t* N, const double* ids, const double* z, double* P,
                            double* L, double* res, const double* T0, const double* dT) {
+    if (any_null(N, ids, z, P, L, res, T0, dT)) return ZEOT_RETURN_NULL_ARGUMENT;
     ExportArgs a;
     a.N = N;
     a.ids = ids;
@@ -150,6 +209,7 @@ int32_t ZEOT_CALL BUBTZEOT(const int32_t* N, const double* ids, const double* z,
 
 int32_t ZEOT_CALL DEWZEOT(const int32_t* N, const double* ids, const double* z, double* P,
                           double* L, double* res) {
+    if (any_null(N, ids, z, P, L, res)) return ZEOT_RETURN_NULL_ARGUMENT;
     ExportArgs a;
     a.N = N;
     a.ids = ids;

@@ -31,7 +31,7 @@ double mixture_entropy(int N, const double* x, const double* s_ideal, double P, 
     const double tA = T * DAM / AM;
     const double tB = T * DBM / BM;
     const double s_dep = std::log((V - BM) * P / (R * T)) +
-                         (tA - tB - 0.5) * AM / (std::pow(T, 1.5) * R * BM) * L - (Z - 1.0) * tB;
+                         (tA - tB - 0.5) * AM / (T * std::sqrt(T) * R * BM) * L - (Z - 1.0) * tB;
     double s_sum = 0.0;
     double mixing = 0.0;
     for (int i = 0; i < N; ++i) {
@@ -63,7 +63,7 @@ double mixture_heat_capacity(int N, const double* x, const double* cp_ideal, dou
     const double tA2 = T * T * D2AM / AM;
     const double tB2 = T * T * D2BM / BM;
     const double w = T * dVdT / V;
-    const double T15 = std::pow(T, 1.5);
+    const double T15 = T * sqrtT;
     const double G = AM / (R * BM * T15);
     const double Gp = AM / (R * Vp * T15);
     const double cp_dep = (tA - tB - 1.5) * (tB - w) * Gp + (w - 1.0) * Z * (1.0 - tB) +

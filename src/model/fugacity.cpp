@@ -17,7 +17,7 @@ double ln_fugacity(const Model& m, double x_i, double R, double T, double P, dou
     if (t1 <= 0.0) t1 = 1e-50;
     if (t2 <= 0.0) t2 = 1e-50;
     return std::log(t1) + (P * V / (R * T) - 1.0) * m.b[i] / BM +
-           std::log(t2) * Q_i / (R * std::pow(T, 1.5));
+           std::log(t2) * Q_i / (R * (T * std::sqrt(T)));
 }
 
 }  // namespace zeot

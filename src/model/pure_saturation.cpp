@@ -68,9 +68,12 @@ Evaluation evaluate(const Model& m, double R, double T, double P) {
         return e;
     }
     if (std::fabs(e.Z_V - e.Z_L) <= 1e-9 * e.Z_V) {
-        // Both starts found the one real root: a liquid-like root lies at
-        // high pressure, a vapour-like one at low pressure.
-        e.side = e.Z_V <= 1.0 / 3.0 ? Side::above : Side::below;
+        // Both starts found the one real root. solve_z forces a start only
+        // when PF <= 0 or PF >= 1/3, which needs ALFA - BETA - BETA^2 >= 1/3
+        // or <= 0 with ALFA/BETA fixed by T: pressures far above the
+        // two-root range (at lower pressures a missing root shows as the
+        // turning point, code 220).
+        e.side = Side::above;
         return e;
     }
     if (e.V_L <= e.liquid.BM || e.V_V <= e.vapour.BM) return e;

@@ -62,19 +62,17 @@ double pair_weighted_sum(const Model& m, int k, double T, const double* x) {
         if (j == k) continue;
         const int code = m.ids[k] * 100 + m.ids[j];
         // An unlisted pair gives the factor 1.
-        double p1 = 1.0, p2 = 1.0, p3 = 0.0, p4 = 0.0;
+        const KCorrectionPair* listed = nullptr;
         for (int l = 0; l < m.k_correction_count; ++l) {
-            const KCorrectionPair& c = m.k_correction_pairs[l];
-            if (c.code == code) {
-                p1 = c.p1;
-                p2 = c.p2;
-                p3 = c.p3;
-                p4 = c.p4;
-            }
+            if (m.k_correction_pairs[l].code == code) listed = &m.k_correction_pairs[l];
+        }
+        if (listed == nullptr) {
+            g += x[j];  // an unlisted pair contributes the factor 1
+            continue;
         }
         // p1 + p2 tanh(p4 (T - p3)) through the exponential.
-        const double e = std::exp((T - p3) * (p4 * 2.0));
-        const double f = (e - 1.0) * p2 / (e + 1.0) + p1;
+        const double e = std::exp((T - listed->p3) * (listed->p4 * 2.0));
+        const double f = (e - 1.0) * listed->p2 / (e + 1.0) + listed->p1;
         g += f * x[j];
     }
     return g;

@@ -73,7 +73,7 @@ RootOutcome solve_cubic(const Model& m, double& Z, double R, double P, double T,
                         PhaseParameters& ph) {
     compute_am_bm(m, x, ph);
     const double BETA = P * ph.BM / (R * T);
-    const double ALFA = P * ph.AM / (R * R * std::pow(T, 2.5));
+    const double ALFA = P * ph.AM / (R * R * (T * T * std::sqrt(T)));
     return find_root(Z, ALFA, BETA);
 }
 

@@ -40,7 +40,7 @@ constexpr double kQuarticCentre = 0.65;
 constexpr double kQuarticHalfWidth = 0.3;
 // Weight of one anchor of the low-temperature continuation, per relative
 // deviation of Omega (a 2 % miss costs as much as 0.1 % in Psat at one point).
-constexpr double kAnchorWeight = 0.2;
+constexpr double kAnchorWeight = 0.05;
 constexpr double kAnchorStep = 0.025;
 constexpr double kAnchorFitWidth = 0.15;
 // Weight of the density residuals relative to the pressure residuals.
@@ -265,16 +265,10 @@ const std::array<const char*, 30>& printed_row_text(int id) {
 std::string format_coefficient(double v) {
     if (v == 0.0) return "0.0";
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.12g", v);
+    std::snprintf(buf, sizeof buf, "%.15g", v);
     std::string s = buf;
     if (s.find_first_of(".eE") == std::string::npos) s += ".0";
     return s;
-}
-
-Row rounded_row(const Row& row) {
-    Row r{};
-    for (size_t k = 0; k < row.size(); ++k) r[k] = std::strtod(format_coefficient(row[k]).c_str(), nullptr);
-    return r;
 }
 
 namespace {
@@ -300,12 +294,12 @@ bool append_saturation_residuals(Model& m, const Row& row, const std::vector<Fit
     return true;
 }
 
-// Redlich-Kwong's own critical ratio Omega_a/Omega_b = 0.42748023/0.08664035.
-constexpr double kCriticalRatio = 4.93398;
 // The constants keep the end of the model's saturation curve (the critical
-// temperature of plain Redlich-Kwong with c13, c28) between Tr = 1.0 and 1.02:
-// c13/c28 between kCriticalRatio and kCriticalRatio * 1.02^1.5.
-constexpr double kLargestRatio = 5.0825;
+// temperature of plain Redlich-Kwong with c13, c28, at Tr = (c13/c28 /
+// kCriticalRatio)^(2/3)) at most at Tr = kLatestSaturationEnd: c13/c28 at
+// most kCriticalRatio * 1.02^1.5. (A curve that ends below Tr = 1 is allowed: the
+// reference curves of several fluids end below the bank's Tc.)
+const double kLargestRatio = kCriticalRatio * std::pow(kLatestSaturationEnd, 1.5);
 constexpr double kRatioWeight = 1.0;
 // ln Psat must rise by at least kMinSlope per unit Tr from one point of the
 // grid Tr = 0.950, 0.951, ... to the next; a deficit of 1 costs like a 10 %
@@ -337,7 +331,6 @@ void append_shape_residuals(Model& m, const Row& row, std::vector<double>& r) {
     }
     const double ratio = row[12] / row[27];
     r.push_back(kRatioWeight * std::max(0.0, ratio - kLargestRatio));
-    r.push_back(kRatioWeight * std::max(0.0, kCriticalRatio - ratio));
 }
 
 struct Anchor {

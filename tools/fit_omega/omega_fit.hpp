@@ -33,6 +33,15 @@ constexpr double kC28Max = 0.087851;
 // Lowest reduced temperature at which the quartic must stay sane.
 constexpr double kLowestTr = 0.2;
 
+// Redlich-Kwong's own critical ratio Omega_a/Omega_b = 0.42748023/0.08664035:
+// with constant Omega values the cubic has three real roots only below
+// Tr = (Omega_a/Omega_b / kCriticalRatio)^(2/3).
+constexpr double kCriticalRatio = 4.93398;
+
+// Latest end of a fitted row's saturation curve: the constants c13, c28 keep
+// the two-phase region of the model within Tr <= 1.02.
+constexpr double kLatestSaturationEnd = 1.02;
+
 // Omega_a and Omega_b of `row` at Tr, with the piece selection of the model.
 void omega_of_row(const Row& row, double Tr, double& omega_a, double& omega_b);
 
@@ -68,9 +77,8 @@ struct FitOutcome {
 // Fits the row of identifier `id` (Tc, Pc of the data bank) to `points`.
 FitOutcome fit_row(int id, const std::vector<ReferencePoint>& points, const RowRule& rule);
 
-// Rounds every coefficient to the 12 significant digits the generated table
-// prints, so that the report is computed from the values the library holds.
-Row rounded_row(const Row& row);
+// A coefficient as the generated table prints it: 15 significant digits
+// (the report is computed from the printed values, which the library holds).
 std::string format_coefficient(double v);
 
 }  // namespace zeot::fit

@@ -1,0 +1,164 @@
+// Cross-checks between the exports: the same saturation point found by
+// different exports, and enthalpy/entropy round trips through HTZEOT.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "databank/databank.hpp"
+#include "zeot/zeot.h"
+
+namespace {
+
+struct Feed {
+    const char* label;
+    std::vector<double> ids;
+    std::vector<double> z;
+    double P_Pa;  // pressure of the saturation checks
+};
+
+const Feed kFeeds[] = {
+    {"methane-ethane", {7, 9}, {0.5, 0.5}, 1.0e6},
+    {"propane-n-butane", {11, 13}, {0.5, 0.5}, 1.0e6},
+    {"natural gas", {3, 7, 9, 11, 13}, {0.02, 0.85, 0.07, 0.04, 0.02}, 3.0e6},
+    {"methane-tetrafluoromethane", {7, 30}, {0.4, 0.6}, 5.0e5},
+};
+
+bool rows_available(const Feed& f) {
+    for (double id : f.ids) {
+        if (!zeot::omega_row_available(static_cast<int>(id))) return false;
+    }
+    return true;
+}
+
+std::int32_t size_of(const Feed& f) { return static_cast<std::int32_t>(f.ids.size()); }
+
+double slot(const std::vector<double>& res, int k) { return res[static_cast<std::size_t>(k - 1)]; }
+
+TEST(ExportCrossCheck, BubblePointAgreesAcrossExports) {
+    for (const Feed& f : kFeeds) {
+        if (!rows_available(f)) continue;
+        SCOPED_TRACE(f.label);
+        const std::int32_t N = size_of(f);
+        std::vector<double> res(80);
+        double P = f.P_Pa, L = 0.0;
+        std::int32_t quality = -1;
+        BUBZEOT(&N, f.ids.data(), f.z.data(), &P, &L, res.data(), &quality);
+        ASSERT_LE(slot(res, 4), 1.0) << "BUBZEOT code " << slot(res, 4);
+        const double T_bub = slot(res, 2);
+        EXPECT_EQ(L, 1.0);
+        EXPECT_EQ(slot(res, 3), 1.0);
+
+        // BUBTZEOT started 3 K off the answer.
+        P = f.P_Pa;
+        const double T0 = T_bub + 3.0, dT = 10.0;
+        BUBTZEOT(&N, f.ids.data(), f.z.data(), &P, &L, res.data(), &T0, &dT);
+        ASSERT_LE(slot(res, 4), 1.0);
+        EXPECT_NEAR(slot(res, 2), T_bub, 1e-3);
+
+        // TLZEOT with any non-zero liquid fraction asks for the bubble point.
+        P = f.P_Pa;
+        L = 0.3;
+        TLZEOT(&N, f.ids.data(), f.z.data(), &P, &L, res.data());
+        ASSERT_LE(slot(res, 4), 1.0);
+        EXPECT_EQ(L, 1.0);
+        EXPECT_NEAR(slot(res, 2), T_bub, 1e-3);
+
+        // PLZEOT at that temperature gives the pressure back.
+        const double L_bubble = 1.0;
+        PLZEOT(&N, f.ids.data(), f.z.data(), &T_bub, &L_bubble, res.data());
+        ASSERT_LE(slot(res, 4), 1.0);
+        EXPECT_NEAR(slot(res, 1), f.P_Pa, 1e-4 * f.P_Pa);
+    }
+}
+
+TEST(ExportCrossCheck, DewPointAgreesAcrossExports) {
+    for (const Feed& f : kFeeds) {
+        if (!rows_available(f)) continue;
+        SCOPED_TRACE(f.label);
+        const std::int32_t N = size_of(f);
+        std::vector<double> res(80);
+        double P = f.P_Pa, L = 0.7;
+        DEWZEOT(&N, f.ids.data(), f.z.data(), &P, &L, res.data());
+        ASSERT_LE(slot(res, 4), 1.0) << "DEWZEOT code " << slot(res, 4);
+        const double T_dew = slot(res, 2);
+        EXPECT_EQ(L, 0.0);
+        EXPECT_EQ(slot(res, 4), 1.0);
+
+        P = f.P_Pa;
+        L = 0.0;
+        TLZEOT(&N, f.ids.data(), f.z.data(), &P, &L, res.data());
+        ASSERT_LE(slot(res, 4), 1.0);
+        EXPECT_EQ(L, 0.0);
+        // The dew bracket of DEWZEOT closes on the flash's phase boundary, whose
+        // K-values are converged to 1e-3: the two answers agree to that level.
+        EXPECT_NEAR(slot(res, 2), T_dew, 5e-3 * T_dew);
+        const double T_tl = slot(res, 2);
+
+        const double L_dew = 0.0;
+        PLZEOT(&N, f.ids.data(), f.z.data(), &T_tl, &L_dew, res.data());
+        ASSERT_LE(slot(res, 4), 1.0);
+        EXPECT_NEAR(slot(res, 1), f.P_Pa, 1e-4 * f.P_Pa);
+    }
+}
+
+// THZEOT with the mixture enthalpy of an HTZEOT state (slot 25) returns that
+// state's temperature and split; TSZEOT likewise with slot 26.
+TEST(ExportCrossCheck, EnthalpyAndEntropyRoundTrips) {
+    struct State {
+        const Feed* feed;
+        double T;
+        double P_Pa;
+    };
+    const State states[] = {
+        {&kFeeds[0], 150.0, 2.0e6},  // compressed liquid
+        {&kFeeds[0], 200.0, 2.0e6},  // two-phase
+        {&kFeeds[0], 300.0, 1.0e6},  // vapour
+        {&kFeeds[1], 300.0, 0.5e6},  // two-phase
+        {&kFeeds[1], 250.0, 0.5e6},  // liquid
+        {&kFeeds[2], 200.0, 3.0e6},  // two-phase natural gas
+    };
+    for (const State& s : states) {
+        if (!rows_available(*s.feed)) continue;
+        SCOPED_TRACE(std::string(s.feed->label) + " at " + std::to_string(s.T) + " K");
+        const std::int32_t N = size_of(*s.feed);
+        std::vector<double> ref(80), res(80);
+        double P = s.P_Pa;
+        HTZEOT(&N, s.feed->ids.data(), s.feed->z.data(), &P, &s.T, ref.data());
+        ASSERT_LE(slot(ref, 4), 1.0);
+        const double H = slot(ref, 25), S = slot(ref, 26);
+
+        P = s.P_Pa;
+        THZEOT(&N, s.feed->ids.data(), s.feed->z.data(), &P, &H, res.data());
+        ASSERT_LE(slot(res, 4), 1.0) << "THZEOT code " << slot(res, 4);
+        EXPECT_NEAR(slot(res, 2), s.T, 1e-3);
+        EXPECT_NEAR(slot(res, 3), slot(ref, 3), 1e-4);
+        EXPECT_NEAR(slot(res, 25), H, 1e-5 * std::fabs(H) + 1e-3);
+
+        P = s.P_Pa;
+        TSZEOT(&N, s.feed->ids.data(), s.feed->z.data(), &P, &S, res.data());
+        ASSERT_LE(slot(res, 4), 1.0) << "TSZEOT code " << slot(res, 4);
+        EXPECT_NEAR(slot(res, 2), s.T, 1e-3);
+        EXPECT_NEAR(slot(res, 3), slot(ref, 3), 1e-4);
+        EXPECT_NEAR(slot(res, 26), S, 1e-5 * std::fabs(S) + 1e-5);
+    }
+}
+
+TEST(ExportCrossCheck, BubzeotWritesItsQualityAsInt32) {
+    const Feed& f = kFeeds[1];
+    if (!rows_available(f)) GTEST_SKIP();
+    const std::int32_t N = size_of(f);
+    std::vector<double> res(80);
+    double P = f.P_Pa, L = 0.0;
+    // The integer lands in the four bytes given, nothing beyond them.
+    std::int32_t quality[2] = {-7, 12345};
+    BUBZEOT(&N, f.ids.data(), f.z.data(), &P, &L, res.data(), &quality[0]);
+    ASSERT_LE(slot(res, 4), 1.0);
+    EXPECT_GE(quality[0], 0);
+    EXPECT_LT(quality[0], 5);
+    EXPECT_EQ(quality[1], 12345);
+}
+
+}  // namespace
