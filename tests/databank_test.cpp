@@ -7,6 +7,7 @@
 #include <string>
 
 #include "databank/databank.hpp"
+#include "model/eos.hpp"
 
 namespace zeot {
 namespace {
@@ -59,6 +60,20 @@ TEST(MixtureSetup, ClearsUnitFactorsOfThePreviousMixture) {
     m.factor_R = 8.314000129699707;
     const int ids[] = {7};
     load_component_constants(m, 1, ids);
+    EXPECT_EQ(m.factor_R, 0.0);
+
+    // Built for this mixture, they survive its set-up again, but not a change
+    // of component or a longer list.
+    compute_eos_parameters(m, 8.314000129699707, 150.0);
+    EXPECT_EQ(m.factor_R, 8.314000129699707);
+    load_component_constants(m, 1, ids);
+    EXPECT_EQ(m.factor_R, 8.314000129699707);
+    const int other[] = {9};
+    load_component_constants(m, 1, other);
+    EXPECT_EQ(m.factor_R, 0.0);
+    compute_eos_parameters(m, 8.314000129699707, 150.0);
+    const int longer[] = {9, 7};
+    load_component_constants(m, 2, longer);
     EXPECT_EQ(m.factor_R, 0.0);
 }
 

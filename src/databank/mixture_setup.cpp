@@ -17,13 +17,19 @@ bool in_bank(int id) { return id >= 1 && id <= kBankSize; }
 // its position as it was (the exports refuse such identifiers before this).
 void load_component_constants(Model& m, int N, const int* ids) {
     const double kpa_per_atm = 101325.0 / 1000.0;
+    // The unit factors of the EOS parameters stay valid only while every
+    // position keeps its critical constants (the solvers set the same mixture
+    // up again and again within one call).
+    bool factors_valid = N <= m.factor_N;
     m.N = N;
     for (int i = 0; i < N; ++i) {
         m.ids[i] = ids[i];
         if (!in_bank(ids[i])) continue;
         const ComponentConstants& k = kComponents[ids[i] - 1];
+        const double Pc = k.Pc_atm * kpa_per_atm;
+        if (m.Tc[i] != k.Tc || m.Pc[i] != Pc) factors_valid = false;
         m.Tc[i] = k.Tc;
-        m.Pc[i] = k.Pc_atm * kpa_per_atm;
+        m.Pc[i] = Pc;
         m.M[i] = k.M;
         m.Tb[i] = k.Tb;
         m.dHv[i] = k.dHv_cal * kJoulesPerCalorie;
@@ -34,8 +40,7 @@ void load_component_constants(Model& m, int N, const int* ids) {
         m.alpha_c[i] = k.alpha_c;
         m.parachor[i] = k.parachor;
     }
-    // The unit factors of the EOS parameters belonged to the previous mixture.
-    m.factor_R = 0.0;
+    if (!factors_valid) m.factor_R = 0.0;
 }
 
 // Each position looks its identifier up among the bank entries (entry k holds

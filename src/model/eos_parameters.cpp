@@ -25,6 +25,7 @@ void ensure_unit_factors(Model& m, double R) {
         m.fd2b[i] = R / (Pc * Tc);
     }
     m.factor_R = R;
+    m.factor_N = m.N;
 }
 
 }  // namespace

@@ -49,9 +49,11 @@ struct Model {
 
     // Per-component unit factors of the EOS parameters that do not depend on T
     // (R^2 Tc^2.5/Pc and friends). They are rebuilt by compute_eos_parameters
-    // whenever the gas constant differs from the one they were built for, and
-    // the set-up clears them, so they always belong to the current mixture.
+    // whenever the gas constant differs from the one they were built for; the
+    // set-up clears them when a position changes its critical constants, so
+    // they always belong to the current mixture.
     double factor_R = 0.0;
+    int factor_N = 0;                  // positions the factors were built for
     double fa[kMaxComponents] = {};    // R^2 Tc^2.5 / Pc
     double fb[kMaxComponents] = {};    // R Tc / Pc
     double fda[kMaxComponents] = {};   // R^2 Tc^1.5 / Pc

@@ -53,19 +53,28 @@ constexpr double kDensityWeight = 1.0;
 constexpr double kPriorWeight = 1e-3;
 constexpr double kPriorOmegaA = 0.01;
 constexpr double kPriorOmegaB = 0.002;
-// Exponent of the final refinement: the sum of |r|^p with p > 2 trades a
-// little of the average for a smaller largest deviation.
-constexpr double kNormExponent = 4.0;
+// Final refinement on the sum of fourth powers of the data residuals
+// (scaled by kNormScale), which trades a little of the average for a smaller
+// largest deviation.
 constexpr double kNormScale = 1e-3;
+
+// x^n by repeated multiplication (std::pow with constant arguments may be
+// folded by the compiler to a value that differs in the last bit from the
+// library's, which would make the fit depend on the build type).
+double integer_power(double x, int n) {
+    double v = 1.0;
+    for (int k = 0; k < n; ++k) v *= x;
+    return v;
+}
 
 // a[j] = coefficient of Tr^j of sum_k d[k] ((Tr - c)/h)^k.
 void shifted_to_monomial(const double* d, int degree, double c, double h, double* a) {
     for (int j = 0; j <= degree; ++j) a[j] = 0.0;
     for (int k = 0; k <= degree; ++k) {
-        const double dk = d[k] / std::pow(h, k);
+        const double dk = d[k] / integer_power(h, k);
         double binom = 1.0;  // C(k, j)
         for (int j = 0; j <= k; ++j) {
-            a[j] += dk * binom * std::pow(-c, k - j);
+            a[j] += dk * binom * integer_power(-c, k - j);
             binom = binom * (k - j) / (j + 1);
         }
     }
@@ -299,13 +308,16 @@ bool append_saturation_residuals(Model& m, const Row& row, const std::vector<Fit
 // kCriticalRatio)^(2/3)) at most at Tr = kLatestSaturationEnd: c13/c28 at
 // most kCriticalRatio * 1.02^1.5. (A curve that ends below Tr = 1 is allowed: the
 // reference curves of several fluids end below the bank's Tc.)
-const double kLargestRatio = kCriticalRatio * std::pow(kLatestSaturationEnd, 1.5);
-constexpr double kRatioWeight = 1.0;
+const double kLargestRatio =
+    kCriticalRatio * kLatestSaturationEnd * std::sqrt(kLatestSaturationEnd);
+constexpr double kRatioWeight = 10.0;
 // ln Psat must rise by at least kMinSlope per unit Tr from one point of the
-// grid Tr = 0.950, 0.951, ... to the next; a deficit of 1 costs like a 10 %
-// miss at one point.
+// grid Tr = 0.950, 0.951, ... to the next. The two shape conditions are
+// penalties that vanish when met and outweigh any data point when not (a
+// slope deficit of 0.1 costs as much as a 1 % miss at one point after the
+// fourth-power transform of the data residuals).
 constexpr double kMinSlope = 1.0;
-constexpr double kSlopeWeight = 0.1;
+constexpr double kSlopeWeight = 10.0;
 constexpr int kShapePoints = 51;
 
 // Residuals of the shape of the saturation curve above Tr = 0.95 and of the
@@ -371,14 +383,16 @@ std::vector<Anchor> low_temperature_anchors(const std::vector<FitPoint>& pts) {
     return anchors;
 }
 
-// Residuals whose sum of squares is the sum of |r/s|^p (times s^2): the
-// transform sign(r) |r/s|^(p/2) s of every residual of f.
-ResidualFunction p_norm(const ResidualFunction& f) {
-    return [f](const std::vector<double>& q, std::vector<double>& r) {
+// Residuals whose sum of squares is the sum of (r/s)^4 s^2 over the first
+// n_data residuals of f (the deviations from the data), the others (priors,
+// penalties) kept as they are: the transform sign(r) (r/s)^2 s.
+ResidualFunction fourth_power_norm(const ResidualFunction& f, size_t n_data) {
+    return [f, n_data](const std::vector<double>& q, std::vector<double>& r) {
         if (!f(q, r)) return false;
-        for (double& e : r) {
-            const double t = std::pow(std::fabs(e) / kNormScale, 0.5 * kNormExponent) * kNormScale;
-            e = e < 0.0 ? -t : t;
+        for (size_t k = 0; k < n_data && k < r.size(); ++k) {
+            const double u = r[k] / kNormScale;
+            const double t = u * u * kNormScale;
+            r[k] = r[k] < 0.0 ? -t : t;
         }
         return true;
     };
@@ -473,7 +487,8 @@ FitOutcome fit_row(int id, const std::vector<ReferencePoint>& points, const RowR
         };
         const LmResult lm = levenberg_marquardt(f, p, scale, nullptr, 200);
         if (!lm.evaluated) notes << "quartic refinement could not start; ";
-        const LmResult lp = levenberg_marquardt(p_norm(f), p, scale, nullptr, 200);
+        const LmResult lp =
+            levenberg_marquardt(fourth_power_norm(f, 2 * low.size()), p, scale, nullptr, 200);
         out.quartic_iterations = lm.iterations + lp.iterations;
         for (int k = 0; k < 5; ++k) {
             da[k] = p[k];
@@ -571,7 +586,8 @@ FitOutcome fit_row(int id, const std::vector<ReferencePoint>& points, const RowR
         };
         const LmResult lm = levenberg_marquardt(residuals, p, scale, project, 200);
         if (!lm.evaluated) notes << "near-critical refinement could not start; ";
-        const LmResult lp = levenberg_marquardt(p_norm(residuals), p, scale, project, 200);
+        const LmResult lp = levenberg_marquardt(fourth_power_norm(residuals, 2 * high.size()), p,
+                                                scale, project, 200);
         out.upper_iterations = lm.iterations + lp.iterations;
         unpack(p, up_a, up_b);
         if (!fixed_a && (up_a.constant == kC13Min || up_a.constant == kC13Max)) {

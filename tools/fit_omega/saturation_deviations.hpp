@@ -45,7 +45,7 @@ struct PointDeviation {
 // longer marks one state). Returns false when K is smaller or no saturation
 // state exists.
 inline bool algebraic_pure_saturation(double K, double& ZL_out, double& beta_out) {
-    if (!(K > 3.0 + 2.0 * std::sqrt(2.0))) return false;
+    if (!(K > 5.8284271247461903)) return false;  // 3 + 2 sqrt(2)
     enum class Outcome { below, above, value };
     double g = 0.0;
     double beta = 0.0;
@@ -68,7 +68,7 @@ inline bool algebraic_pure_saturation(double K, double& ZL_out, double& beta_out
         return Outcome::value;
     };
     double lo = -700.0;          // ln ZL below the saturation state
-    double hi = std::log(1.0 / 3.0);  // the liquid root lies below the inflection
+    double hi = -1.0986122886681098;  // ln(1/3): the liquid root lies below the inflection
     bool found = false;
     for (int it = 0; it < 200 && hi - lo > 1e-13; ++it) {
         const double mid = 0.5 * (lo + hi);
