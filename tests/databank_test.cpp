@@ -327,7 +327,9 @@ TEST(OmegaRows, SharedRows) {
     const std::size_t bytes = sizeof(double) * kCoefficientsPerRow;
     EXPECT_EQ(std::memcmp(omega_row(2), omega_row(28), bytes), 0);
     EXPECT_EQ(std::memcmp(omega_row(2), omega_row(29), bytes), 0);
-    EXPECT_EQ(std::memcmp(omega_row(42), omega_row(46), bytes), 0);
+    // Toluene has a row of its own: benzene's row puts toluene's vapour
+    // pressure tens of percent too high.
+    EXPECT_NE(std::memcmp(omega_row(42), omega_row(46), bytes), 0);
 }
 
 TEST(OmegaRows, NitrogenSupercriticalConstants) {

@@ -1,11 +1,11 @@
 // The Omega_a/Omega_b coefficient rows of the data bank measured through the
 // model's own saturation state against the reference data of
 // data/reference/, and their behaviour outside the reference range.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "../tools/fit_omega/reference_data.hpp"
 #include "../tools/fit_omega/saturation_deviations.hpp"
@@ -94,11 +94,11 @@ TEST(FittedRows, SaturationStateMeetsTheTargetsOnTheReferenceGrid) {
     EXPECT_EQ(checked, 43);
 }
 
-// The measurement itself, checked on the rows the data bank prints: against
-// the same reference data the issue that asked for the fit quotes methane's
-// row at up to 4.4 % in Psat (Tr = 0.48, 1.2 % on average) and 1 % in rhoL,
-// tetrafluoromethane's at up to 14 % in Psat and water's at up to 4.7 % in
-// rhoL (Tr = 0.43, 2 % on average).
+// The measurement itself, checked on the rows the data bank prints, whose
+// deviations from these reference data were known before the fit: methane's
+// row up to 4.4 % in Psat (Tr = 0.48, 1.2 % on average) and 1 % in rhoL,
+// tetrafluoromethane's up to 14 % in Psat, water's up to 4.7 % in rhoL
+// (Tr = 0.43, 2 % on average).
 TEST(FittedRows, PrintedRowsMeasureAsQuoted) {
     struct Quoted {
         int id;
@@ -159,19 +159,78 @@ TEST(FittedRows, RowsKeepWhatTheDataBankPrescribes) {
         int id;
         double c[30];
     } printed[] = {
-        {7, {0.131310163, 1.067722877, -1.530685277, 1.072732251, -0.339439639, -17.368537,
-             58.095006, -63.11054, 22.794, 39.462483, -79.055535, 40.0065, 0.413448, 0, 0,
-             0.085052875, -0.012072183, 0.068340502, -0.089222045, 0.026754969, -1.5988471,
-             6.139468, -7.3089656, 2.8496875, 14.89756, -29.97959, 15.16477, 0.08274, 0, 0}},
-        {30, {-1.5186145, 11.413634, -24.528185, 23.113445, -8.109232, 0.120759333, 0.29343286, 0,
-              0, 0.120759333, 0.29343286, 0, 0.414192193, 0, 0, 0.026455648, 0.31370025,
-              -0.64847863, 0.60383126, -0.21921864, -0.0089924343, 0.091964454, 0, 0,
-              -0.0089924343, 0.091964454, 0, 0.0829720197, 0, 0}},
-        {45, {0.22692305, 0.51717985, -0.44112563, -0.0062822104, 0.059139557, -61.986771,
-              201.246361, -216.371516, 77.493012, 299.522283, -605.025862, 305.9138, 0.410221, 0,
-              0, 0.063809097, -0.032347132, 0.12945634, -0.15735751, 0.062651157, 24.104578,
-              -72.587534, 72.88581, -24.330128, 86.145299, -174.076366, 88.012556, 0.081489, 0,
-              0}},
+        {7,
+         {0.131310163,
+          1.067722877,
+          -1.530685277,
+          1.072732251,
+          -0.339439639,
+          -17.368537,
+          58.095006,
+          -63.11054,
+          22.794,
+          39.462483,
+          -79.055535,
+          40.0065,
+          0.413448,
+          0,
+          0,
+          0.085052875,
+          -0.012072183,
+          0.068340502,
+          -0.089222045,
+          0.026754969,
+          -1.5988471,
+          6.139468,
+          -7.3089656,
+          2.8496875,
+          14.89756,
+          -29.97959,
+          15.16477,
+          0.08274,
+          0,
+          0}},
+        {30, {-1.5186145,    11.413634,   -24.528185,
+              23.113445,     -8.109232,   0.120759333,
+              0.29343286,    0,           0,
+              0.120759333,   0.29343286,  0,
+              0.414192193,   0,           0,
+              0.026455648,   0.31370025,  -0.64847863,
+              0.60383126,    -0.21921864, -0.0089924343,
+              0.091964454,   0,           0,
+              -0.0089924343, 0.091964454, 0,
+              0.0829720197,  0,           0}},
+        {45,
+         {0.22692305,
+          0.51717985,
+          -0.44112563,
+          -0.0062822104,
+          0.059139557,
+          -61.986771,
+          201.246361,
+          -216.371516,
+          77.493012,
+          299.522283,
+          -605.025862,
+          305.9138,
+          0.410221,
+          0,
+          0,
+          0.063809097,
+          -0.032347132,
+          0.12945634,
+          -0.15735751,
+          0.062651157,
+          24.104578,
+          -72.587534,
+          72.88581,
+          -24.330128,
+          86.145299,
+          -174.076366,
+          88.012556,
+          0.081489,
+          0,
+          0}},
     };
     for (const auto& p : printed) {
         for (int k = 0; k < kCoefficientsPerRow; ++k) {

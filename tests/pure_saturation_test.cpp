@@ -2,15 +2,16 @@
 // fugacities of the liquid and vapour roots, thermodynamic consistency with
 // the caloric routines, the low-pressure liquid below the start value 1e-6,
 // and the end of the saturation curve set by the constants above Tc.
-#include <cmath>
-#include <string>
+#include "model/pure_saturation.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
 
 #include "../tools/fit_omega/saturation_deviations.hpp"
 #include "databank/databank.hpp"
 #include "model/eos.hpp"
-#include "model/pure_saturation.hpp"
 
 namespace zeot {
 namespace {
@@ -41,7 +42,7 @@ std::string label(const StateCase& c) {
 
 // Light and heavy components, low and near-critical temperatures, printed
 // rows (7, 45) and fitted ones.
-const StateCase kStates[] = {{3, 0.55}, {7, 0.7},  {11, 0.35}, {22, 0.98}, {33, 0.45},
+const StateCase kStates[] = {{3, 0.55},  {7, 0.7},  {11, 0.35}, {22, 0.98}, {33, 0.45},
                              {39, 0.42}, {45, 0.6}, {47, 0.9},  {41, 0.995}};
 
 TEST(PureSaturation, LiquidAndVapourRootsHaveEqualFugacities) {

@@ -60,25 +60,19 @@ int truncate_identifier(double id) {
     return static_cast<int>(id);
 }
 
-std::int32_t run_export(const ExportRow& row, const ExportArgs& args) {
-    ExportGuard guard;
-    FpEnvironmentGuard fp_guard;  // masked, known FP environment; the caller's restored on return
-
+void compute_export(const ExportRow& row, const ExportArgs& args, Model& m, ExportWork& work) {
     // Calls outside the contract are refused before any argument is touched.
     const int refused = check_export_arguments(args);
     if (refused != 0) {
         write_error_result(refused, args.res);
-        return 0;
+        return;
     }
-
-    LegacyState& state = legacy_state();
-    Model& m = state.model;
 
     // Saturation exports: their solver carries the two root start values
     // through its iterations; each call starts them afresh.
     if (row.resets_z_starts) {
-        state.work.Z_vapour = kVapourZStart;
-        state.work.Z_liquid = kLiquidZStart;
+        work.Z_vapour = kVapourZStart;
+        work.Z_liquid = kLiquidZStart;
     }
 
     ExportCall call;
@@ -96,11 +90,11 @@ std::int32_t run_export(const ExportRow& row, const ExportArgs& args) {
     if (args.T != nullptr) call.T = *args.T;
 
     int err = 0;
-    if (row.solve(m, state.work, args, call, err) != 0) {
+    if (row.solve(m, work, args, call, err) != 0) {
         // A failed solve reports its code alone, so that a caller never reads
         // an earlier call's numbers as this call's answer.
         write_error_result(failure_code(err), args.res);
-        return 0;
+        return;
     }
 
     double L = call.st.L;
@@ -136,6 +130,13 @@ std::int32_t run_export(const ExportRow& row, const ExportArgs& args) {
     // Some correlations are unguarded at the edges of their range; an answer
     // holding a non-finite value is reported as a code, never as numbers.
     if (!all_finite(args.res)) write_error_result(ZEOT_ERR_NOT_FINITE, args.res);
+}
+
+std::int32_t run_export(const ExportRow& row, const ExportArgs& args) {
+    ExportGuard guard;
+    FpEnvironmentGuard fp_guard;  // masked, known FP environment; the caller's restored on return
+    LegacyState& state = legacy_state();
+    compute_export(row, args, state.model, state.work);
     return 0;
 }
 

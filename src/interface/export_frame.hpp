@@ -120,9 +120,28 @@ public:
     ExportGuard& operator=(const ExportGuard&) = delete;
 };
 
-// Runs one legacy call of the export described by row. Always returns 0; the
-// outcome is in args.res: the result vector on success, and on failure every
-// slot 0.0 except slot 4 = the failure code.
+// One call of the export described by row on the given model state and
+// working storage: the refusal of calls outside the contract, the argument
+// conversions, the solve and the finishing steps. Writes args.res: the result
+// vector on success, and on failure every slot 0.0 except slot 4 = the failure
+// code. Takes no lock and leaves the floating-point environment alone, so that
+// calls on different (m, work) pairs can run in parallel; the C++ interface
+// calls it with a model of its own per call.
+void compute_export(const ExportRow& row, const ExportArgs& args, Model& m, ExportWork& work);
+
+// Runs one legacy call of the export described by row: compute_export on the
+// process-wide state, under the export lock and the floating-point guard.
+// Always returns 0; the outcome is in args.res.
 std::int32_t run_export(const ExportRow& row, const ExportArgs& args);
+
+// The rows of the eight exports (defined with their solvers in exports.cpp).
+extern const ExportRow kHTZEOT;
+extern const ExportRow kTHZEOT;
+extern const ExportRow kTSZEOT;
+extern const ExportRow kTLZEOT;
+extern const ExportRow kPLZEOT;
+extern const ExportRow kBUBZEOT;
+extern const ExportRow kBUBTZEOT;
+extern const ExportRow kDEWZEOT;
 
 }  // namespace zeot

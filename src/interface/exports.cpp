@@ -79,21 +79,24 @@ int solve_dewzeot(Model& m, ExportWork& work, const ExportArgs& /*args*/, Export
                                  work.Z_liquid, call.T, call.st, err);
 }
 
+}  // namespace
+
 // ---- the export table ----
 
 using RF = ReportedFractions;
 
-//                         name        solver                    P/1000 Z reset fractions          both   present only
-constexpr ExportRow kHTZEOT{"HTZEOT", solve_htzeot,              true,  false, RF::FromSolver,     false, 1};
-constexpr ExportRow kTHZEOT{"THZEOT", solve_thzeot,              true,  false, RF::FromSolver,     false, 1};
-constexpr ExportRow kTSZEOT{"TSZEOT", solve_tszeot,              true,  false, RF::FromSolver,     false, 0};
-constexpr ExportRow kTLZEOT{"TLZEOT", solve_tlzeot,              true,  false, RF::LiquidArgument, true,  0};
-constexpr ExportRow kPLZEOT{"PLZEOT", solve_plzeot,              false, false, RF::LiquidArgument, true,  0};
-constexpr ExportRow kBUBZEOT{"BUBZEOT", solve_bubzeot,            true, true,  RF::BubblePoint,    true,  0};
-constexpr ExportRow kBUBTZEOT{"BUBTZEOT", solve_bubtzeot,         true, true, RF::BubblePoint,   true,  0};
-constexpr ExportRow kDEWZEOT{"DEWZEOT", solve_dewzeot,            true, true,  RF::DewPoint,       true,  0};
+// Declared in export_frame.hpp, so these constants have external linkage: the
+// C++ interface runs the same rows.
+//                         name        solver           P/1000 Z reset fractions          both   present only
+const ExportRow kHTZEOT{"HTZEOT", solve_htzeot,        true,  false, RF::FromSolver,     false, 1};
+const ExportRow kTHZEOT{"THZEOT", solve_thzeot,        true,  false, RF::FromSolver,     false, 1};
+const ExportRow kTSZEOT{"TSZEOT", solve_tszeot,        true,  false, RF::FromSolver,     false, 0};
+const ExportRow kTLZEOT{"TLZEOT", solve_tlzeot,        true,  false, RF::LiquidArgument, true,  0};
+const ExportRow kPLZEOT{"PLZEOT", solve_plzeot,        false, false, RF::LiquidArgument, true,  0};
+const ExportRow kBUBZEOT{"BUBZEOT", solve_bubzeot,     true,  true,  RF::BubblePoint,    true,  0};
+const ExportRow kBUBTZEOT{"BUBTZEOT", solve_bubtzeot,  true,  true,  RF::BubblePoint,    true,  0};
+const ExportRow kDEWZEOT{"DEWZEOT", solve_dewzeot,     true,  true,  RF::DewPoint,       true,  0};
 
-}  // namespace
 }  // namespace zeot
 
 using zeot::ExportArgs;

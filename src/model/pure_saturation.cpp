@@ -114,7 +114,8 @@ int pure_saturation_state(Model& m, double R, double T, double P_start, PureSatu
         const Evaluation e = evaluate(m, R, T, P);
         double x_new = x;
         switch (e.side) {
-            case Side::failed: return 1;
+            case Side::failed:
+                return 1;
             case Side::below:
                 lo = x;
                 x_new = hi < inf ? 0.5 * (lo + hi) : x + kMaxLnStep;

@@ -23,7 +23,7 @@ using Projection = std::function<void(std::vector<double>& p)>;
 
 struct LmResult {
     int iterations = 0;
-    double cost = 0.0;  // sum of squared residuals at the solution
+    double cost = 0.0;       // sum of squared residuals at the solution
     bool evaluated = false;  // the start point could be evaluated
 };
 

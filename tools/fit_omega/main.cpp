@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
             c.name = component_name(id, data);
             auto found = data.points.find(id);
             const std::vector<ReferencePoint> none;
-            const std::vector<ReferencePoint>& pts = found != data.points.end() ? found->second : none;
+            const std::vector<ReferencePoint>& pts =
+                found != data.points.end() ? found->second : none;
             auto src = data.sources.find(id);
             c.source = src != data.sources.end() ? src->second.description : "no reference data";
             c.points = static_cast<int>(pts.size());
@@ -121,7 +122,9 @@ int main(int argc, char** argv) {
                 case RowRule::Kind::printed:
                     for (const char* t : printed_row_text(id)) c.row_text.push_back(t);
                     break;
-                case RowRule::Kind::copy: c.row_text = results[rule.source_id - 1].row_text; break;
+                case RowRule::Kind::copy:
+                    c.row_text = results[rule.source_id - 1].row_text;
+                    break;
                 case RowRule::Kind::fitted: {
                     if (pts.empty()) {
                         c.row_text.assign(30, "0.0");
@@ -178,8 +181,9 @@ int main(int argc, char** argv) {
                 std::printf("fit_omega --check: %s is missing\n", out.path);
                 status = 1;
             } else if (committed != out.text) {
-                std::printf("fit_omega --check: %s differs from what the tool generates, first at %s\n",
-                            out.path, first_difference(out.text, committed).c_str());
+                std::printf(
+                    "fit_omega --check: %s differs from what the tool generates, first at %s\n",
+                    out.path, first_difference(out.text, committed).c_str());
                 status = 1;
             } else {
                 std::printf("fit_omega --check: %s is up to date\n", out.path);

@@ -5,18 +5,23 @@
 // 2. Quartic (Tr <= 0.95): a linear least-squares fit of the exact pairs, then
 //    a Levenberg-Marquardt refinement of the ten coefficients on the relative
 //    deviations of Psat and rhoL of the model's own saturation state
-//    (pure_saturation_state, i.e. solve_z and ln_fugacity of the library).
-//    Below the lowest reference temperature, down to Tr = 0.2, the quartic is
-//    held with a small weight to the straight-line continuation of the exact
-//    pairs of the lowest 0.15 in Tr, so that its extrapolation stays sane.
+//    (pure_saturation_state, i.e. solve_z and ln_fugacity of the library),
+//    first on their sum of squares, then on their sum of fourth powers, which
+//    lowers the largest deviations. Below the lowest reference temperature,
+//    down to Tr = 0.2, the quartic is held with a small weight to the
+//    straight-line continuation of the exact pairs of the lowest 0.15 in Tr,
+//    so that its extrapolation stays sane.
 // 3. Cubic (0.95 < Tr < 0.99) and quadratic (0.99 <= Tr < 1.0): the cubic
-//    starts at the quartic's value at 0.95; the quadratic starts at the
-//    cubic's value and slope at 0.99 and ends at the constant (c13, c28) at
-//    1.0. Their free coefficients and the constants (inside their ranges, or
-//    fixed where the data bank fixes them) are refined on the deviations of
-//    the points above 0.95. Where no point lies above 0.99 the constants come
-//    from the cubic's second-order continuation to Tr = 1.0, clamped into
-//    their ranges.
+//    starts at the quartic's value at 0.95 (three free coefficients per
+//    block, started from the exact pairs); the quadratic starts at the
+//    cubic's value at 0.99 and ends at the constant (c13, c28) at 1.0, with
+//    one free curvature per block. These and the constants (inside their
+//    ranges, or as the data bank fixes them) are refined the same way on the
+//    deviations of the points above 0.95, under two penalties: ln Psat must
+//    rise with T on a grid of step 0.001 up to Tr = 1.0, and the constants
+//    must not extend the model's two-phase region beyond Tr = 1.02. Weak
+//    priors hold the quadratic to the cubic's slope at 0.99 and the
+//    constants to the cubic's continuation to 1.0 where no data decide.
 #include "omega_fit.hpp"
 
 #include <algorithm>
@@ -135,8 +140,8 @@ struct FitPoint {
 
 struct PairResidual {
     bool valid = false;
-    double g = 0.0;             // ln phi_L - ln phi_V
-    double a_over_b = 0.0;      // A/B = a/(b R T^1.5)
+    double g = 0.0;         // ln phi_L - ln phi_V
+    double a_over_b = 0.0;  // A/B = a/(b R T^1.5)
 };
 
 // With the liquid compressibility ZL fixed by the data and beta = b/V_L, the
@@ -223,7 +228,9 @@ RowRule row_rule(int id) {
     switch (id) {
         case 7:
         case 30:
-        case 45: r.kind = RowRule::Kind::printed; break;
+        case 45:
+            r.kind = RowRule::Kind::printed;
+            break;
         case 28:
         case 29:
             r.kind = RowRule::Kind::copy;
@@ -237,35 +244,38 @@ RowRule row_rule(int id) {
             r.c13 = 0.39341266;
             r.c28 = 0.07767446;
             break;
-        case 38: r.c13 = 0.442014; break;
-        case 33: r.c28 = 0.087851; break;
-        default: break;
+        case 38:
+            r.c13 = 0.442014;
+            break;
+        case 33:
+            r.c28 = 0.087851;
+            break;
+        default:
+            break;
     }
     return r;
 }
 
 const std::array<const char*, 30>& printed_row_text(int id) {
     static const std::array<const char*, 30> methane = {
-        "0.131310163", "1.067722877", "-1.530685277", "1.072732251", "-0.339439639",
-        "-17.368537",  "58.095006",   "-63.11054",    "22.794",      "39.462483",
-        "-79.055535",  "40.0065",     "0.413448",     "0.0",         "0.0",
-        "0.085052875", "-0.012072183", "0.068340502", "-0.089222045", "0.026754969",
-        "-1.5988471",  "6.139468",    "-7.3089656",   "2.8496875",   "14.89756",
-        "-29.97959",   "15.16477",    "0.08274",      "0.0",         "0.0"};
+        "0.131310163",  "1.067722877", "-1.530685277", "1.072732251", "-0.339439639", "-17.368537",
+        "58.095006",    "-63.11054",   "22.794",       "39.462483",   "-79.055535",   "40.0065",
+        "0.413448",     "0.0",         "0.0",          "0.085052875", "-0.012072183", "0.068340502",
+        "-0.089222045", "0.026754969", "-1.5988471",   "6.139468",    "-7.3089656",   "2.8496875",
+        "14.89756",     "-29.97959",   "15.16477",     "0.08274",     "0.0",          "0.0"};
     static const std::array<const char*, 30> tetrafluoromethane = {
-        "-1.5186145",    "11.413634",    "-24.528185",  "23.113445",    "-8.109232",
-        "0.120759333",   "0.29343286",   "0.0",         "0.0",          "0.120759333",
-        "0.29343286",    "0.0",          "0.414192193", "0.0",          "0.0",
-        "0.026455648",   "0.31370025",   "-0.64847863", "0.60383126",   "-0.21921864",
-        "-0.0089924343", "0.091964454",  "0.0",         "0.0",          "-0.0089924343",
-        "0.091964454",   "0.0",          "0.0829720197", "0.0",         "0.0"};
+        "-1.5186145",    "11.413634",   "-24.528185",   "23.113445",  "-8.109232",
+        "0.120759333",   "0.29343286",  "0.0",          "0.0",        "0.120759333",
+        "0.29343286",    "0.0",         "0.414192193",  "0.0",        "0.0",
+        "0.026455648",   "0.31370025",  "-0.64847863",  "0.60383126", "-0.21921864",
+        "-0.0089924343", "0.091964454", "0.0",          "0.0",        "-0.0089924343",
+        "0.091964454",   "0.0",         "0.0829720197", "0.0",        "0.0"};
     static const std::array<const char*, 30> water = {
-        "0.22692305",  "0.51717985",  "-0.44112563", "-0.0062822104", "0.059139557",
-        "-61.986771",  "201.246361",  "-216.371516", "77.493012",     "299.522283",
-        "-605.025862", "305.9138",    "0.410221",    "0.0",           "0.0",
-        "0.063809097", "-0.032347132", "0.12945634", "-0.15735751",   "0.062651157",
-        "24.104578",   "-72.587534",  "72.88581",    "-24.330128",    "86.145299",
-        "-174.076366", "88.012556",   "0.081489",    "0.0",           "0.0"};
+        "0.22692305",  "0.51717985",  "-0.44112563", "-0.0062822104", "0.059139557",  "-61.986771",
+        "201.246361",  "-216.371516", "77.493012",   "299.522283",    "-605.025862",  "305.9138",
+        "0.410221",    "0.0",         "0.0",         "0.063809097",   "-0.032347132", "0.12945634",
+        "-0.15735751", "0.062651157", "24.104578",   "-72.587534",    "72.88581",     "-24.330128",
+        "86.145299",   "-174.076366", "88.012556",   "0.081489",      "0.0",          "0.0"};
     if (id == 7) return methane;
     if (id == 30) return tetrafluoromethane;
     return water;
@@ -313,10 +323,10 @@ const double kLargestRatio =
 constexpr double kRatioWeight = 10.0;
 // ln Psat must rise by at least kMinSlope per unit Tr from one point of the
 // grid Tr = 0.950, 0.951, ... to the next. The two shape conditions are
-// penalties that vanish when met and outweigh any data point when not (a
-// slope deficit of 0.1 costs as much as a 1 % miss at one point after the
-// fourth-power transform of the data residuals).
-constexpr double kMinSlope = 1.0;
+// penalties that vanish when met and outweigh the data when not: after the
+// fourth-power transform of the data residuals, a slope deficit of 0.1 (or a
+// ratio 0.1 too large) weighs as much as a 3 % miss at one point.
+constexpr double kMinSlope = 0.2;
 constexpr double kSlopeWeight = 10.0;
 constexpr int kShapePoints = 51;
 
@@ -473,7 +483,7 @@ FitOutcome fit_row(int id, const std::vector<ReferencePoint>& points, const RowR
             p[k] = da[k];
             p[5 + k] = db[k];
         }
-        const std::vector<double> scale = {0.4, 0.05, 0.05, 0.05, 0.05,
+        const std::vector<double> scale = {0.4,  0.05, 0.05, 0.05, 0.05,
                                            0.08, 0.01, 0.01, 0.01, 0.01};
         ResidualFunction f = [&](const std::vector<double>& q, std::vector<double>& r) {
             r.clear();
@@ -527,7 +537,8 @@ FitOutcome fit_row(int id, const std::vector<ReferencePoint>& points, const RowR
                 const double* d = block == 0 ? da : db;
                 const double u = (0.95 - kQuarticCentre) / kQuarticHalfWidth;
                 const double h = kQuarticHalfWidth;
-                const double d1 = (d[1] + 2 * d[2] * u + 3 * d[3] * u * u + 4 * d[4] * u * u * u) / h;
+                const double d1 =
+                    (d[1] + 2 * d[2] * u + 3 * d[3] * u * u + 4 * d[4] * u * u * u) / h;
                 const double d2 = (2 * d[2] + 6 * d[3] * u + 12 * d[4] * u * u) / (h * h);
                 const double d3 = (6 * d[3] + 24 * d[4] * u) / (h * h * h);
                 up.e[0] = 0.04 * d1;
@@ -543,8 +554,8 @@ FitOutcome fit_row(int id, const std::vector<ReferencePoint>& points, const RowR
     up_a.constant = fixed_a ? rule.c13 : std::clamp(cont_a, kC13Min, kC13Max);
     up_b.constant = fixed_b ? rule.c28 : std::clamp(cont_b, kC28Min, kC28Max);
     {
-        std::vector<double> p = {up_a.e[0], up_a.e[1], up_a.e[2], up_b.e[0], up_b.e[1], up_b.e[2],
-                                 0.0, 0.0};
+        std::vector<double> p = {up_a.e[0], up_a.e[1], up_a.e[2], up_b.e[0],
+                                 up_b.e[1], up_b.e[2], 0.0,       0.0};
         std::vector<double> scale = {0.01, 0.01, 0.01, 0.002, 0.002, 0.002, 0.01, 0.002};
         const int ia = fixed_a ? -1 : static_cast<int>(p.size());
         if (!fixed_a) {

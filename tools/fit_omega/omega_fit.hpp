@@ -57,7 +57,7 @@ bool exact_omega_pair(double Tc, double Pc, double T, double Psat, double rhoL, 
 // another identifier's fitted row.
 struct RowRule {
     enum class Kind { fitted, printed, copy } kind = Kind::fitted;
-    int source_id = 0;       // for copies
+    int source_id = 0;          // for copies
     double c13 = std::nan("");  // fixed constants (NaN: fitted within the range)
     double c28 = std::nan("");
 };

@@ -18,12 +18,12 @@ namespace zeot::fit {
 
 struct PointDeviation {
     double T = 0.0;
-    double Tr = 0.0;          // T / Tc of the data bank, as the model forms it
-    bool ok = false;          // the saturation state was found
+    double Tr = 0.0;             // T / Tc of the data bank, as the model forms it
+    bool ok = false;             // the saturation state was found
     bool from_covolume = false;  // its liquid root lies below the solvers' start 1e-6
     bool algebraic = false;      // solve_z cannot resolve the cubic: algebraic route
-    double P = 0.0;           // model saturation pressure, kPa
-    double dP = 0.0;          // relative deviations, model / reference - 1
+    double P = 0.0;              // model saturation pressure, kPa
+    double dP = 0.0;             // relative deviations, model / reference - 1
     double drho = 0.0;
     double dh = std::nan("");  // NaN where the reference has no hvap
 };
@@ -67,7 +67,7 @@ inline bool algebraic_pure_saturation(double K, double& ZL_out, double& beta_out
         g = ln_phi_L - ln_phi_V;
         return Outcome::value;
     };
-    double lo = -700.0;          // ln ZL below the saturation state
+    double lo = -700.0;               // ln ZL below the saturation state
     double hi = -1.0986122886681098;  // ln(1/3): the liquid root lies below the inflection
     bool found = false;
     for (int it = 0; it < 200 && hi - lo > 1e-13; ++it) {
@@ -89,8 +89,7 @@ inline bool algebraic_pure_saturation(double K, double& ZL_out, double& beta_out
 
 // The saturation pressure (kPa) and liquid volume (L/mol) of the algebraic
 // route for the one component of `m`, whose parameters must be evaluated at T.
-inline bool algebraic_saturation_state(const Model& m, double R, double T, double& P,
-                                       double& V_L) {
+inline bool algebraic_saturation_state(const Model& m, double R, double T, double& P, double& V_L) {
     const double K = m.a[0] / (m.b[0] * R * std::pow(T, 1.5));
     double ZL = 0.0;
     double beta = 0.0;
@@ -118,10 +117,10 @@ inline double vaporisation_enthalpy(Model& m, double R, double T, const PureSatu
     PhaseDerivatives dV;
     compute_am_bm_t_derivatives(m, x, s.liquid, dL);
     compute_am_bm_t_derivatives(m, x, s.vapour, dV);
-    const double hL = mixture_enthalpy(1, x, h0, s.P, s.V_L, R, T, s.liquid.AM, s.liquid.BM, dL.DAM,
-                                       dL.DBM);
-    const double hV = mixture_enthalpy(1, x, h0, s.P, s.V_V, R, T, s.vapour.AM, s.vapour.BM, dV.DAM,
-                                       dV.DBM);
+    const double hL =
+        mixture_enthalpy(1, x, h0, s.P, s.V_L, R, T, s.liquid.AM, s.liquid.BM, dL.DAM, dL.DBM);
+    const double hV =
+        mixture_enthalpy(1, x, h0, s.P, s.V_V, R, T, s.vapour.AM, s.vapour.BM, dV.DAM, dV.DBM);
     return hV - hL;
 }
 
@@ -171,12 +170,12 @@ struct RowBehaviour {
     double max_curvature_a = 0.0;  // largest |d2 Omega/dTr2| of the quartic on [0.2, 0.95]
     double max_curvature_b = 0.0;
     bool pressure_increasing = true;
-    double Tr_not_increasing = 0.0;  // first Tr whose Psat is not above its predecessor's
+    double Tr_not_increasing = 0.0;    // first Tr whose Psat is not above its predecessor's
     double Tr_saturation_start = 0.0;  // first Tr with a saturation state
     double Tr_saturation_end = 0.0;    // last Tr with a saturation state
-    bool saturation_gap = false;     // a Tr without a state below one with a state
+    bool saturation_gap = false;       // a Tr without a state below one with a state
     double Tr_gap = 0.0;
-    int algebraic_states = 0;        // states found only by the algebraic route
+    int algebraic_states = 0;  // states found only by the algebraic route
 };
 
 inline RowBehaviour row_behaviour(int id, const double* row, double R) {
@@ -259,10 +258,14 @@ enum class Band { quartic, cubic, quadratic, near_critical };
 
 inline bool in_band(double Tr, Band band) {
     switch (band) {
-        case Band::quartic: return Tr <= 0.95;
-        case Band::cubic: return Tr > 0.95 && Tr < 0.99;
-        case Band::quadratic: return Tr >= 0.99 && Tr < 1.0;
-        case Band::near_critical: return Tr > 0.95 && Tr < 1.0;
+        case Band::quartic:
+            return Tr <= 0.95;
+        case Band::cubic:
+            return Tr > 0.95 && Tr < 0.99;
+        case Band::quadratic:
+            return Tr >= 0.99 && Tr < 1.0;
+        case Band::near_critical:
+            return Tr > 0.95 && Tr < 1.0;
     }
     return false;
 }
@@ -277,9 +280,7 @@ inline BandStatistics band_statistics(const std::vector<PointDeviation>& devs, B
             ++st.failed;
             continue;
         }
-        const double v = q == Quantity::pressure  ? d.dP
-                         : q == Quantity::density ? d.drho
-                                                  : d.dh;
+        const double v = q == Quantity::pressure ? d.dP : q == Quantity::density ? d.drho : d.dh;
         if (!std::isfinite(v)) continue;
         ++st.n;
         sum += std::fabs(v);

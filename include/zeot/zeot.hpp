@@ -1,0 +1,336 @@
+// zeot: thermodynamic properties and phase equilibria of fluid mixtures.
+//
+// C++ interface (C++20). It runs the same solvers as the C exports of zeot.h
+// and reports the same numbers, but
+//   - components are named (data-bank names or common aliases, any case) or
+//     given by identifier;
+//   - every argument and every result is in SI units: K, Pa, J/mol,
+//     J/(mol K), m3/mol, kg/m3, mol/m3, kg/mol, Pa s, W/(m K), N/m;
+//   - results are a State with named fields instead of 80 slots;
+//   - a failure throws zeot::Error with the library's code and its message;
+//   - every call owns its own model state: calls are reentrant and calls from
+//     different threads run in parallel (the C exports' process-wide lock is
+//     not taken).
+//
+// Relation to the result vector of the C exports (slot k = res[k - 1]): each
+// State field is the slot's double itself, or the slot's double converted by
+// exactly one documented operation (for example molar_volume = slot 11 / 1000,
+// an L/mol value divided by 1000 to give m3/mol). Fields in units the slot
+// already has are copied unchanged.
+//
+// Example:
+//   zeot::Mixture mix({{"methane", 0.5}, {"ethane", 0.5}});
+//   zeot::State s = zeot::flash_tp(mix, 200.0, 2.0e6);
+//   double beta = s.vapour_fraction;         // mol vapour / mol mixture
+//   double rho_l = s.liquid.density;         // kg/m3
+//
+// Only standard-library types appear here; nothing of the library's internal
+// headers is needed to use it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zeot {
+
+// ---------------------------------------------------------------------------
+// Errors
+// ---------------------------------------------------------------------------
+
+// Codes of the C++ layer itself, for input it cannot even hand to the solvers.
+// All other codes are the library's (ZEOT_ERR_* in zeot.h: 3..300 for solver
+// failures, 500..507 for refused input, 510 for a non-finite answer).
+enum ApiErrorCode : int {
+    kErrorUnknownComponent = 600,  // a name that is no data-bank name, alias or identifier
+    kErrorMixtureSyntax = 601,     // mixture text that does not read as "name=fraction,..."
+};
+
+// Thrown by every function of this interface on failure.
+//   code(): the library's code as the C exports report it in slot 4 (for
+//           example 58 for a flash that did not converge, 504 for a pressure
+//           that is not finite and positive), or one of ApiErrorCode.
+//   what(): for a library code, exactly the sentence zeot_error_message(code)
+//           returns; for an ApiErrorCode, a sentence naming the offending
+//           text.
+class Error : public std::runtime_error {
+public:
+    Error(int code, const std::string& message);
+    // An error with the library's sentence for code.
+    explicit Error(int code);
+    int code() const noexcept { return code_; }
+
+private:
+    int code_;
+};
+
+// The library's sentence for a code (the same text as zeot_error_message;
+// unknown codes get a sentence saying so).
+std::string error_message(int code);
+
+// ---------------------------------------------------------------------------
+// Components
+// ---------------------------------------------------------------------------
+
+// Number of data-bank entries (identifiers 1..48) and the largest mixture.
+inline constexpr int kDataBankSize = 48;
+inline constexpr int kMaxMixtureSize = 20;
+
+// One data-bank entry, in SI units.
+struct ComponentInfo {
+    int id = 0;                        // identifier 1..48
+    std::string name;                  // data-bank name ("methane"); "" for ids 40 and 41
+    std::vector<std::string> aliases;  // other accepted names ("C1", "CH4"), as written
+    double critical_temperature = 0.0; // K
+    double critical_pressure = 0.0;    // Pa (stored atm * 101325)
+    double molar_mass = 0.0;           // kg/mol (stored g/mol / 1000)
+    double boiling_temperature = 0.0;  // K, normal boiling point (ideal-gas reference)
+    double vaporisation_enthalpy = 0.0;// J/mol at the boiling point (stored cal/mol * 4.1868)
+    double riedel_factor = 0.0;        // Riedel's alpha_c, dimensionless
+    double parachor = 0.0;             // Macleod-Sugden parachor, (cm3/mol)(dyn/cm)^(1/4)
+};
+
+// The 48 entries of the data bank, in identifier order.
+std::vector<ComponentInfo> components();
+
+// The entry of identifier id (1..48); throws Error(501) otherwise.
+ComponentInfo component(int id);
+
+// Identifier of a component name. Accepted, case-insensitive and with
+// surrounding blanks ignored: the data-bank name ("n-butane"), an alias
+// ("nC4", "CO2", "H2O", "MeOH", ...), or the identifier itself written as
+// "13", "#13" or "id13" (the only way to name the unnamed ids 40 and 41).
+// Throws Error(kErrorUnknownComponent) for anything else.
+int component_id(std::string_view name);
+
+// The data-bank name of identifier id, or "#40" / "#41" for the unnamed
+// entries; throws Error(501) for an identifier outside 1..48.
+std::string component_name(int id);
+
+// ---------------------------------------------------------------------------
+// Mixture
+// ---------------------------------------------------------------------------
+
+// Components and overall mole fractions. The fractions are used as given
+// (never normalised), exactly as the C exports use them.
+//
+// Construction checks what the exports would refuse and throws the same
+// codes: 500 (no component, or more than 20), 501 (identifier outside 1..48),
+// 502 (a component twice), 506 (a fraction negative or not finite), 507 (a
+// fraction sum that is not positive), plus kErrorUnknownComponent for a name
+// that is not known. A default-constructed Mixture is empty; a calculation on
+// it throws Error(500).
+class Mixture {
+public:
+    Mixture() = default;
+    // Mixture({{"methane", 0.5}, {"ethane", 0.5}})
+    Mixture(std::initializer_list<std::pair<std::string_view, double>> parts);
+    explicit Mixture(const std::vector<std::pair<std::string, double>>& parts);
+
+    // From data-bank identifiers and fractions of the same length (else 500).
+    static Mixture from_ids(const std::vector<int>& ids, const std::vector<double>& fractions);
+
+    // From text: "methane=0.5,ethane=0.5". Entries are separated by commas
+    // (or semicolons), name and fraction by '=' (or ':'); blanks around names
+    // and numbers are ignored. A fraction is a decimal number as strtod reads
+    // it, in full. Throws Error(kErrorMixtureSyntax) for text that does not
+    // read so, kErrorUnknownComponent for an unknown name, and the codes of
+    // the constructor.
+    static Mixture parse(std::string_view text);
+
+    std::size_t size() const noexcept { return ids_.size(); }
+    bool empty() const noexcept { return ids_.empty(); }
+    const std::vector<int>& ids() const noexcept { return ids_; }
+    const std::vector<double>& fractions() const noexcept { return fractions_; }
+    // The data-bank names in mixture order (component_name of each id).
+    std::vector<std::string> names() const;
+    // "methane=0.5,ethane=0.5" with data-bank names and fractions printed to
+    // round-trip (17 significant digits where needed); parse() reads it back.
+    std::string to_string() const;
+
+private:
+    std::vector<int> ids_;
+    std::vector<double> fractions_;
+};
+
+// ---------------------------------------------------------------------------
+// Results
+// ---------------------------------------------------------------------------
+
+// The calculations of the library; each is one C export.
+enum class Calculation {
+    flash_tp,                 // HTZEOT: given T and P
+    flash_ph,                 // THZEOT: given P and molar enthalpy H
+    flash_ps,                 // TSZEOT: given P and molar entropy S
+    bubble_temperature,       // BUBZEOT: given P, automatic search range
+    bubble_temperature_near,  // BUBTZEOT: given P, searched in [T0 - dT, T0 + dT]
+    dew_temperature,          // DEWZEOT: given P
+    saturation_temperature,   // TLZEOT: given P and a liquid fraction (0 dew, else bubble)
+    saturation_pressure,      // PLZEOT: given T and a liquid fraction (0 dew, else bubble)
+};
+
+// Name of a calculation as written above ("flash_tp", ...).
+std::string_view calculation_name(Calculation c) noexcept;
+
+// One phase of a state. When present is false every number is 0.0 and the
+// composition is all zeros.
+struct PhaseState {
+    // The phase is reported: it exists in the state found, or it is the
+    // incipient phase of a saturation state (the first bubble of a bubble
+    // point, the first drop of a dew point). Slots of the liquid: 5, 7, ...,
+    // 23, 31, 40..; of the vapour: 6, 8, ..., 24, 32, 60...
+    bool present = false;
+    std::vector<double> composition;     // mole fractions, mixture order (slots 40+i / 60+i)
+    double molar_volume = 0.0;           // m3/mol   = slot 11/12 (L/mol) / 1000
+    double density = 0.0;                // kg/m3    = slot 9/10
+    double molar_density = 0.0;          // mol/m3   = slot 13/14 (mol/L) * 1000
+    double molar_mass = 0.0;             // kg/mol   = slot 31/32
+    double enthalpy = 0.0;               // J/mol    = slot 5/6
+    double entropy = 0.0;                // J/(mol K) = slot 7/8
+    double cp = 0.0;                     // J/(mol K) = slot 17/18, isobaric heat capacity
+    // J/(mol K), isochoric heat capacity = slot 16: the vapour's, when
+    // present. The liquid has none (its slot 15 repeats Cp): empty.
+    std::optional<double> cv;
+    double Z = 0.0;                      // compressibility factor = slot 19/20 (with R = 8.3143)
+    double viscosity = 0.0;              // Pa s     = slot 21/22
+    double thermal_conductivity = 0.0;   // W/(m K)  = slot 23/24
+};
+
+// The answer of one calculation.
+struct State {
+    Calculation calculation = Calculation::flash_tp;
+    std::vector<int> ids;                // the mixture's identifiers, in order
+    double T = 0.0;                      // K   = slot 2 (given or found)
+    // Pa = slot 1 (given or found). A given pressure is reported as the
+    // library used it, (P / 1000) * 1000, which may differ from the argument
+    // in the last bit.
+    double P = 0.0;
+    double vapour_fraction = 0.0;        // mol vapour / mol mixture = slot 4
+    double liquid_fraction = 0.0;        // mol liquid / mol mixture = slot 3
+    PhaseState liquid;
+    PhaseState vapour;
+    double enthalpy = 0.0;               // J/mol, mixture, mole-fraction average = slot 25
+    double entropy = 0.0;                // J/(mol K), mixture = slot 26
+    double density = 0.0;                // kg/m3, volume-fraction average = slot 27
+    double viscosity = 0.0;              // Pa s, volume-fraction average = slot 28
+    double molar_mass = 0.0;             // kg/mol, mixture = slot 29
+    double surface_tension = 0.0;        // N/m = slot 30 (0.0 unless two phases are reported)
+    double liquid_volume_fraction = 0.0; // m3 liquid / m3 mixture = slot 33
+    // bubble_temperature only: the largest relative mismatch of the
+    // component fugacities at the bubble point found, in percent, truncated
+    // to an integer (BUBZEOT's quality argument). Empty otherwise.
+    std::optional<int> bubble_quality;
+};
+
+// ---------------------------------------------------------------------------
+// Calculations. All throw zeot::Error on failure. Pressures in Pa,
+// temperatures in K, enthalpy in J/mol and entropy in J/(mol K) on the
+// model's scales (the same quantities as State::enthalpy and
+// State::entropy).
+// ---------------------------------------------------------------------------
+
+// Phase split and properties at temperature T and pressure P.
+State flash_tp(const Mixture& mixture, double T, double P);
+// Temperature, phase split and properties at pressure P and molar enthalpy H.
+State flash_ph(const Mixture& mixture, double P, double H);
+// Temperature, phase split and properties at pressure P and molar entropy S.
+State flash_ps(const Mixture& mixture, double P, double S);
+
+// Bubble temperature at pressure P over the automatic search range; the
+// state has liquid_fraction 1, the incipient vapour as State::vapour, and
+// bubble_quality set.
+State bubble_temperature(const Mixture& mixture, double P);
+// Bubble temperature at pressure P searched in [T0 - dT, T0 + dT] (K).
+State bubble_temperature(const Mixture& mixture, double P, double T0, double dT);
+// Dew temperature at pressure P; liquid_fraction 0, the incipient liquid as
+// State::liquid.
+State dew_temperature(const Mixture& mixture, double P);
+
+// Bubble pressure at temperature T (liquid_fraction 1, vapour_fraction 0).
+State bubble_pressure(const Mixture& mixture, double T);
+// Dew pressure at temperature T (liquid_fraction 0, vapour_fraction 1).
+State dew_pressure(const Mixture& mixture, double T);
+
+// Saturation temperature at pressure P, as TLZEOT: liquid_fraction == 0 asks
+// for the dew point, any other value for the bubble point; the state reports
+// liquid_fraction 0 or 1.
+State saturation_temperature(const Mixture& mixture, double P, double liquid_fraction);
+// Saturation pressure at temperature T, as PLZEOT: liquid_fraction == 0 asks
+// for the dew point, any other value for the bubble point. The state reports
+// the given liquid_fraction and vapour_fraction 1 - liquid_fraction, and its
+// mixture averages weight the two phases with them.
+State saturation_pressure(const Mixture& mixture, double T, double liquid_fraction);
+
+// ---------------------------------------------------------------------------
+// Batch evaluation
+// ---------------------------------------------------------------------------
+
+// One calculation with its arguments. Only the fields the calculation reads
+// matter (the others are ignored):
+//   flash_tp: T, P          flash_ph: P, H          flash_ps: P, S
+//   bubble_temperature: P   bubble_temperature_near: P, T0, dT
+//   dew_temperature: P      saturation_temperature: P, liquid_fraction
+//   saturation_pressure: T, liquid_fraction
+struct Input {
+    Calculation calculation = Calculation::flash_tp;
+    Mixture mixture;
+    double T = 0.0;                // K
+    double P = 0.0;                // Pa
+    double H = 0.0;                // J/mol
+    double S = 0.0;                // J/(mol K)
+    double liquid_fraction = 0.0;  // mol/mol
+    double T0 = 0.0;               // K
+    double dT = 0.0;               // K
+
+    static Input flash_tp(Mixture m, double T, double P);
+    static Input flash_ph(Mixture m, double P, double H);
+    static Input flash_ps(Mixture m, double P, double S);
+    static Input bubble_temperature(Mixture m, double P);
+    static Input bubble_temperature(Mixture m, double P, double T0, double dT);
+    static Input dew_temperature(Mixture m, double P);
+    static Input bubble_pressure(Mixture m, double T);   // saturation_pressure, L = 1
+    static Input dew_pressure(Mixture m, double T);      // saturation_pressure, L = 0
+    static Input saturation_temperature(Mixture m, double P, double liquid_fraction);
+    static Input saturation_pressure(Mixture m, double T, double liquid_fraction);
+};
+
+// Runs one input: the same as calling the function of its calculation.
+State evaluate(const Input& input);
+
+// The outcome of one input of a batch: the state, or the error it raised.
+struct Result {
+    std::optional<State> state;  // set on success
+    int error_code = 0;          // 0 on success, else Error::code()
+    std::string error_message;   // "" on success, else Error::what()
+
+    bool ok() const noexcept { return state.has_value(); }
+    // The state; throws the Error (code and message) of a failed input.
+    const State& value() const;
+};
+
+struct EvaluateOptions {
+    // Worker threads; 0 = std::thread::hardware_concurrency() (1 if unknown).
+    // Never more threads than inputs. 1 runs everything in the calling thread.
+    unsigned threads = 0;
+    // Called on the calling thread (never concurrently) with the number of
+    // inputs finished so far and the total: after every input when run
+    // serially, and as inputs finish (at least every 0.1 s while any work is
+    // left, and once at the end) with several threads. May be empty.
+    std::function<void(std::size_t done, std::size_t total)> progress;
+};
+
+// Evaluates every input and returns one Result per input, in input order.
+// Each input runs with its own model state, so the results are bit-identical
+// to evaluating the inputs one by one, whatever the thread count. Failures of
+// single inputs are reported in their Result, never thrown.
+std::vector<Result> evaluate(std::span<const Input> inputs, unsigned threads = 0);
+std::vector<Result> evaluate(std::span<const Input> inputs, const EvaluateOptions& options);
+
+}  // namespace zeot
