@@ -321,8 +321,9 @@ struct EvaluateOptions {
     unsigned threads = 0;
     // Called on the calling thread (never concurrently) with the number of
     // inputs finished so far and the total: after every input when run
-    // serially, and as inputs finish (at least every 0.1 s while any work is
-    // left, and once at the end) with several threads. May be empty.
+    // serially; with several threads about every 50 ms while inputs are
+    // left (the calling thread then only reports and the `threads` workers
+    // compute), and once with done == total at the end. May be empty.
     std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
