@@ -207,9 +207,10 @@ struct Outcome {
     double L_before = 0.0, L_after = 0.0;
     bool has_quality = false;
     std::int32_t quality_before = 0, quality_after = 0;
-    // PLZEOT reports L as given and V = 1 - L, so its fractions may lie
-    // outside 0..1 (a negative L gives V > 1 in slot 4 of an answer, which is
-    // then not read as a code); every other export reports fractions in 0..1.
+    // PLZEOT reports its L argument as given and V = 1 - L, so its fractions
+    // may lie outside 0..1 (a negative L gives V > 1 in slot 4 of an answer);
+    // every other export reports fractions in 0..1. L_before holds the
+    // argument.
     bool fractions_as_given = false;
 
     Outcome() {
@@ -247,16 +248,18 @@ inline void check_outcome(const Outcome& o) {
         if (!std::isfinite(v)) fail(n, "non-finite value in res");
     }
     const double slot4 = o.res[ZEOT_SLOT_VAPOUR_FRACTION - 1];
-    const bool error_report = slot4 > 1.0 && !o.fractions_as_given;
+    bool others_zero = true;
+    for (int k = 0; k < ZEOT_RESULT_SIZE; ++k) {
+        if (k != ZEOT_SLOT_VAPOUR_FRACTION - 1 && o.res[k] != 0.0) others_zero = false;
+    }
+    // Only an answer of PLZEOT to a negative L holds V > 1, and never alone.
+    const bool error_report =
+        slot4 > 1.0 && (!o.fractions_as_given || !(o.L_before < 0.0) || others_zero);
     if (error_report) {
         const int code = static_cast<int>(slot4);
         if (static_cast<double>(code) != slot4) fail(n, "slot 4 holds a non-integral code");
         if (!known_code(code)) fail(n, "slot 4 holds a code without a message");
-        for (int k = 0; k < ZEOT_RESULT_SIZE; ++k) {
-            if (k != ZEOT_SLOT_VAPOUR_FRACTION - 1 && o.res[k] != 0.0) {
-                fail(n, "error report with a non-zero slot besides slot 4");
-            }
-        }
+        if (!others_zero) fail(n, "error report with a non-zero slot besides slot 4");
         if (is_refusal(code) && (!P_kept || !L_kept || !q_kept)) {
             fail(n, "refused call touched an argument");
         }

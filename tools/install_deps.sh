@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev python3)
 # The installed-package test (pkg-config) and the Fortran example of the docs.
 packages+=(pkg-config gfortran)
+# The fuzz harnesses (tools/fuzz.sh): Debian's clang with libFuzzer and the
+# sanitizer runtimes.
+packages+=(clang-14 libclang-rt-14-dev)
 # Cross build of the Windows DLL and its host test under wine.
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386)
 

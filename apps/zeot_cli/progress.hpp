@@ -23,6 +23,7 @@ public:
     void update(std::size_t done);
     // Adds to the total when a sweep learns it has more to do.
     void extend(std::size_t more) { total_ += more; }
+    void set_total(std::size_t total) { total_ = total; }
     // Clears the line (on a terminal) or ends it; called by the destructor.
     void finish();
 

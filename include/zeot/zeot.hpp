@@ -1,6 +1,7 @@
 // zeot: thermodynamic properties and phase equilibria of fluid mixtures.
 //
-// C++ interface (C++20). It runs the same solvers as the C exports of zeot.h
+// C++ interface (C++17; with C++20 the batch evaluation also takes a
+// std::span). It runs the same solvers as the C exports of zeot.h
 // and reports the same numbers, but
 //   - components are named (data-bank names or common aliases, any case) or
 //     given by identifier;
@@ -32,12 +33,15 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#if __cplusplus >= 202002L
+#include <span>
+#endif
 
 namespace zeot {
 
@@ -331,7 +335,20 @@ struct EvaluateOptions {
 // Each input runs with its own model state, so the results are bit-identical
 // to evaluating the inputs one by one, whatever the thread count. Failures of
 // single inputs are reported in their Result, never thrown.
-std::vector<Result> evaluate(std::span<const Input> inputs, unsigned threads = 0);
-std::vector<Result> evaluate(std::span<const Input> inputs, const EvaluateOptions& options);
+std::vector<Result> evaluate(const Input* inputs, std::size_t count,
+                             const EvaluateOptions& options);
+std::vector<Result> evaluate(const Input* inputs, std::size_t count, unsigned threads = 0);
+std::vector<Result> evaluate(const std::vector<Input>& inputs, unsigned threads = 0);
+std::vector<Result> evaluate(const std::vector<Input>& inputs, const EvaluateOptions& options);
+
+#if __cplusplus >= 202002L
+inline std::vector<Result> evaluate(std::span<const Input> inputs, unsigned threads = 0) {
+    return evaluate(inputs.data(), inputs.size(), threads);
+}
+inline std::vector<Result> evaluate(std::span<const Input> inputs,
+                                    const EvaluateOptions& options) {
+    return evaluate(inputs.data(), inputs.size(), options);
+}
+#endif
 
 }  // namespace zeot

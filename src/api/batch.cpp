@@ -22,8 +22,8 @@ namespace {
 // idle).
 class Batch {
 public:
-    Batch(std::span<const Input> inputs, std::vector<Result>& results)
-        : inputs_(inputs), results_(results) {}
+    Batch(const Input* inputs, std::size_t count, std::vector<Result>& results)
+        : inputs_(inputs), count_(count), results_(results) {}
 
     // Takes and runs inputs until none are left. An exception other than
     // zeot::Error (out of memory) stops every worker and is kept for the
@@ -31,12 +31,12 @@ public:
     void work() {
         for (;;) {
             const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
-            if (i >= inputs_.size()) break;
+            if (i >= count_) break;
             try {
                 run_one(inputs_[i], results_[i]);
             } catch (...) {
                 keep_exception(std::current_exception());
-                next_.store(inputs_.size(), std::memory_order_relaxed);
+                next_.store(count_, std::memory_order_relaxed);
                 break;
             }
             done_.fetch_add(1, std::memory_order_relaxed);
@@ -57,7 +57,7 @@ public:
             const std::size_t done = done_.load(std::memory_order_relaxed);
             if (finished_ < workers && done != reported) {
                 lock.unlock();
-                options.progress(done, inputs_.size());
+                options.progress(done, count_);
                 reported = done;
                 lock.lock();
             }
@@ -85,7 +85,8 @@ private:
         if (!failure_) failure_ = e;
     }
 
-    std::span<const Input> inputs_;
+    const Input* inputs_;
+    std::size_t count_;
     std::vector<Result>& results_;
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> done_{0};
@@ -102,14 +103,23 @@ unsigned default_thread_count() {
 
 }  // namespace
 
-std::vector<Result> evaluate(std::span<const Input> inputs, unsigned threads) {
+std::vector<Result> evaluate(const Input* inputs, std::size_t count, unsigned threads) {
     EvaluateOptions options;
     options.threads = threads;
-    return evaluate(inputs, options);
+    return evaluate(inputs, count, options);
 }
 
-std::vector<Result> evaluate(std::span<const Input> inputs, const EvaluateOptions& options) {
-    const std::size_t total = inputs.size();
+std::vector<Result> evaluate(const std::vector<Input>& inputs, unsigned threads) {
+    return evaluate(inputs.data(), inputs.size(), threads);
+}
+
+std::vector<Result> evaluate(const std::vector<Input>& inputs, const EvaluateOptions& options) {
+    return evaluate(inputs.data(), inputs.size(), options);
+}
+
+std::vector<Result> evaluate(const Input* inputs, std::size_t count,
+                             const EvaluateOptions& options) {
+    const std::size_t total = count;
     std::vector<Result> results(total);
     if (total == 0) return results;
 
@@ -129,7 +139,7 @@ std::vector<Result> evaluate(std::span<const Input> inputs, const EvaluateOption
     // never concurrently.
     const bool reporting = static_cast<bool>(options.progress);
     const unsigned spawned = reporting ? threads : threads - 1;
-    Batch batch(inputs, results);
+    Batch batch(inputs, count, results);
     std::vector<std::thread> workers;
     workers.reserve(spawned);
     try {

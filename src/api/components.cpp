@@ -100,17 +100,28 @@ std::string name_key(std::string_view name) {
 }
 
 int component_id(std::string_view name) {
+    // Identifier forms: "13", "#13", "id13" (blanks ignored, but no other
+    // character: "-7" names nothing).
+    std::string compact;
+    for (char ch : name) {
+        if (ch != ' ' && ch != '\t') {
+            compact.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+        }
+    }
+    std::string_view digits = compact;
+    if (digits.substr(0, 1) == "#") {
+        digits.remove_prefix(1);
+    } else if (digits.substr(0, 2) == "id") {
+        digits.remove_prefix(2);
+    }
+    if (is_digits(digits)) {
+        const int id = digits_value(digits);
+        if (id < 1 || id > kBankSize) throw Error(ZEOT_ERR_REFUSED_ID);
+        return id;
+    }
+
     const std::string key = name_key(name);
     if (!key.empty()) {
-        // Identifier forms: "13", "#13", "id13".
-        std::string_view digits = key;
-        if (digits.substr(0, 1) == "#") digits.remove_prefix(1);
-        else if (digits.substr(0, 2) == "id") digits.remove_prefix(2);
-        if (is_digits(digits)) {
-            const int id = digits_value(digits);
-            if (id < 1 || id > kBankSize) throw Error(ZEOT_ERR_REFUSED_ID);
-            return id;
-        }
         for (int id = 1; id <= kBankSize; ++id) {
             const char* bank_name = kComponents[id - 1].name;
             if (bank_name[0] != '\0' && name_key(bank_name) == key) return id;
@@ -121,16 +132,19 @@ int component_id(std::string_view name) {
             }
         }
     }
-    throw Error(kErrorUnknownComponent,
-                "Unknown component '" + std::string(name) +
-                    "': not a data-bank name, an alias or an identifier 1 to 48.");
+    std::string message = "Unknown component '";
+    message += name;
+    message += "': not a data-bank name, an alias or an identifier 1 to 48.";
+    throw Error(kErrorUnknownComponent, message);
 }
 
 std::string component_name(int id) {
     if (id < 1 || id > kBankSize) throw Error(ZEOT_ERR_REFUSED_ID);
     const char* bank_name = kComponents[id - 1].name;
     if (bank_name[0] != '\0') return bank_name;
-    return "#" + std::to_string(id);
+    std::string unnamed = "#";
+    unnamed += std::to_string(id);
+    return unnamed;
 }
 
 ComponentInfo component(int id) {

@@ -39,10 +39,18 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+// Builds a message from pieces (appending avoids a false -Wrestrict of GCC 12
+// on chains of operator+ that start with a literal).
+std::string join(std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    for (std::string_view p : pieces) out += p;
+    return out;
+}
+
 [[noreturn]] void syntax_error(std::string_view text, const std::string& what) {
     throw Error(kErrorMixtureSyntax,
-                "Malformed mixture '" + std::string(text) + "': " + what +
-                    " (expected name=fraction entries separated by commas).");
+                join({"Malformed mixture '", text, "': ", what,
+                      " (expected name=fraction entries separated by commas)."}));
 }
 
 }  // namespace
@@ -82,7 +90,7 @@ Mixture Mixture::parse(std::string_view text) {
     while (pos < text.size()) {
         const std::size_t eq = text.find_first_of("=:", pos);
         if (eq == std::string_view::npos) {
-            syntax_error(text, "'" + std::string(trim(text.substr(pos))) + "' has no fraction");
+            syntax_error(text, join({"'", trim(text.substr(pos)), "' has no fraction"}));
         }
         const std::string_view name = trim(text.substr(pos, eq - pos));
         if (name.empty()) syntax_error(text, "a fraction without a name");
@@ -95,13 +103,16 @@ Mixture Mixture::parse(std::string_view text) {
         errno = 0;
         const double fraction = std::strtod(first, &last);
         if (number.empty() || last != first + number.size() || errno == ERANGE) {
-            syntax_error(text, "'" + number + "' is not a number (component '" +
-                                   std::string(name) + "')");
+            syntax_error(text,
+                         join({"'", number, "' is not a number (component '", name, "')"}));
         }
         parts.emplace_back(std::string(name), fraction);
         pos = end + 1;
-        if (end < text.size() && trim(text.substr(pos)).empty()) {
-            syntax_error(text, "a separator without an entry after it");
+        if (end < text.size()) {
+            const std::string_view rest = trim(text.substr(pos));
+            if (rest.empty() || rest.front() == ',' || rest.front() == ';') {
+                syntax_error(text, "an empty entry");
+            }
         }
     }
     return Mixture(parts);

@@ -1,0 +1,350 @@
+#include "commands.hpp"
+
+#include <cstdio>
+#include <fstream>
+
+#include "json_writer.hpp"
+#include "state_output.hpp"
+
+namespace zeot::cli {
+
+namespace {
+
+const char* kMixHelp =
+    "mixture as name=fraction,...  (data-bank names, aliases or ids; any case)";
+
+OptionSpec spec(const char* name, const char* value, const char* help) {
+    return OptionSpec{name, value, help};
+}
+
+std::vector<OptionSpec> sweep_common() {
+    return {spec("threads", "N", "worker threads (default: one per core)"),
+            spec("progress", "", "show progress on standard error even when it is no terminal"),
+            spec("no-progress", "", "never show progress")};
+}
+
+std::vector<OptionSpec> join(std::vector<OptionSpec> a, const std::vector<OptionSpec>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const char* kUnits =
+    "Units: T in K, P in Pa, H in J/mol, S in J/(mol K), on the model's enthalpy and\n"
+    "entropy scales (the values `zeot flash` reports).";
+
+}  // namespace
+
+OptionSpec mix_spec() { return spec("mix", "MIX", kMixHelp); }
+OptionSpec json_spec() { return spec("json", "", "write JSON instead of a table"); }
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> list = {
+        {"flash",
+         "phase split and properties at given T and P, P and H, or P and S",
+         "zeot flash --mix MIX --P PA (--T K | --H J_MOL | --S J_MOLK) [--json]",
+         "Solves for the phase split and the properties of each phase: at given\n"
+         "temperature and pressure, or at given pressure and molar enthalpy (or\n"
+         "entropy), where the temperature is found as well.\n\n" +
+             std::string(kUnits) +
+             "\n\nExample:\n  zeot flash --mix \"methane=0.5,ethane=0.5\" --T 200 --P 2e6",
+         {mix_spec(), spec("T", "K", "temperature"), spec("P", "PA", "pressure"),
+          spec("H", "J_MOL", "molar enthalpy of the mixture (instead of --T)"),
+          spec("S", "J_MOLK", "molar entropy of the mixture (instead of --T)"), json_spec()},
+         run_flash},
+        {"bubble",
+         "bubble temperature at given P, or bubble pressure at given T",
+         "zeot bubble --mix MIX (--P PA [--T0 K --dT K] [--method scan] | --T K) [--json]",
+         "The bubble point of the mixture as a liquid: with --P the temperature at\n"
+         "which the first bubble of vapour forms, with --T the pressure. The state\n"
+         "reports the saturated liquid and the incipient vapour.\n\n"
+         "At given pressure the default search brackets the temperature over the\n"
+         "library's automatic range; --T0 and --dT search [T0 - dT, T0 + dT]\n"
+         "instead; --method scan runs the saturation-temperature solver (an ideal\n"
+         "estimate, a scan of flashes and a refinement).\n\n" +
+             std::string(kUnits) + "\n\nExample:\n  zeot bubble --mix \"methane=0.5,ethane=0.5\" --P 2e6",
+         {mix_spec(), spec("P", "PA", "pressure: find the bubble temperature"),
+          spec("T", "K", "temperature: find the bubble pressure"),
+          spec("T0", "K", "with --P: centre of the temperature search"),
+          spec("dT", "K", "with --P and --T0: half-width of the temperature search"),
+          spec("method", "search|scan", "with --P: the solver (default search)"), json_spec()},
+         run_saturation},
+        {"dew",
+         "dew temperature at given P, or dew pressure at given T",
+         "zeot dew --mix MIX (--P PA [--method scan] | --T K) [--json]",
+         "The dew point of the mixture as a vapour: with --P the temperature at which\n"
+         "the first drop of liquid forms, with --T the pressure. The state reports\n"
+         "the saturated vapour and the incipient liquid.\n\n"
+         "--method scan runs the saturation-temperature solver instead of the\n"
+         "dew-temperature search.\n\n" +
+             std::string(kUnits) + "\n\nExample:\n  zeot dew --mix \"methane=0.5,ethane=0.5\" --P 2e6",
+         {mix_spec(), spec("P", "PA", "pressure: find the dew temperature"),
+          spec("T", "K", "temperature: find the dew pressure"),
+          spec("method", "search|scan", "with --P: the solver (default search)"), json_spec()},
+         run_saturation},
+        {"table",
+         "a sweep of T, P, H or S, written as CSV",
+         "zeot table --mix MIX [--calc flash|bubble|dew] --T SWEEP --P SWEEP ... [--out FILE]",
+         "Runs one calculation per value of a sweep and writes one CSV row per\n"
+         "point (or a JSON document with --json). A sweep is from:to:step, both ends\n"
+         "included, or a single number; exactly one of the given quantities may be\n"
+         "a sweep.\n\n"
+         "  --calc flash (default): --P with --T, --H or --S, as `zeot flash`\n"
+         "  --calc bubble, dew:     --P (temperature found) or --T (pressure found)\n\n"
+         "A point whose calculation fails keeps its row, with its given value, an\n"
+         "empty state and the library's error code and message in the last two\n"
+         "columns; the count of failed points goes to standard error. The exit\n"
+         "status is 1 only when every point failed.\n\n" +
+             std::string(kUnits) +
+             "\n\nExample:\n  zeot table --mix \"methane=0.5,ethane=0.5\" --T 150:300:10 --P 2e6",
+         join({mix_spec(), spec("calc", "flash|bubble|dew", "the calculation (default flash)"),
+               spec("T", "SWEEP", "temperature, K"), spec("P", "SWEEP", "pressure, Pa"),
+               spec("H", "SWEEP", "molar enthalpy, J/mol"),
+               spec("S", "SWEEP", "molar entropy, J/(mol K)"),
+               spec("out", "FILE", "write to FILE instead of standard output"), json_spec()},
+              sweep_common()),
+         run_table},
+        {"envelope",
+         "bubble and dew curves in the P-T plane, drawn as SVG",
+         "zeot envelope --mix MIX [--svg FILE] [--P FROM:TO | --T FROM:TO] [--points N] [--json]",
+         "Traces the phase envelope by repeated saturation calls: the bubble and dew\n"
+         "temperatures over a pressure grid (geometric, default), or with --T the\n"
+         "bubble and dew pressures over a temperature grid (linear). Each curve is\n"
+         "followed upwards until the solvers fail near the critical region; the\n"
+         "step to the first failure is then halved a few times (--refine) to come\n"
+         "closer to it. Failed calls are counted on standard error, listed with\n"
+         "--json, and marked on the plot's axis of the given quantity.\n\n"
+         "Without --P and --T the grid runs from 0.05 MPa to three times the largest\n"
+         "critical pressure of the components.\n\n"
+         "Example:\n  zeot envelope --mix \"methane=0.5,ethane=0.5\" --svg envelope.svg",
+         join({mix_spec(), spec("svg", "FILE", "write the plot to FILE"),
+               spec("P", "FROM:TO", "pressure grid, Pa"),
+               spec("T", "FROM:TO", "temperature grid, K (instead of --P)"),
+               spec("points", "N", "grid points (default 60)"),
+               spec("refine", "N", "halvings of the step to the first failure (default 6)"),
+               spec("method", "search|scan", "pressure grid: the solver (default search)"),
+               spec("log-p", "", "logarithmic pressure axis"),
+               spec("title", "TEXT", "plot title"), json_spec()},
+              sweep_common()),
+         run_envelope},
+        {"components",
+         "the data bank: names, aliases and constants",
+         "zeot components [--json]",
+         "Lists the 48 components of the data bank with the names and aliases --mix\n"
+         "accepts and their constants: critical temperature Tc (K) and pressure Pc\n"
+         "(Pa), molar mass M (kg/mol), normal boiling temperature Tb (K), enthalpy\n"
+         "of vaporisation at Tb (J/mol), Riedel's factor alpha_c and the parachor.",
+         {json_spec()},
+         run_components},
+    };
+    return list;
+}
+
+std::string command_help(const Command& c) {
+    std::vector<OptionSpec> shown = c.options;
+    shown.push_back(spec("help", "", "show this help"));
+    return "usage: " + c.usage + "\n\n" + c.summary + ".\n\n" + c.description +
+           "\n\noptions:\n" + options_help(shown);
+}
+
+Mixture mixture_option(const Options& options) {
+    const std::string text = options.required("mix");
+    try {
+        return Mixture::parse(text);
+    } catch (const Error& e) {
+        std::string hint;
+        if (e.code() == kErrorUnknownComponent) hint = "; `zeot components` lists the names";
+        throw UsageError("--mix: " + std::string(e.what()) + " (code " + std::to_string(e.code()) +
+                         hint + ")");
+    }
+}
+
+ProgressMode progress_option(const Options& options) {
+    if (options.has("progress") && options.has("no-progress")) {
+        throw UsageError("--progress and --no-progress exclude each other");
+    }
+    if (options.has("progress")) return ProgressMode::always;
+    if (options.has("no-progress")) return ProgressMode::never;
+    return ProgressMode::automatic;
+}
+
+int report_failure(const std::string& command, const Options& options, const Error& e,
+                   const std::string& what) {
+    std::fprintf(stderr, "zeot %s: %s failed (code %d): %s\n", command.c_str(), what.c_str(),
+                 e.code(), e.what());
+    if (options.has("json")) {
+        JsonWriter w;
+        w.begin_object();
+        w.field("command", command);
+        w.field("ok", false);
+        w.key("error");
+        w.begin_object();
+        w.field("code", e.code());
+        w.field("message", std::string(e.what()));
+        w.end_object();
+        w.end_object();
+        std::fputs(w.str().c_str(), stdout);
+    }
+    return kExitFailed;
+}
+
+void write_output(const Options& options, const std::string& text) {
+    const auto path = options.text("out");
+    if (!path) {
+        std::fputs(text.c_str(), stdout);
+        return;
+    }
+    std::ofstream f(*path, std::ios::binary);
+    f << text;
+    f.close();
+    if (!f) throw UsageError("--out: cannot write '" + *path + "'");
+}
+
+namespace {
+
+int print_result(const std::string& command, const Options& options, const Mixture& mixture,
+                 const State& s) {
+    if (options.has("json")) {
+        JsonWriter w;
+        w.begin_object();
+        w.field("command", command);
+        w.field("ok", true);
+        write_mixture_json(w, "mixture", mixture);
+        write_state_fields(w, mixture, s);
+        write_units_json(w);
+        w.end_object();
+        std::fputs(w.str().c_str(), stdout);
+    } else {
+        print_state(stdout, mixture, s);
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int run_flash(const std::string& name, const Options& options) {
+    const Mixture mixture = mixture_option(options);
+    const auto T = options.number("T");
+    const auto P = options.number("P");
+    const auto H = options.number("H");
+    const auto S = options.number("S");
+    const int given = (T ? 1 : 0) + (H ? 1 : 0) + (S ? 1 : 0);
+    if (!P || given != 1) {
+        throw UsageError("give --P with exactly one of --T, --H and --S");
+    }
+    try {
+        State s;
+        if (T) {
+            s = flash_tp(mixture, *T, *P);
+        } else if (H) {
+            s = flash_ph(mixture, *P, *H);
+        } else {
+            s = flash_ps(mixture, *P, *S);
+        }
+        return print_result(name, options, mixture, s);
+    } catch (const Error& e) {
+        std::string what = "flash";
+        if (T) what += " at T = " + format_number(*T) + " K,";
+        what += " P = " + format_number(*P) + " Pa";
+        if (H) what += ", H = " + format_number(*H) + " J/mol";
+        if (S) what += ", S = " + format_number(*S) + " J/(mol K)";
+        return report_failure(name, options, e, what);
+    }
+}
+
+bool scan_method(const Options& options) {
+    const auto m = options.text("method");
+    if (!m || *m == "search") return false;
+    if (*m == "scan") return true;
+    throw UsageError("--method: '" + *m + "' is neither search nor scan");
+}
+
+int run_saturation(const std::string& name, const Options& options) {
+    const bool bubble = name == "bubble";
+    const Mixture mixture = mixture_option(options);
+    const auto T = options.number("T");
+    const auto P = options.number("P");
+    const auto T0 = options.number("T0");
+    const auto dT = options.number("dT");
+    if (T.has_value() == P.has_value()) throw UsageError("give either --P or --T");
+    if (T && (T0 || dT || options.has("method"))) {
+        throw UsageError("--T0, --dT and --method go with --P");
+    }
+    if (T0.has_value() != dT.has_value()) throw UsageError("--T0 and --dT go together");
+    const bool scan = scan_method(options);
+    if (T0 && scan) throw UsageError("--T0 and --dT select the search; drop --method scan");
+    std::string what = name + (P ? " temperature at P = " + format_number(*P) + " Pa"
+                                 : " pressure at T = " + format_number(*T) + " K");
+    try {
+        State s;
+        if (T) {
+            s = bubble ? bubble_pressure(mixture, *T) : dew_pressure(mixture, *T);
+        } else if (scan) {
+            s = saturation_temperature(mixture, *P, bubble ? 1.0 : 0.0);
+        } else if (T0) {
+            s = bubble_temperature(mixture, *P, *T0, *dT);
+        } else {
+            s = bubble ? bubble_temperature(mixture, *P) : dew_temperature(mixture, *P);
+        }
+        return print_result(name, options, mixture, s);
+    } catch (const Error& e) {
+        return report_failure(name, options, e, what);
+    }
+}
+
+int run_components(const std::string&, const Options& options) {
+    const std::vector<ComponentInfo> bank = components();
+    if (options.has("json")) {
+        JsonWriter w;
+        w.begin_object();
+        w.field("command", "components");
+        w.field("ok", true);
+        w.key("components");
+        w.begin_array();
+        for (const ComponentInfo& c : bank) {
+            w.begin_object();
+            w.field("id", c.id);
+            w.field("name", component_name(c.id));
+            w.key("aliases");
+            w.begin_array();
+            for (const std::string& a : c.aliases) w.value(a);
+            w.end_array();
+            w.field("Tc", c.critical_temperature);
+            w.field("Pc", c.critical_pressure);
+            w.field("M", c.molar_mass);
+            w.field("Tb", c.boiling_temperature);
+            w.field("dHv", c.vaporisation_enthalpy);
+            w.field("riedel_factor", c.riedel_factor);
+            w.field("parachor", c.parachor);
+            w.end_object();
+        }
+        w.end_array();
+        w.key("units");
+        w.begin_object();
+        w.field("Tc", "K");
+        w.field("Pc", "Pa");
+        w.field("M", "kg/mol");
+        w.field("Tb", "K");
+        w.field("dHv", "J/mol");
+        w.field("riedel_factor", "1");
+        w.field("parachor", "(cm3/mol)(dyn/cm)^(1/4)");
+        w.end_object();
+        w.end_object();
+        std::fputs(w.str().c_str(), stdout);
+        return kExitOk;
+    }
+    std::printf("%3s  %-20s %8s %11s %9s %8s %10s %8s %8s  %s\n", "id", "name", "Tc", "Pc", "M",
+                "Tb", "dHv", "alpha_c", "parachor", "aliases");
+    std::printf("%3s  %-20s %8s %11s %9s %8s %10s %8s %8s\n", "", "", "K", "Pa", "kg/mol", "K",
+                "J/mol", "-", "");
+    for (const ComponentInfo& c : bank) {
+        std::string aliases;
+        for (const std::string& a : c.aliases) aliases += (aliases.empty() ? "" : ", ") + a;
+        std::printf("%3d  %-20s %8.2f %11.0f %9.6f %8.2f %10.1f %8.3f %8.2f  %s\n", c.id,
+                    component_name(c.id).c_str(), c.critical_temperature, c.critical_pressure,
+                    c.molar_mass, c.boiling_temperature, c.vaporisation_enthalpy, c.riedel_factor,
+                    c.parachor, aliases.c_str());
+    }
+    return kExitOk;
+}
+
+}  // namespace zeot::cli

@@ -1,0 +1,63 @@
+// The commands of the zeot tool. Each reads its options, runs the library
+// through the C++ interface and writes its answer to standard output (a
+// table for people, or JSON with --json); problems go to standard error as
+// one line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "args.hpp"
+#include "progress.hpp"
+#include "zeot/zeot.hpp"
+
+namespace zeot::cli {
+
+// Exit statuses of the tool.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // the library reported an error
+inline constexpr int kExitUsage = 2;   // a mistake in the command line
+
+struct Command {
+    std::string name;
+    std::string summary;             // one line for `zeot --help`
+    std::string usage;               // "zeot flash --mix MIX --T K --P PA [--json]"
+    std::string description;         // paragraphs after the usage line
+    std::vector<OptionSpec> options;
+    int (*run)(const std::string& name, const Options& options);
+};
+
+const std::vector<Command>& commands();
+std::string command_help(const Command& c);
+
+// The mixture of --mix. A mixture that does not read, names an unknown
+// component or would be refused is a command-line mistake (UsageError, with
+// the library's code and sentence).
+Mixture mixture_option(const Options& options);
+
+// --method: true for scan (the saturation-temperature solver), false for
+// search (the bubble- or dew-temperature search, the default).
+bool scan_method(const Options& options);
+
+// --progress / --no-progress.
+ProgressMode progress_option(const Options& options);
+
+// Writes a failed calculation: one line on standard error, and with --json
+// the error object on standard output. Returns kExitFailed.
+int report_failure(const std::string& command, const Options& options, const Error& e,
+                   const std::string& what);
+
+// Writes text to the file of --out, or to standard output without it.
+void write_output(const Options& options, const std::string& text);
+
+int run_flash(const std::string& name, const Options& options);
+int run_saturation(const std::string& name, const Options& options);  // bubble, dew
+int run_components(const std::string& name, const Options& options);
+int run_table(const std::string& name, const Options& options);
+int run_envelope(const std::string& name, const Options& options);
+
+// Options shared by several commands, for the command table.
+OptionSpec mix_spec();
+OptionSpec json_spec();
+
+}  // namespace zeot::cli

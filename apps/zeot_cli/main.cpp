@@ -1,0 +1,79 @@
+// zeot: the command-line tool of the zeot property library. Flashes,
+// bubble and dew points, sweeps as CSV, phase envelopes as SVG and the data
+// bank, from the C++ interface of the library.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands.hpp"
+
+namespace {
+
+using zeot::cli::Command;
+
+void print_overview(std::FILE* out) {
+    std::fputs(
+        "zeot: thermodynamic properties and phase equilibria of fluid mixtures\n\n"
+        "usage: zeot <command> [options]\n"
+        "       zeot <command> --help\n\n"
+        "commands:\n",
+        out);
+    for (const Command& c : zeot::cli::commands()) {
+        std::fprintf(out, "  %-12s %s\n", c.name.c_str(), c.summary.c_str());
+    }
+    std::fputs(
+        "\nA mixture is written name=fraction,... : --mix \"methane=0.5,ethane=0.5\".\n"
+        "Names are the data-bank names or their aliases, in any case (`zeot components`\n"
+        "lists them); the fractions are used as given.\n"
+        "Units: T in K, P in Pa, H in J/mol, S in J/(mol K); results in SI units.\n"
+        "Every command takes --json for machine-readable output.\n\n"
+        "Exit status: 0 done; 1 the library reported a failure (its code and message\n"
+        "go to standard error); 2 a mistake in the command line.\n\n"
+        "Example:\n"
+        "  zeot flash --mix \"methane=0.5,ethane=0.5\" --T 200 --P 2e6\n",
+        out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        print_overview(stderr);
+        return zeot::cli::kExitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        print_overview(stdout);
+        return zeot::cli::kExitOk;
+    }
+    const Command* command = nullptr;
+    for (const Command& c : zeot::cli::commands()) {
+        if (c.name == args[0]) command = &c;
+    }
+    if (command == nullptr) {
+        std::fprintf(stderr, "zeot: unknown command '%s' (see zeot --help)\n", args[0].c_str());
+        return zeot::cli::kExitUsage;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    for (const std::string& a : rest) {
+        if (a == "--help" || a == "-h") {
+            std::fputs(zeot::cli::command_help(*command).c_str(), stdout);
+            return zeot::cli::kExitOk;
+        }
+    }
+    try {
+        const zeot::cli::Options options(rest, command->options);
+        return command->run(command->name, options);
+    } catch (const zeot::cli::UsageError& e) {
+        std::fprintf(stderr, "zeot %s: %s (see zeot %s --help)\n", command->name.c_str(), e.what(),
+                     command->name.c_str());
+        return zeot::cli::kExitUsage;
+    } catch (const zeot::Error& e) {
+        std::fprintf(stderr, "zeot %s: failed (code %d): %s\n", command->name.c_str(), e.code(),
+                     e.what());
+        return zeot::cli::kExitFailed;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zeot %s: %s\n", command->name.c_str(), e.what());
+        return zeot::cli::kExitFailed;
+    }
+}

@@ -1,0 +1,213 @@
+// zeot table: one calculation per value of a sweep, as CSV or JSON.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands.hpp"
+#include "json_writer.hpp"
+#include "state_output.hpp"
+
+namespace zeot::cli {
+
+namespace {
+
+enum class Given { T, P, H, S };
+constexpr const char* kGivenNames[] = {"T", "P", "H", "S"};
+
+struct Sweep {
+    Calculation calculation = Calculation::flash_tp;
+    std::vector<Given> given;                 // the quantities set by options
+    std::vector<std::vector<double>> values;  // per given quantity: one value or the sweep
+    std::size_t points = 1;
+
+    double at(std::size_t q, std::size_t k) const {
+        return values[q].size() == 1 ? values[q][0] : values[q][k];
+    }
+};
+
+Sweep read_sweep(const Options& options) {
+    const std::string calc = options.text("calc").value_or("flash");
+    Sweep sw;
+    for (Given g : {Given::T, Given::P, Given::H, Given::S}) {
+        const std::string name = kGivenNames[static_cast<int>(g)];
+        if (const auto t = options.text(name)) {
+            sw.given.push_back(g);
+            sw.values.push_back(parse_sweep(*t, "--" + name));
+        }
+    }
+    auto has = [&](Given g) {
+        for (Given x : sw.given) {
+            if (x == g) return true;
+        }
+        return false;
+    };
+    if (calc == "flash") {
+        const int state_values = (has(Given::T) ? 1 : 0) + (has(Given::H) ? 1 : 0) +
+                                 (has(Given::S) ? 1 : 0);
+        if (!has(Given::P) || state_values != 1) {
+            throw UsageError("--calc flash needs --P with exactly one of --T, --H and --S");
+        }
+        sw.calculation = has(Given::T)   ? Calculation::flash_tp
+                         : has(Given::H) ? Calculation::flash_ph
+                                         : Calculation::flash_ps;
+    } else if (calc == "bubble" || calc == "dew") {
+        if (sw.given.size() != 1 || has(Given::H) || has(Given::S)) {
+            throw UsageError("--calc " + calc + " needs either --P or --T, alone");
+        }
+        const bool at_pressure = has(Given::P);
+        if (calc == "bubble") {
+            sw.calculation =
+                at_pressure ? Calculation::bubble_temperature : Calculation::saturation_pressure;
+        } else {
+            sw.calculation =
+                at_pressure ? Calculation::dew_temperature : Calculation::saturation_pressure;
+        }
+    } else {
+        throw UsageError("--calc: '" + calc + "' is none of flash, bubble and dew");
+    }
+    int sweeps = 0;
+    for (const auto& v : sw.values) {
+        if (v.size() > 1) {
+            ++sweeps;
+            sw.points = v.size();
+        }
+    }
+    if (sweeps > 1) throw UsageError("only one quantity may be a sweep");
+    return sw;
+}
+
+Input make_input(const Sweep& sw, const Mixture& mixture, bool bubble, std::size_t k) {
+    double T = 0.0;
+    double P = 0.0;
+    double H = 0.0;
+    double S = 0.0;
+    for (std::size_t q = 0; q < sw.given.size(); ++q) {
+        const double v = sw.at(q, k);
+        switch (sw.given[q]) {
+            case Given::T: T = v; break;
+            case Given::P: P = v; break;
+            case Given::H: H = v; break;
+            case Given::S: S = v; break;
+        }
+    }
+    switch (sw.calculation) {
+        case Calculation::flash_tp: return Input::flash_tp(mixture, T, P);
+        case Calculation::flash_ph: return Input::flash_ph(mixture, P, H);
+        case Calculation::flash_ps: return Input::flash_ps(mixture, P, S);
+        case Calculation::bubble_temperature: return Input::bubble_temperature(mixture, P);
+        case Calculation::dew_temperature: return Input::dew_temperature(mixture, P);
+        default: break;
+    }
+    return bubble ? Input::bubble_pressure(mixture, T) : Input::dew_pressure(mixture, T);
+}
+
+std::string join_row(const std::vector<std::string>& cells) {
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) line += ',';
+        line += csv_cell(cells[i]);
+    }
+    return line + "\n";
+}
+
+}  // namespace
+
+int run_table(const std::string& name, const Options& options) {
+    const Mixture mixture = mixture_option(options);
+    const Sweep sw = read_sweep(options);
+    const bool bubble = options.text("calc").value_or("flash") == "bubble";
+    const ProgressMode mode = progress_option(options);
+    const int threads = options.integer("threads", 0, 0);
+
+    std::vector<Input> inputs;
+    inputs.reserve(sw.points);
+    for (std::size_t k = 0; k < sw.points; ++k) inputs.push_back(make_input(sw, mixture, bubble, k));
+
+    std::vector<Result> results;
+    {
+        Progress progress("zeot table", inputs.size(), mode);
+        EvaluateOptions eo;
+        eo.threads = static_cast<unsigned>(threads);
+        eo.progress = [&progress](std::size_t done, std::size_t) { progress.update(done); };
+        results = evaluate(std::span<const Input>(inputs), eo);
+    }
+
+    std::size_t failed = 0;
+    for (const Result& r : results) failed += r.ok() ? 0 : 1;
+
+    std::string text;
+    if (options.has("json")) {
+        JsonWriter w;
+        w.begin_object();
+        w.field("command", name);
+        w.field("ok", failed < results.size());
+        w.field("calculation", std::string(calculation_name(sw.calculation)));
+        write_mixture_json(w, "mixture", mixture);
+        w.field("points", static_cast<int>(results.size()));
+        w.field("failed", static_cast<int>(failed));
+        w.key("rows");
+        w.begin_array();
+        for (std::size_t k = 0; k < results.size(); ++k) {
+            w.begin_object();
+            w.field("point", static_cast<int>(k));
+            w.key("given");
+            w.begin_object();
+            for (std::size_t q = 0; q < sw.given.size(); ++q) {
+                w.field(kGivenNames[static_cast<int>(sw.given[q])], sw.at(q, k));
+            }
+            w.end_object();
+            w.field("ok", results[k].ok());
+            if (results[k].ok()) {
+                write_state_fields(w, mixture, *results[k].state);
+            } else {
+                w.key("error");
+                w.begin_object();
+                w.field("code", results[k].error_code);
+                w.field("message", results[k].error_message);
+                w.end_object();
+            }
+            w.end_object();
+        }
+        w.end_array();
+        write_units_json(w);
+        w.end_object();
+        text = w.str();
+    } else {
+        std::vector<std::string> header = {"point"};
+        const std::vector<std::string> state_header = csv_state_header(mixture);
+        header.insert(header.end(), state_header.begin(), state_header.end());
+        header.push_back("error_code");
+        header.push_back("error_message");
+        text = join_row(header);
+        for (std::size_t k = 0; k < results.size(); ++k) {
+            std::vector<std::string> cells = {std::to_string(k)};
+            if (results[k].ok()) {
+                const std::vector<std::string> c = csv_state_cells(*results[k].state);
+                cells.insert(cells.end(), c.begin(), c.end());
+                cells.push_back("");
+                cells.push_back("");
+            } else {
+                // The given values in their columns (T_K, P_Pa, H_J_mol,
+                // S_J_molK are columns 1, 2, 5, 6), everything else empty.
+                std::vector<std::string> c(state_header.size());
+                for (std::size_t q = 0; q < sw.given.size(); ++q) {
+                    static constexpr std::size_t kColumn[] = {0, 1, 4, 5};
+                    c[kColumn[static_cast<int>(sw.given[q])]] = format_number(sw.at(q, k));
+                }
+                cells.insert(cells.end(), c.begin(), c.end());
+                cells.push_back(std::to_string(results[k].error_code));
+                cells.push_back(results[k].error_message);
+            }
+            text += join_row(cells);
+        }
+    }
+    write_output(options, text);
+
+    if (failed > 0) {
+        std::fprintf(stderr, "zeot %s: %zu of %zu points failed (their rows carry the code)\n",
+                     name.c_str(), failed, results.size());
+    }
+    return failed == results.size() ? kExitFailed : kExitOk;
+}
+
+}  // namespace zeot::cli
