@@ -162,3 +162,43 @@ TEST(ExportCrossCheck, BubzeotWritesItsQualityAsInt32) {
 }
 
 }  // namespace
+
+namespace {
+
+// Above the critical region the bubble and dew searches converge onto the
+// feed itself; such a "saturation point" is reported as coinciding roots.
+TEST(ExportCrossCheck, TrivialSaturationPointsAreReportedAsCoincidingRoots) {
+    struct Case {
+        std::vector<double> ids, z;
+        double P_Pa;
+    };
+    const Case cases[] = {
+        {{7, 9}, {0.5, 0.5}, 12.0e6},  // methane-ethane above its critical pressure
+        {{11}, {1.0}, 5.0e6},          // propane above its critical pressure
+    };
+    for (const Case& c : cases) {
+        const std::int32_t N = static_cast<std::int32_t>(c.ids.size());
+        std::vector<double> res(80);
+        double P = c.P_Pa, L = 0.5;
+        std::int32_t quality = 0;
+        BUBZEOT(&N, c.ids.data(), c.z.data(), &P, &L, res.data(), &quality);
+        EXPECT_EQ(slot(res, 4), ZEOT_ERR_COINCIDING_ROOTS);
+        P = c.P_Pa;
+        DEWZEOT(&N, c.ids.data(), c.z.data(), &P, &L, res.data());
+        EXPECT_EQ(slot(res, 4), ZEOT_ERR_COINCIDING_ROOTS);
+        P = c.P_Pa;
+        const double T0 = 350.0, dT = 20.0;
+        BUBTZEOT(&N, c.ids.data(), c.z.data(), &P, &L, res.data(), &T0, &dT);
+        EXPECT_EQ(slot(res, 4), ZEOT_ERR_COINCIDING_ROOTS);
+    }
+    // Just below the critical region the same exports answer.
+    const std::vector<double> ids = {7, 9}, z = {0.5, 0.5};
+    const std::int32_t N = 2;
+    std::vector<double> res(80);
+    double P = 5.5e6, L = 0.0;
+    std::int32_t quality = 0;
+    BUBZEOT(&N, ids.data(), z.data(), &P, &L, res.data(), &quality);
+    EXPECT_LE(slot(res, 4), 1.0);
+}
+
+}  // namespace

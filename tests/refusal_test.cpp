@@ -199,8 +199,12 @@ TEST(Refusal, ArgumentsAnExportDoesNotReadAreNoReason) {
         EXPECT_EQ(c.ret, 0) << label;
         const double slot4 = c.res[ZEOT_SLOT_VAPOUR_FRACTION - 1];
         EXPECT_FALSE(slot4 >= 500.0 && slot4 < 510.0) << label << ": refused with " << slot4;
-        if (k.e == Export::BUB || k.e == Export::BUBT) EXPECT_EQ(c.L, 1.0) << label;
-        if (k.e == Export::DEW) EXPECT_EQ(c.L, 0.0) << label;
+        if (k.e == Export::BUB || k.e == Export::BUBT) {
+            EXPECT_EQ(c.L, 1.0) << label;
+        }
+        if (k.e == Export::DEW) {
+            EXPECT_EQ(c.L, 0.0) << label;
+        }
     }
 }
 

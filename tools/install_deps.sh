@@ -6,6 +6,11 @@ set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev python3)
 # The installed-package test (pkg-config) and the Fortran example of the docs.
 packages+=(pkg-config gfortran)
+# The NumPy sweeps of the Python package (python/tests).
+packages+=(python3-numpy)
+# The rendering check of the envelope plot of the command-line tool: an SVG
+# renderer and a font for its labels.
+packages+=(librsvg2-bin fonts-dejavu-core)
 # The fuzz harnesses (tools/fuzz.sh): Debian's clang with libFuzzer and the
 # sanitizer runtimes.
 packages+=(clang-14 libclang-rt-14-dev)

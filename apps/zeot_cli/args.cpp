@@ -9,8 +9,8 @@ namespace zeot::cli {
 
 namespace {
 
-const OptionSpec* find_spec(const std::vector<OptionSpec>& specs, const std::string& name) {
-    for (const OptionSpec& s : specs) {
+const OptionDef* find_def(const std::vector<OptionDef>& defs, const std::string& name) {
+    for (const OptionDef& s : defs) {
         if (s.name == name) return &s;
     }
     return nullptr;
@@ -31,7 +31,7 @@ std::vector<std::string> split(const std::string& text, char sep) {
 
 }  // namespace
 
-Options::Options(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs) {
+Options::Options(const std::vector<std::string>& args, const std::vector<OptionDef>& defs) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
         if (word.size() < 3 || word.compare(0, 2, "--") != 0) {
@@ -43,10 +43,10 @@ Options::Options(const std::vector<std::string>& args, const std::vector<OptionS
             inline_value = name.substr(eq + 1);
             name.erase(eq);
         }
-        const OptionSpec* spec = find_spec(specs, name);
-        if (spec == nullptr) throw UsageError("unknown option --" + name);
+        const OptionDef* def = find_def(defs, name);
+        if (def == nullptr) throw UsageError("unknown option --" + name);
         if (values_.count(name) != 0) throw UsageError("option --" + name + " given twice");
-        if (spec->value_name.empty()) {
+        if (def->value_name.empty()) {
             if (inline_value) throw UsageError("option --" + name + " takes no value");
             values_[name] = "";
             continue;
@@ -56,7 +56,7 @@ Options::Options(const std::vector<std::string>& args, const std::vector<OptionS
         } else if (i + 1 < args.size()) {
             values_[name] = args[++i];
         } else {
-            throw UsageError("option --" + name + " needs a value (" + spec->value_name + ")");
+            throw UsageError("option --" + name + " needs a value (" + def->value_name + ")");
         }
     }
 }
@@ -143,9 +143,9 @@ Range parse_range(const std::string& text, const std::string& option) {
     return r;
 }
 
-std::string options_help(const std::vector<OptionSpec>& specs) {
+std::string options_help(const std::vector<OptionDef>& defs) {
     std::string out;
-    for (const OptionSpec& s : specs) {
+    for (const OptionDef& s : defs) {
         std::string left = "  --" + s.name;
         if (!s.value_name.empty()) left += " " + s.value_name;
         if (left.size() < 26) {

@@ -15,10 +15,16 @@ namespace zeot::cli {
 // with status 2.
 class UsageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // hint: the message ends with a pointer to the command's --help.
+    explicit UsageError(const std::string& message, bool hint = true)
+        : std::runtime_error(message), hint_(hint) {}
+    bool hint() const noexcept { return hint_; }
+
+private:
+    bool hint_;
 };
 
-struct OptionSpec {
+struct OptionDef {
     std::string name;        // without the leading "--"
     std::string value_name;  // "" for a flag
     std::string help;
@@ -29,7 +35,7 @@ public:
     // Reads args (the words after the command name). Throws UsageError for an
     // option the command does not know, a missing value, a value given to a
     // flag, an option given twice, or a word that is no option.
-    Options(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs);
+    Options(const std::vector<std::string>& args, const std::vector<OptionDef>& defs);
 
     bool has(const std::string& name) const;
     // The text of an option; nullopt when it is absent.
@@ -66,6 +72,6 @@ struct Range {
 Range parse_range(const std::string& text, const std::string& option);
 
 // The help text block of a command's options, one per line.
-std::string options_help(const std::vector<OptionSpec>& specs);
+std::string options_help(const std::vector<OptionDef>& defs);
 
 }  // namespace zeot::cli

@@ -1,9 +1,11 @@
 #include "commands.hpp"
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 
 #include "json_writer.hpp"
+#include "saturation_check.hpp"
 #include "state_output.hpp"
 
 namespace zeot::cli {
@@ -13,17 +15,17 @@ namespace {
 const char* kMixHelp =
     "mixture as name=fraction,...  (data-bank names, aliases or ids; any case)";
 
-OptionSpec spec(const char* name, const char* value, const char* help) {
-    return OptionSpec{name, value, help};
+OptionDef opt(const char* name, const char* value, const char* help) {
+    return OptionDef{name, value, help};
 }
 
-std::vector<OptionSpec> sweep_common() {
-    return {spec("threads", "N", "worker threads (default: one per core)"),
-            spec("progress", "", "show progress on standard error even when it is no terminal"),
-            spec("no-progress", "", "never show progress")};
+std::vector<OptionDef> sweep_common() {
+    return {opt("threads", "N", "worker threads (default: one per core)"),
+            opt("progress", "", "show progress on standard error even when it is no terminal"),
+            opt("no-progress", "", "never show progress")};
 }
 
-std::vector<OptionSpec> join(std::vector<OptionSpec> a, const std::vector<OptionSpec>& b) {
+std::vector<OptionDef> join(std::vector<OptionDef> a, const std::vector<OptionDef>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -34,8 +36,8 @@ const char* kUnits =
 
 }  // namespace
 
-OptionSpec mix_spec() { return spec("mix", "MIX", kMixHelp); }
-OptionSpec json_spec() { return spec("json", "", "write JSON instead of a table"); }
+OptionDef mix_option_def() { return opt("mix", "MIX", kMixHelp); }
+OptionDef json_option_def() { return opt("json", "", "write JSON instead of a table"); }
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
@@ -47,9 +49,9 @@ const std::vector<Command>& commands() {
          "entropy), where the temperature is found as well.\n\n" +
              std::string(kUnits) +
              "\n\nExample:\n  zeot flash --mix \"methane=0.5,ethane=0.5\" --T 200 --P 2e6",
-         {mix_spec(), spec("T", "K", "temperature"), spec("P", "PA", "pressure"),
-          spec("H", "J_MOL", "molar enthalpy of the mixture (instead of --T)"),
-          spec("S", "J_MOLK", "molar entropy of the mixture (instead of --T)"), json_spec()},
+         {mix_option_def(), opt("T", "K", "temperature"), opt("P", "PA", "pressure"),
+          opt("H", "J_MOL", "molar enthalpy of the mixture (instead of --T)"),
+          opt("S", "J_MOLK", "molar entropy of the mixture (instead of --T)"), json_option_def()},
          run_flash},
         {"bubble",
          "bubble temperature at given P, or bubble pressure at given T",
@@ -62,11 +64,11 @@ const std::vector<Command>& commands() {
          "instead; --method scan runs the saturation-temperature solver (an ideal\n"
          "estimate, a scan of flashes and a refinement).\n\n" +
              std::string(kUnits) + "\n\nExample:\n  zeot bubble --mix \"methane=0.5,ethane=0.5\" --P 2e6",
-         {mix_spec(), spec("P", "PA", "pressure: find the bubble temperature"),
-          spec("T", "K", "temperature: find the bubble pressure"),
-          spec("T0", "K", "with --P: centre of the temperature search"),
-          spec("dT", "K", "with --P and --T0: half-width of the temperature search"),
-          spec("method", "search|scan", "with --P: the solver (default search)"), json_spec()},
+         {mix_option_def(), opt("P", "PA", "pressure: find the bubble temperature"),
+          opt("T", "K", "temperature: find the bubble pressure"),
+          opt("T0", "K", "with --P: centre of the temperature search"),
+          opt("dT", "K", "with --P and --T0: half-width of the temperature search"),
+          opt("method", "search|scan", "with --P: the solver (default search)"), json_option_def()},
          run_saturation},
         {"dew",
          "dew temperature at given P, or dew pressure at given T",
@@ -77,9 +79,9 @@ const std::vector<Command>& commands() {
          "--method scan runs the saturation-temperature solver instead of the\n"
          "dew-temperature search.\n\n" +
              std::string(kUnits) + "\n\nExample:\n  zeot dew --mix \"methane=0.5,ethane=0.5\" --P 2e6",
-         {mix_spec(), spec("P", "PA", "pressure: find the dew temperature"),
-          spec("T", "K", "temperature: find the dew pressure"),
-          spec("method", "search|scan", "with --P: the solver (default search)"), json_spec()},
+         {mix_option_def(), opt("P", "PA", "pressure: find the dew temperature"),
+          opt("T", "K", "temperature: find the dew pressure"),
+          opt("method", "search|scan", "with --P: the solver (default search)"), json_option_def()},
          run_saturation},
         {"table",
          "a sweep of T, P, H or S, written as CSV",
@@ -91,39 +93,48 @@ const std::vector<Command>& commands() {
          "  --calc flash (default): --P with --T, --H or --S, as `zeot flash`\n"
          "  --calc bubble, dew:     --P (temperature found) or --T (pressure found)\n\n"
          "A point whose calculation fails keeps its row, with its given value, an\n"
-         "empty state and the library's error code and message in the last two\n"
-         "columns; the count of failed points goes to standard error. The exit\n"
-         "status is 1 only when every point failed.\n\n" +
+         "empty state and the library's code and message in the columns error_code\n"
+         "and error_message; a bubble or dew point that is the trivial solution\n"
+         "(the incipient phase is the feed itself, past the critical region) is\n"
+         "kept with a note in the column warning. Both are counted on standard\n"
+         "error. The exit status is 1 only when every point failed.\n\n" +
              std::string(kUnits) +
              "\n\nExample:\n  zeot table --mix \"methane=0.5,ethane=0.5\" --T 150:300:10 --P 2e6",
-         join({mix_spec(), spec("calc", "flash|bubble|dew", "the calculation (default flash)"),
-               spec("T", "SWEEP", "temperature, K"), spec("P", "SWEEP", "pressure, Pa"),
-               spec("H", "SWEEP", "molar enthalpy, J/mol"),
-               spec("S", "SWEEP", "molar entropy, J/(mol K)"),
-               spec("out", "FILE", "write to FILE instead of standard output"), json_spec()},
+         join({mix_option_def(), opt("calc", "flash|bubble|dew", "the calculation (default flash)"),
+               opt("T", "SWEEP", "temperature, K"), opt("P", "SWEEP", "pressure, Pa"),
+               opt("H", "SWEEP", "molar enthalpy, J/mol"),
+               opt("S", "SWEEP", "molar entropy, J/(mol K)"),
+               opt("out", "FILE", "write to FILE instead of standard output"), json_option_def()},
               sweep_common()),
          run_table},
         {"envelope",
          "bubble and dew curves in the P-T plane, drawn as SVG",
          "zeot envelope --mix MIX [--svg FILE] [--P FROM:TO | --T FROM:TO] [--points N] [--json]",
          "Traces the phase envelope by repeated saturation calls: the bubble and dew\n"
-         "temperatures over a pressure grid (geometric, default), or with --T the\n"
+         "temperatures over a pressure grid (geometric, the default), or with --T the\n"
          "bubble and dew pressures over a temperature grid (linear). Each curve is\n"
-         "followed upwards until the solvers fail near the critical region; the\n"
-         "step to the first failure is then halved a few times (--refine) to come\n"
-         "closer to it. Failed calls are counted on standard error, listed with\n"
-         "--json, and marked on the plot's axis of the given quantity.\n\n"
-         "Without --P and --T the grid runs from 0.05 MPa to three times the largest\n"
-         "critical pressure of the components.\n\n"
+         "followed upwards until the solvers fail near the critical region (three\n"
+         "failures in a row); the step to the first of those failures is then halved\n"
+         "a few times (--refine) to come closer to it.\n\n"
+         "On a pressure grid --method auto (the default) runs the bubble- or\n"
+         "dew-temperature search and, where it gives no point, the saturation-\n"
+         "temperature solver; search and scan run one of them only. An answer whose\n"
+         "incipient phase is the feed itself (the trivial solution some solvers\n"
+         "settle on above the critical region) counts as a failure.\n\n"
+         "Failures are counted on standard error, listed with --json (grid value,\n"
+         "code, message) and marked as crosses on the plot's axis of the grid\n"
+         "quantity. Without --P and --T the grid runs from 0.05 MPa to five times\n"
+         "the largest critical pressure of the components (at least 1 MPa).\n\n"
          "Example:\n  zeot envelope --mix \"methane=0.5,ethane=0.5\" --svg envelope.svg",
-         join({mix_spec(), spec("svg", "FILE", "write the plot to FILE"),
-               spec("P", "FROM:TO", "pressure grid, Pa"),
-               spec("T", "FROM:TO", "temperature grid, K (instead of --P)"),
-               spec("points", "N", "grid points (default 60)"),
-               spec("refine", "N", "halvings of the step to the first failure (default 6)"),
-               spec("method", "search|scan", "pressure grid: the solver (default search)"),
-               spec("log-p", "", "logarithmic pressure axis"),
-               spec("title", "TEXT", "plot title"), json_spec()},
+         join({mix_option_def(), opt("svg", "FILE", "write the plot to FILE"),
+               opt("P", "FROM:TO", "pressure grid, Pa"),
+               opt("T", "FROM:TO", "temperature grid, K (instead of --P)"),
+               opt("points", "N", "grid points (default 60)"),
+               opt("refine", "N", "halvings of the step to the first failure (default 6)"),
+               opt("method", "auto|search|scan",
+                    "pressure grid: the solver (default auto: search, then scan)"),
+               opt("log-p", "", "logarithmic pressure axis"),
+               opt("title", "TEXT", "plot title"), json_option_def()},
               sweep_common()),
          run_envelope},
         {"components",
@@ -133,16 +144,18 @@ const std::vector<Command>& commands() {
          "accepts and their constants: critical temperature Tc (K) and pressure Pc\n"
          "(Pa), molar mass M (kg/mol), normal boiling temperature Tb (K), enthalpy\n"
          "of vaporisation at Tb (J/mol), Riedel's factor alpha_c and the parachor.",
-         {json_spec()},
+         {json_option_def()},
          run_components},
     };
     return list;
 }
 
 std::string command_help(const Command& c) {
-    std::vector<OptionSpec> shown = c.options;
-    shown.push_back(spec("help", "", "show this help"));
-    return "usage: " + c.usage + "\n\n" + c.summary + ".\n\n" + c.description +
+    std::vector<OptionDef> shown = c.options;
+    shown.push_back(opt("help", "", "show this help"));
+    std::string summary = c.summary;
+    if (!summary.empty()) summary[0] = static_cast<char>(std::toupper(summary[0]));
+    return "usage: " + c.usage + "\n\n" + summary + ".\n\n" + c.description +
            "\n\noptions:\n" + options_help(shown);
 }
 
@@ -154,7 +167,8 @@ Mixture mixture_option(const Options& options) {
         std::string hint;
         if (e.code() == kErrorUnknownComponent) hint = "; `zeot components` lists the names";
         throw UsageError("--mix: " + std::string(e.what()) + " (code " + std::to_string(e.code()) +
-                         hint + ")");
+                             hint + ")",
+                         false);
     }
 }
 
@@ -203,11 +217,19 @@ namespace {
 
 int print_result(const std::string& command, const Options& options, const Mixture& mixture,
                  const State& s) {
+    const std::optional<std::string> trivial = trivial_saturation(mixture, s);
+    if (trivial) {
+        std::fprintf(stderr,
+                     "zeot %s: warning: %s; no distinct %s point at this state (the critical "
+                     "region is near or passed)\n",
+                     command.c_str(), trivial->c_str(), command.c_str());
+    }
     if (options.has("json")) {
         JsonWriter w;
         w.begin_object();
         w.field("command", command);
         w.field("ok", true);
+        if (trivial) w.field("warning", *trivial);
         write_mixture_json(w, "mixture", mixture);
         write_state_fields(w, mixture, s);
         write_units_json(w);
@@ -242,8 +264,8 @@ int run_flash(const std::string& name, const Options& options) {
         }
         return print_result(name, options, mixture, s);
     } catch (const Error& e) {
-        std::string what = "flash";
-        if (T) what += " at T = " + format_number(*T) + " K,";
+        std::string what = "flash at";
+        if (T) what += " T = " + format_number(*T) + " K,";
         what += " P = " + format_number(*P) + " Pa";
         if (H) what += ", H = " + format_number(*H) + " J/mol";
         if (S) what += ", S = " + format_number(*S) + " J/(mol K)";
@@ -332,14 +354,14 @@ int run_components(const std::string&, const Options& options) {
         std::fputs(w.str().c_str(), stdout);
         return kExitOk;
     }
-    std::printf("%3s  %-20s %8s %11s %9s %8s %10s %8s %8s  %s\n", "id", "name", "Tc", "Pc", "M",
+    std::printf("%3s  %-20s %8s %11s %10s %8s %10s %8s %8s  %s\n", "id", "name", "Tc", "Pc", "M",
                 "Tb", "dHv", "alpha_c", "parachor", "aliases");
-    std::printf("%3s  %-20s %8s %11s %9s %8s %10s %8s %8s\n", "", "", "K", "Pa", "kg/mol", "K",
+    std::printf("%3s  %-20s %8s %11s %10s %8s %10s %8s %8s\n", "", "", "K", "Pa", "kg/mol", "K",
                 "J/mol", "-", "");
     for (const ComponentInfo& c : bank) {
         std::string aliases;
         for (const std::string& a : c.aliases) aliases += (aliases.empty() ? "" : ", ") + a;
-        std::printf("%3d  %-20s %8.2f %11.0f %9.6f %8.2f %10.1f %8.3f %8.2f  %s\n", c.id,
+        std::printf("%3d  %-20s %8.2f %11.0f %10.7f %8.2f %10.1f %8.3f %8.2f  %s\n", c.id,
                     component_name(c.id).c_str(), c.critical_temperature, c.critical_pressure,
                     c.molar_mass, c.boiling_temperature, c.vaporisation_enthalpy, c.riedel_factor,
                     c.parachor, aliases.c_str());

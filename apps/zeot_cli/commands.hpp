@@ -23,7 +23,7 @@ struct Command {
     std::string summary;             // one line for `zeot --help`
     std::string usage;               // "zeot flash --mix MIX --T K --P PA [--json]"
     std::string description;         // paragraphs after the usage line
-    std::vector<OptionSpec> options;
+    std::vector<OptionDef> options;
     int (*run)(const std::string& name, const Options& options);
 };
 
@@ -57,7 +57,7 @@ int run_table(const std::string& name, const Options& options);
 int run_envelope(const std::string& name, const Options& options);
 
 // Options shared by several commands, for the command table.
-OptionSpec mix_spec();
-OptionSpec json_spec();
+OptionDef mix_option_def();
+OptionDef json_option_def();
 
 }  // namespace zeot::cli

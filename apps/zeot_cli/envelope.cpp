@@ -12,12 +12,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "commands.hpp"
 #include "json_writer.hpp"
+#include "saturation_check.hpp"
 #include "state_output.hpp"
 #include "svg_plot.hpp"
 
@@ -28,30 +30,39 @@ namespace {
 // Failures in a row, after the first point of a curve, that end it.
 constexpr int kStopAfter = 3;
 
+// A grid value that gave no point: the library reported an error (its code
+// and message), or its answer was the trivial solution (code 0, the reason).
 struct Failure {
     double given = 0.0;  // the grid value: P (Pa) or T (K)
     int code = 0;
     std::string message;
+    bool trivial = false;
 };
 
 struct Curve {
     std::string name;  // "bubble" or "dew"
-    std::vector<std::pair<double, double>> points;  // (T K, P Pa), in grid order
+    std::vector<std::pair<double, double>> points;  // (T K, P Pa), in the order found
     std::vector<Failure> failures;
-    int calls = 0;
-    bool reached_failure = false;  // stopped by failures after its last point
+    int calls = 0;                 // grid values tried
+    bool reached_failure = false;  // ended by failures after its last point
 
     // Tracing state.
     std::size_t next = 0;
     int failures_in_row = 0;
     bool done = false;
-    double last_ok = 0.0;     // grid value of the last point
-    double first_bad = 0.0;   // grid value of the first failure after it
+    double last_ok = 0.0;    // grid value of the last point
+    double first_bad = 0.0;  // grid value of the first failure after it
 };
+
+// The solvers of a pressure grid: the bubble- or dew-temperature search, the
+// saturation-temperature solver (an ideal estimate, a scan of flashes and a
+// refinement), or the search with the saturation-temperature solver as a
+// second try where the search gives no point.
+enum class Method { search, scan, automatic };
 
 struct Grid {
     bool pressure = true;  // pressure grid (temperatures found), else temperature grid
-    bool scan = false;     // pressure grid: saturation-temperature solver
+    Method method = Method::automatic;
     std::vector<double> values;
 
     // The value between two grid values: geometric on a pressure grid.
@@ -60,34 +71,107 @@ struct Grid {
     }
 };
 
-Input make_input(const Grid& grid, const Mixture& mixture, bool bubble, double x) {
-    if (!grid.pressure) {
-        return bubble ? Input::bubble_pressure(mixture, x) : Input::dew_pressure(mixture, x);
-    }
-    if (grid.scan) return Input::saturation_temperature(mixture, x, bubble ? 1.0 : 0.0);
-    return bubble ? Input::bubble_temperature(mixture, x) : Input::dew_temperature(mixture, x);
+Method method_option(const Options& options) {
+    const std::string m = options.text("method").value_or("auto");
+    if (m == "auto") return Method::automatic;
+    if (m == "search") return Method::search;
+    if (m == "scan") return Method::scan;
+    throw UsageError("--method: '" + m + "' is none of auto, search and scan");
 }
 
-// Books one answer into its curve; returns false once the curve has ended.
-bool record(Curve& c, double x, const Result& r) {
+struct Request {
+    std::size_t curve = 0;
+    bool bubble = true;
+    double x = 0.0;  // grid value
+};
+
+// The point of a request, or why there is none.
+struct Outcome {
+    std::optional<std::pair<double, double>> point;  // (T, P)
+    Failure failure;
+};
+
+Input make_input(const Grid& grid, const Mixture& mixture, const Request& r, bool scan) {
+    if (!grid.pressure) {
+        return r.bubble ? Input::bubble_pressure(mixture, r.x) : Input::dew_pressure(mixture, r.x);
+    }
+    if (scan) return Input::saturation_temperature(mixture, r.x, r.bubble ? 1.0 : 0.0);
+    return r.bubble ? Input::bubble_temperature(mixture, r.x)
+                    : Input::dew_temperature(mixture, r.x);
+}
+
+Outcome outcome_of(const Mixture& mixture, double x, const Result& r) {
+    Outcome o;
+    if (!r.ok()) {
+        o.failure = Failure{x, r.error_code, r.error_message, false};
+    } else if (auto why = trivial_saturation(mixture, *r.state)) {
+        o.failure = Failure{x, 0, *why, true};
+    } else {
+        o.point = std::make_pair(r.state->T, r.state->P);
+    }
+    return o;
+}
+
+// Runs the requests (in parallel) and, with the automatic method, runs the
+// saturation-temperature solver again on those that gave no point.
+std::vector<Outcome> solve(const Grid& grid, const Mixture& mixture,
+                           const std::vector<Request>& requests, unsigned threads) {
+    const bool first_scan = grid.method == Method::scan;
+    std::vector<Input> inputs;
+    for (const Request& r : requests) inputs.push_back(make_input(grid, mixture, r, first_scan));
+    const std::vector<Result> results = evaluate(inputs, threads);
+    std::vector<Outcome> outcomes;
+    for (std::size_t j = 0; j < requests.size(); ++j) {
+        outcomes.push_back(outcome_of(mixture, requests[j].x, results[j]));
+    }
+    if (!grid.pressure || grid.method != Method::automatic) return outcomes;
+
+    std::vector<std::size_t> again;
+    std::vector<Input> second;
+    for (std::size_t j = 0; j < outcomes.size(); ++j) {
+        if (outcomes[j].point) continue;
+        again.push_back(j);
+        second.push_back(make_input(grid, mixture, requests[j], true));
+    }
+    if (second.empty()) return outcomes;
+    const std::vector<Result> retried = evaluate(second, threads);
+    for (std::size_t k = 0; k < again.size(); ++k) {
+        Outcome& o = outcomes[again[k]];
+        Outcome scan = outcome_of(mixture, requests[again[k]].x, retried[k]);
+        if (scan.point) {
+            o = scan;
+            continue;
+        }
+        // Both solvers failed: the code of the one that reported an error,
+        // and both reasons.
+        Failure f = scan.failure;
+        if (f.code == 0) f.code = o.failure.code;
+        f.trivial = o.failure.trivial && scan.failure.trivial;
+        f.message = "search: " + o.failure.message + " | scan: " + scan.failure.message;
+        o.failure = f;
+    }
+    return outcomes;
+}
+
+// Books one outcome of the grid into its curve; returns false once the curve
+// has ended (kStopAfter failures in a row after its first point).
+bool record(Curve& c, double x, const Outcome& o) {
     ++c.calls;
-    if (r.ok()) {
-        c.points.emplace_back(r.state->T, r.state->P);
+    if (o.point) {
+        c.points.push_back(*o.point);
         c.failures_in_row = 0;
         c.last_ok = x;
         c.reached_failure = false;
         return true;
     }
-    c.failures.push_back(Failure{x, r.error_code, r.error_message});
-    if (!c.points.empty()) {
-        if (c.failures_in_row == 0) {
-            c.first_bad = x;
-            c.reached_failure = true;
-        }
-        ++c.failures_in_row;
-        if (c.failures_in_row >= kStopAfter) return false;
+    c.failures.push_back(o.failure);
+    if (c.points.empty()) return true;
+    if (c.failures_in_row == 0) {
+        c.first_bad = x;
+        c.reached_failure = true;
     }
-    return true;
+    ++c.failures_in_row;
+    return c.failures_in_row < kStopAfter;
 }
 
 unsigned resolve_threads(int requested) {
@@ -96,33 +180,33 @@ unsigned resolve_threads(int requested) {
     return hw == 0 ? 1 : hw;
 }
 
-// Runs the grid for both curves in batches of up to `chunk` points per curve;
-// answers beyond the point where a curve ends are discarded, so the curves
-// do not depend on the batch size.
+// Runs the grid for both curves in batches of a few points per curve; the
+// outcomes beyond the point where a curve ends are dropped, so the curves do
+// not depend on the batch size or the thread count.
 void trace_grid(const Grid& grid, const Mixture& mixture, std::vector<Curve>& curves,
                 unsigned threads, Progress& progress, std::size_t& done_calls) {
     const std::size_t chunk = std::max<std::size_t>(1, (threads + 1) / 2);
     for (;;) {
-        std::vector<Input> inputs;
-        std::vector<std::pair<std::size_t, std::size_t>> owner;  // (curve, grid index)
+        std::vector<Request> requests;
+        std::vector<std::size_t> index;  // grid index of each request
         for (std::size_t ci = 0; ci < curves.size(); ++ci) {
-            Curve& c = curves[ci];
+            const Curve& c = curves[ci];
             if (c.done) continue;
             for (std::size_t k = c.next; k < grid.values.size() && k < c.next + chunk; ++k) {
-                inputs.push_back(make_input(grid, mixture, c.name == "bubble", grid.values[k]));
-                owner.emplace_back(ci, k);
+                requests.push_back(Request{ci, c.name == "bubble", grid.values[k]});
+                index.push_back(k);
             }
         }
-        if (inputs.empty()) return;
-        const std::vector<Result> results = evaluate(std::span<const Input>(inputs), threads);
-        for (std::size_t j = 0; j < results.size(); ++j) {
-            Curve& c = curves[owner[j].first];
-            const std::size_t k = owner[j].second;
+        if (requests.empty()) return;
+        const std::vector<Outcome> outcomes = solve(grid, mixture, requests, threads);
+        for (std::size_t j = 0; j < outcomes.size(); ++j) {
+            Curve& c = curves[requests[j].curve];
             if (c.done) continue;
             ++done_calls;
-            c.next = k + 1;
-            if (!record(c, grid.values[k], results[j])) c.done = true;
-            if (c.next >= grid.values.size()) c.done = true;
+            c.next = index[j] + 1;
+            if (!record(c, requests[j].x, outcomes[j]) || c.next >= grid.values.size()) {
+                c.done = true;
+            }
         }
         progress.update(done_calls);
     }
@@ -132,31 +216,26 @@ void trace_grid(const Grid& grid, const Mixture& mixture, std::vector<Curve>& cu
 void refine(const Grid& grid, const Mixture& mixture, std::vector<Curve>& curves, int steps,
             unsigned threads, Progress& progress, std::size_t& done_calls) {
     for (int s = 0; s < steps; ++s) {
-        std::vector<Input> inputs;
-        std::vector<std::size_t> owner;
-        std::vector<double> xs;
+        std::vector<Request> requests;
         for (std::size_t ci = 0; ci < curves.size(); ++ci) {
             const Curve& c = curves[ci];
             if (!c.reached_failure || c.points.empty()) continue;
-            const double x = grid.between(c.last_ok, c.first_bad);
-            inputs.push_back(make_input(grid, mixture, c.name == "bubble", x));
-            owner.push_back(ci);
-            xs.push_back(x);
+            requests.push_back(
+                Request{ci, c.name == "bubble", grid.between(c.last_ok, c.first_bad)});
         }
-        if (inputs.empty()) return;
-        progress.extend(inputs.size());
-        const std::vector<Result> results = evaluate(std::span<const Input>(inputs), threads);
-        for (std::size_t j = 0; j < results.size(); ++j) {
-            Curve& c = curves[owner[j]];
+        if (requests.empty()) return;
+        progress.extend(requests.size());
+        const std::vector<Outcome> outcomes = solve(grid, mixture, requests, threads);
+        for (std::size_t j = 0; j < outcomes.size(); ++j) {
+            Curve& c = curves[requests[j].curve];
             ++c.calls;
             ++done_calls;
-            if (results[j].ok()) {
-                c.points.emplace_back(results[j].state->T, results[j].state->P);
-                c.last_ok = xs[j];
+            if (outcomes[j].point) {
+                c.points.push_back(*outcomes[j].point);
+                c.last_ok = requests[j].x;
             } else {
-                c.failures.push_back(Failure{xs[j], results[j].error_code,
-                                             results[j].error_message});
-                c.first_bad = xs[j];
+                c.failures.push_back(outcomes[j].failure);
+                c.first_bad = requests[j].x;
             }
         }
         progress.update(done_calls);
@@ -174,18 +253,20 @@ std::string mixture_label(const Mixture& mixture) {
     return s;
 }
 
-PlotSpec make_plot(const Options& options, const Mixture& mixture, const Grid& grid,
+Plot make_plot(const Options& options, const Mixture& mixture, const Grid& grid,
                    const std::vector<Curve>& curves) {
     const char* colours[] = {"#1f5fbf", "#d0432b"};
-    PlotSpec p;
+    Plot p;
     p.title = options.text("title").value_or("Phase envelope: " + mixture_label(mixture));
     std::size_t failed = 0;
     for (const Curve& c : curves) failed += c.failures.size();
+    int calls = 0;
+    for (const Curve& c : curves) calls += c.calls;
     p.subtitle = std::string("bubble and dew ") +
                  (grid.pressure ? "temperatures over a pressure grid"
                                 : "pressures over a temperature grid") +
-                 "; " + std::to_string(failed) + " failed saturation call" +
-                 (failed == 1 ? "" : "s");
+                 "; " + std::to_string(failed) + " of " + std::to_string(calls) +
+                 " points without a solution";
     p.x_title = "Temperature T / K";
     p.y_title = "Pressure P / MPa";
     p.log_y = options.has("log-p");
@@ -213,8 +294,8 @@ PlotSpec make_plot(const Options& options, const Mixture& mixture, const Grid& g
         p.marks.push_back(m);
     }
     if (failed > 0) {
-        p.notes.push_back(grid.pressure ? "crosses on the P axis: pressures of failed calls"
-                                        : "crosses on the T axis: temperatures of failed calls");
+        p.notes.push_back(grid.pressure ? "failed points marked on the P axis"
+                                        : "failed points marked on the T axis");
     }
     return p;
 }
@@ -235,7 +316,13 @@ void write_json(const std::string& command, const Mixture& mixture, const Grid& 
     w.field("ok", any);
     write_mixture_json(w, "mixture", mixture);
     w.field("grid", grid.pressure ? "pressure" : "temperature");
-    w.field("method", grid.pressure ? (grid.scan ? "scan" : "search") : "saturation_pressure");
+    const char* method = "saturation_pressure";
+    if (grid.pressure) {
+        method = grid.method == Method::search ? "search"
+                 : grid.method == Method::scan ? "scan"
+                                               : "auto";
+    }
+    w.field("method", method);
     w.field("calls", calls);
     w.field("failed", static_cast<int>(failed));
     w.key("svg");
@@ -250,7 +337,7 @@ void write_json(const std::string& command, const Mixture& mixture, const Grid& 
         w.key(c.name);
         w.begin_object();
         w.field("calls", c.calls);
-        w.field("stopped_near_critical", c.reached_failure);
+        w.field("ended_by_failures", c.reached_failure);
         w.key("points");
         w.begin_array();
         for (const auto& [T, P] : c.points) {
@@ -265,6 +352,7 @@ void write_json(const std::string& command, const Mixture& mixture, const Grid& 
         for (const Failure& f : c.failures) {
             w.begin_object();
             w.field(grid.pressure ? "P" : "T", f.given);
+            w.field("kind", f.trivial ? "trivial" : "error");
             w.field("code", f.code);
             w.field("message", f.message);
             w.end_object();
@@ -316,7 +404,7 @@ int run_envelope(const std::string& name, const Options& options) {
 
     Grid grid;
     grid.pressure = !options.has("T");
-    grid.scan = scan_method(options);
+    grid.method = method_option(options);
     if (!grid.pressure && options.has("method")) {
         throw UsageError("--method goes with the pressure grid");
     }
@@ -327,7 +415,7 @@ int run_envelope(const std::string& name, const Options& options) {
         } else {
             double pc = 0.0;
             for (int id : mixture.ids()) pc = std::max(pc, component(id).critical_pressure);
-            range = Range{5e4, std::max(1e6, 3.0 * pc)};
+            range = Range{5e4, std::max(1e6, 5.0 * pc)};
         }
         if (range.from <= 0.0) throw UsageError("--P: the pressures must be positive");
         const double ratio = std::pow(range.to / range.from, 1.0 / (points - 1));
@@ -374,8 +462,7 @@ int run_envelope(const std::string& name, const Options& options) {
     }
     if (failed > 0) {
         std::fprintf(stderr,
-                     "zeot %s: %zu of %d saturation calls failed (bubble %zu, dew %zu); failed "
-                     "points are %s\n",
+                     "zeot %s: %zu of %d points failed (bubble %zu, dew %zu); they are %s\n",
                      name.c_str(), failed, calls, curves[0].failures.size(),
                      curves[1].failures.size(),
                      svg ? "marked on the plot" : "listed with --json");

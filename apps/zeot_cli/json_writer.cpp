@@ -109,21 +109,4 @@ void JsonWriter::null() {
     out_ += "null";
 }
 
-void JsonWriter::number_array(const std::string& k, const std::vector<double>& values) {
-    key(k);
-    before_value();
-    out_ += '[';
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) out_ += ", ";
-        if (std::isfinite(values[i])) {
-            char buf[40];
-            std::snprintf(buf, sizeof buf, "%.17g", values[i]);
-            out_ += buf;
-        } else {
-            out_ += "null";
-        }
-    }
-    out_ += ']';
-}
-
 }  // namespace zeot::cli

@@ -31,7 +31,6 @@ public:
         key(k);
         value(v);
     }
-    void number_array(const std::string& k, const std::vector<double>& values);
 
     // The text written so far, followed by a newline once the outermost value
     // is closed.

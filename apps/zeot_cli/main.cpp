@@ -65,8 +65,12 @@ int main(int argc, char** argv) {
         const zeot::cli::Options options(rest, command->options);
         return command->run(command->name, options);
     } catch (const zeot::cli::UsageError& e) {
-        std::fprintf(stderr, "zeot %s: %s (see zeot %s --help)\n", command->name.c_str(), e.what(),
-                     command->name.c_str());
+        if (e.hint()) {
+            std::fprintf(stderr, "zeot %s: %s (see zeot %s --help)\n", command->name.c_str(),
+                         e.what(), command->name.c_str());
+        } else {
+            std::fprintf(stderr, "zeot %s: %s\n", command->name.c_str(), e.what());
+        }
         return zeot::cli::kExitUsage;
     } catch (const zeot::Error& e) {
         std::fprintf(stderr, "zeot %s: failed (code %d): %s\n", command->name.c_str(), e.code(),

@@ -29,12 +29,19 @@ std::optional<std::string> trivial_saturation(const Mixture& mixture, const Stat
     // The incipient phase is the one that is not the feed: the vapour at a
     // bubble point (liquid fraction 1), the liquid at a dew point.
     const PhaseState& incipient = s.liquid_fraction != 0.0 ? s.vapour : s.liquid;
-    double largest = 0.0;
+    // The feed's fractions are used as given; the phases' sum to 1.
     const std::vector<double>& z = mixture.fractions();
+    double sum = 0.0;
+    for (double v : z) sum += v;
+    double largest = 0.0;
     for (std::size_t i = 0; i < z.size() && i < incipient.composition.size(); ++i) {
-        largest = std::max(largest, std::fabs(incipient.composition[i] - z[i]));
+        largest = std::max(largest, std::fabs(incipient.composition[i] - z[i] / sum));
     }
-    if (largest < kSameComposition) {
+    // A feed of one component has the composition of every phase: only the
+    // volume roots tell its saturation states apart.
+    std::size_t present = 0;
+    for (double v : z) present += v > 0.0 ? 1 : 0;
+    if (present > 1 && largest < kSameComposition) {
         return std::string("the incipient phase has the feed's composition (trivial solution)");
     }
     const double rl = s.liquid.density;

@@ -183,13 +183,13 @@ std::vector<double> log_ticks(double lo, double hi) {
     return ticks;
 }
 
-std::string render_svg(const PlotSpec& spec) {
+std::string render_svg(const Plot& plot) {
     Extent ex;
     Extent ey;
     bool any_point = false;
-    for (const PlotSeries& s : spec.series) {
+    for (const PlotSeries& s : plot.series) {
         for (const auto& [x, y] : s.points) {
-            if (spec.log_y && !(y > 0.0)) continue;
+            if (plot.log_y && !(y > 0.0)) continue;
             ex.add(x);
             ey.add(y);
             any_point = true;
@@ -203,7 +203,7 @@ std::string render_svg(const PlotSpec& spec) {
     ay.pixel_lo = kHeight - kBottom;  // y grows downwards in SVG
     ay.pixel_hi = kTop;
     const std::vector<double> xticks = fit_axis(ax, ex, false);
-    const std::vector<double> yticks = fit_axis(ay, ey, spec.log_y);
+    const std::vector<double> yticks = fit_axis(ay, ey, plot.log_y);
 
     Svg svg;
     svg.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
@@ -212,8 +212,8 @@ std::string render_svg(const PlotSpec& spec) {
             "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\" font-size=\"13\">\n");
     svg.raw("<rect x=\"0\" y=\"0\" width=\"" + num(kWidth) + "\" height=\"" + num(kHeight) +
             "\" fill=\"white\"/>\n");
-    svg.text(kWidth / 2, 26, "middle", spec.title, "font-size=\"17\" font-weight=\"bold\"");
-    if (!spec.subtitle.empty()) svg.text(kWidth / 2, 46, "middle", spec.subtitle, "fill=\"#444\"");
+    svg.text(kWidth / 2, 26, "middle", plot.title, "font-size=\"17\" font-weight=\"bold\"");
+    if (!plot.subtitle.empty()) svg.text(kWidth / 2, 46, "middle", plot.subtitle, "fill=\"#444\"");
 
     // Grid lines and ticks.
     const double x0 = ax.pixel_lo;
@@ -229,27 +229,27 @@ std::string render_svg(const PlotSpec& spec) {
         svg.line(px, y0, px, y0 + 6, "stroke=\"black\" stroke-width=\"1\"");
         svg.text(px, y0 + 21, "middle", tick_label(t, xstep));
     }
-    svg.text((x0 + x1) / 2, kHeight - 16, "middle", spec.x_title, "font-size=\"15\"");
+    svg.text((x0 + x1) / 2, kHeight - 16, "middle", plot.x_title, "font-size=\"15\"");
     svg.raw("</g>\n<g id=\"y-axis\">\n");
     for (double t : yticks) {
         const double py = ay.map(t);
         svg.line(x0, py, x1, py, "stroke=\"#e4e4e4\" stroke-width=\"1\"");
         svg.line(x0 - 6, py, x0, py, "stroke=\"black\" stroke-width=\"1\"");
-        svg.text(x0 - 10, py + 4.5, "end", spec.log_y ? log_tick_label(t) : tick_label(t, ystep));
+        svg.text(x0 - 10, py + 4.5, "end", plot.log_y ? log_tick_label(t) : tick_label(t, ystep));
     }
     const double ty = (y0 + y1) / 2;
-    svg.text(22, ty, "middle", spec.y_title,
+    svg.text(22, ty, "middle", plot.y_title,
              "font-size=\"15\" transform=\"rotate(-90 22 " + num(ty) + ")\"");
     svg.raw("</g>\n");
     svg.raw("<rect x=\"" + num(x0) + "\" y=\"" + num(y1) + "\" width=\"" + num(x1 - x0) +
             "\" height=\"" + num(y0 - y1) + "\" fill=\"none\" stroke=\"black\" stroke-width=\"1.2\"/>\n");
 
     // Curves, with the points the solvers found.
-    for (const PlotSeries& s : spec.series) {
+    for (const PlotSeries& s : plot.series) {
         std::string pts;
         std::string dots;
         for (const auto& [x, y] : s.points) {
-            if (spec.log_y && !(y > 0.0)) continue;
+            if (plot.log_y && !(y > 0.0)) continue;
             const double px = ax.map(x);
             const double py = ay.map(y);
             pts += num(px) + "," + num(py) + " ";
@@ -265,39 +265,86 @@ std::string render_svg(const PlotSpec& spec) {
     }
 
     // Values without a point: crosses just inside the axis they belong to.
-    for (const AxisMarks& m : spec.marks) {
+    // Each set of marks has its own lane along the axis, so that marks of
+    // several sets at the same value stay visible.
+    double lane = 8.0;
+    for (const AxisMarks& m : plot.marks) {
         svg.raw("<g class=\"marks\">\n");
         for (double v : m.values) {
             if (m.on_y_axis) {
-                if (spec.log_y && !(v > 0.0)) continue;
-                cross(svg, x0 + 7, ay.map(ay.clamp(v)), m.colour);
+                if (plot.log_y && !(v > 0.0)) continue;
+                cross(svg, x0 + lane, ay.map(ay.clamp(v)), m.colour);
             } else {
-                cross(svg, ax.map(ax.clamp(v)), y0 - 7, m.colour);
+                cross(svg, ax.map(ax.clamp(v)), y0 - lane, m.colour);
             }
         }
         svg.raw("</g>\n");
+        if (!m.values.empty()) lane += 11.0;
     }
 
     if (!any_point) {
         svg.text((x0 + x1) / 2, (y0 + y1) / 2, "middle", "no points", "font-size=\"16\" fill=\"#888\"");
     }
 
-    // Legend in the upper left corner of the plot area.
-    std::size_t rows = spec.series.size() + spec.notes.size();
-    for (const AxisMarks& m : spec.marks) rows += m.values.empty() ? 0 : 1;
+    // Legend in the corner of the plot area that covers the fewest points and
+    // marks (upper left first).
+    std::size_t rows = plot.series.size() + plot.notes.size();
+    for (const AxisMarks& m : plot.marks) rows += m.values.empty() ? 0 : 1;
     if (rows > 0) {
-        const double lx = x0 + 14;
-        double ly = y1 + 14;
         std::size_t widest = 0;
-        for (const PlotSeries& s : spec.series) widest = std::max(widest, s.label.size());
-        for (const AxisMarks& m : spec.marks) widest = std::max(widest, m.label.size());
-        for (const std::string& n : spec.notes) widest = std::max(widest, n.size());
+        for (const PlotSeries& s : plot.series) widest = std::max(widest, s.label.size());
+        for (const AxisMarks& m : plot.marks) widest = std::max(widest, m.label.size());
+        for (const std::string& n : plot.notes) widest = std::max(widest, n.size());
         const double w = 44.0 + 7.4 * static_cast<double>(widest);
+        const double h = 10.0 + 20.0 * static_cast<double>(rows);
+        const double inset = std::max(14.0, lane + 8.0);
+        const double corners[][2] = {{x0 + inset, y1 + 14},
+                                     {x1 - 14 - w, y0 - inset - h},
+                                     {x1 - 14 - w, y1 + 14},
+                                     {x0 + inset, y0 - inset - h}};
+        std::vector<std::pair<double, double>> occupied;
+        // The points and samples along the lines between them.
+        for (const PlotSeries& s : plot.series) {
+            bool have_last = false;
+            double lpx = 0.0;
+            double lpy = 0.0;
+            for (const auto& [x, y] : s.points) {
+                if (plot.log_y && !(y > 0.0)) continue;
+                const double px = ax.map(x);
+                const double py = ay.map(y);
+                if (have_last) {
+                    for (int k = 1; k < 8; ++k) {
+                        const double t = k / 8.0;
+                        occupied.emplace_back(lpx + t * (px - lpx), lpy + t * (py - lpy));
+                    }
+                }
+                occupied.emplace_back(px, py);
+                have_last = true;
+                lpx = px;
+                lpy = py;
+            }
+        }
+        double lx = corners[0][0];
+        double ly = corners[0][1];
+        std::size_t best = std::numeric_limits<std::size_t>::max();
+        for (const auto& c : corners) {
+            std::size_t covered = 0;
+            for (const auto& [px, py] : occupied) {
+                if (px >= c[0] - 6 && px <= c[0] + w + 6 && py >= c[1] - 6 && py <= c[1] + h + 6) {
+                    ++covered;
+                }
+            }
+            if (covered < best) {
+                best = covered;
+                lx = c[0];
+                ly = c[1];
+            }
+        }
         svg.raw("<g id=\"legend\">\n<rect x=\"" + num(lx) + "\" y=\"" + num(ly) + "\" width=\"" +
-                num(w) + "\" height=\"" + num(10.0 + 20.0 * static_cast<double>(rows)) +
+                num(w) + "\" height=\"" + num(h) +
                 "\" fill=\"white\" fill-opacity=\"0.92\" stroke=\"#999\"/>\n");
         ly += 20;
-        for (const PlotSeries& s : spec.series) {
+        for (const PlotSeries& s : plot.series) {
             svg.line(lx + 8, ly - 4, lx + 32, ly - 4,
                      "stroke=\"" + s.colour + "\" stroke-width=\"2.2\"");
             svg.raw("<circle cx=\"" + num(lx + 20) + "\" cy=\"" + num(ly - 4) + "\" r=\"2.6\" fill=\"" +
@@ -305,13 +352,13 @@ std::string render_svg(const PlotSpec& spec) {
             svg.text(lx + 40, ly, "start", s.label);
             ly += 20;
         }
-        for (const AxisMarks& m : spec.marks) {
+        for (const AxisMarks& m : plot.marks) {
             if (m.values.empty()) continue;
             cross(svg, lx + 20, ly - 4, m.colour);
             svg.text(lx + 40, ly, "start", m.label);
             ly += 20;
         }
-        for (const std::string& n : spec.notes) {
+        for (const std::string& n : plot.notes) {
             svg.text(lx + 8, ly, "start", n, "fill=\"#444\"");
             ly += 20;
         }

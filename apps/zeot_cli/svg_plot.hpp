@@ -24,7 +24,7 @@ struct AxisMarks {
     std::vector<double> values;   // in data units; values outside the axis range are pinned to its ends
 };
 
-struct PlotSpec {
+struct Plot {
     std::string title;
     std::string subtitle;
     std::string x_title;          // with unit, "Temperature T / K"
@@ -38,7 +38,7 @@ struct PlotSpec {
 // The SVG document of the plot (800 x 560 user units). Axis ranges cover the
 // points of every series; a plot without points gets a unit range and says
 // "no points" in the plot area.
-std::string render_svg(const PlotSpec& spec);
+std::string render_svg(const Plot& plot);
 
 // Tick positions of a linear axis covering [lo, hi] with about `target`
 // steps of 1, 2, 2.5 or 5 times a power of ten; the first and last ticks

@@ -5,6 +5,7 @@
 
 #include "commands.hpp"
 #include "json_writer.hpp"
+#include "saturation_check.hpp"
 #include "state_output.hpp"
 
 namespace zeot::cli {
@@ -129,11 +130,20 @@ int run_table(const std::string& name, const Options& options) {
         EvaluateOptions eo;
         eo.threads = static_cast<unsigned>(threads);
         eo.progress = [&progress](std::size_t done, std::size_t) { progress.update(done); };
-        results = evaluate(std::span<const Input>(inputs), eo);
+        results = evaluate(inputs, eo);
     }
 
     std::size_t failed = 0;
-    for (const Result& r : results) failed += r.ok() ? 0 : 1;
+    std::size_t trivial = 0;
+    std::vector<std::string> warnings(results.size());
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        if (!results[k].ok()) {
+            ++failed;
+        } else if (auto why = trivial_saturation(mixture, *results[k].state)) {
+            warnings[k] = *why;
+            ++trivial;
+        }
+    }
 
     std::string text;
     if (options.has("json")) {
@@ -157,6 +167,7 @@ int run_table(const std::string& name, const Options& options) {
             }
             w.end_object();
             w.field("ok", results[k].ok());
+            if (!warnings[k].empty()) w.field("warning", warnings[k]);
             if (results[k].ok()) {
                 write_state_fields(w, mixture, *results[k].state);
             } else {
@@ -178,6 +189,7 @@ int run_table(const std::string& name, const Options& options) {
         header.insert(header.end(), state_header.begin(), state_header.end());
         header.push_back("error_code");
         header.push_back("error_message");
+        header.push_back("warning");
         text = join_row(header);
         for (std::size_t k = 0; k < results.size(); ++k) {
             std::vector<std::string> cells = {std::to_string(k)};
@@ -186,6 +198,7 @@ int run_table(const std::string& name, const Options& options) {
                 cells.insert(cells.end(), c.begin(), c.end());
                 cells.push_back("");
                 cells.push_back("");
+                cells.push_back(warnings[k]);
             } else {
                 // The given values in their columns (T_K, P_Pa, H_J_mol,
                 // S_J_molK are columns 1, 2, 5, 6), everything else empty.
@@ -197,6 +210,7 @@ int run_table(const std::string& name, const Options& options) {
                 cells.insert(cells.end(), c.begin(), c.end());
                 cells.push_back(std::to_string(results[k].error_code));
                 cells.push_back(results[k].error_message);
+                cells.push_back("");
             }
             text += join_row(cells);
         }
@@ -206,6 +220,12 @@ int run_table(const std::string& name, const Options& options) {
     if (failed > 0) {
         std::fprintf(stderr, "zeot %s: %zu of %zu points failed (their rows carry the code)\n",
                      name.c_str(), failed, results.size());
+    }
+    if (trivial > 0) {
+        std::fprintf(stderr,
+                     "zeot %s: %zu of %zu points are trivial saturation states, past the critical "
+                     "region (see their warning)\n",
+                     name.c_str(), trivial, results.size());
     }
     return failed == results.size() ? kExitFailed : kExitOk;
 }

@@ -159,7 +159,8 @@ enum {
     ZEOT_ERR_ENTHALPY_SPLIT = 67,         /* two-phase split did not meet the enthalpy */
     ZEOT_ERR_ENTROPY_SPLIT = 68,          /* two-phase split did not meet the entropy */
     ZEOT_ERR_SOLVER_FAILED = 70,          /* a solver failed without a code of its own */
-    ZEOT_ERR_COINCIDING_ROOTS = 90,       /* saturation state with liquid and vapour roots within 0.5 % */
+    ZEOT_ERR_COINCIDING_ROOTS = 90,       /* saturation state with liquid and vapour roots within 0.5 %
+                                             (also a bubble or dew search that converged onto the feed) */
     ZEOT_ERR_NO_ROOT = 220,               /* no volume root of the requested kind */
     ZEOT_ERR_WATER_METHANOL = 300,        /* water-methanol enthalpy correction failed */
 

@@ -107,10 +107,12 @@ std::vector<ComponentInfo> components();
 // The entry of identifier id (1..48); throws Error(501) otherwise.
 ComponentInfo component(int id);
 
-// Identifier of a component name. Accepted, case-insensitive and with
-// surrounding blanks ignored: the data-bank name ("n-butane"), an alias
-// ("nC4", "CO2", "H2O", "MeOH", ...), or the identifier itself written as
-// "13", "#13" or "id13" (the only way to name the unnamed ids 40 and 41).
+// Identifier of a component name. Accepted, case-insensitive and with blanks,
+// hyphens and underscores ignored ("N-Butane", "nbutane"): the data-bank name
+// ("n-butane"), an alias ("nC4", "CO2", "H2O", "MeOH", ...; ComponentInfo
+// lists them), or the identifier itself written as "13", "#13" or "id13"
+// (the only way to name the unnamed ids 40 and 41; an identifier form
+// outside 1..48 throws Error(501)).
 // Throws Error(kErrorUnknownComponent) for anything else.
 int component_id(std::string_view name);
 

@@ -9,6 +9,7 @@
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium/saturation_temperature.hpp"
+#include "zeot/zeot.h"
 #include "flash/flash.hpp"
 #include "model/eos.hpp"
 #include "model/utilities.hpp"
@@ -114,6 +115,7 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
     // The corrected heat capacity left the model at T - 0.01 K.
     if (m.water_methanol_active == 1) evaluate_model_at(m, R, Tb, search);
     compute_vapour_properties(m, R, P, Tb, all, st);
+    if (err == 0 && roots_coincide(Z_V, Z_L)) err = ZEOT_ERR_COINCIDING_ROOTS;
     return 0;
 }
 

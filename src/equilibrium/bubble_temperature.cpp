@@ -86,7 +86,11 @@ int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const do
 
     quality = fugacity_mismatch_percent(N, s.d, s.lnf_L);
     store_incipient_phases(N, IncipientKind::bubble, s, st);
-    if (!closed) err = ZEOT_ERR_BUBBLE_SEARCH_OPEN;
+    if (!closed) {
+        err = ZEOT_ERR_BUBBLE_SEARCH_OPEN;
+    } else if (err == 0 && roots_coincide(s.Z_V, s.Z_L)) {
+        err = ZEOT_ERR_COINCIDING_ROOTS;
+    }
     Z_V = s.Z_V;
     Z_L = s.Z_L;
     T = Tb;

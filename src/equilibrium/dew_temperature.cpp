@@ -46,7 +46,11 @@ int solve_dew_temperature(Model& m, double R, int N, const int* ids, const doubl
 
     store_incipient_phases(N, IncipientKind::dew, s, st);
     // Every equilibrium on one side: the range end is no dew point.
-    if (on_range_end) err = ZEOT_ERR_DEW_OUTSIDE_RANGE;
+    if (on_range_end) {
+        err = ZEOT_ERR_DEW_OUTSIDE_RANGE;
+    } else if (err == 0 && roots_coincide(s.Z_V, s.Z_L)) {
+        err = ZEOT_ERR_COINCIDING_ROOTS;
+    }
     Z_V = s.Z_V;
     Z_L = s.Z_L;
     T = T1;

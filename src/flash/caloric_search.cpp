@@ -79,6 +79,12 @@ int split_at_caloric_value(Model& m, double R, const double* z, double* K, doubl
     double* y = st.vap.comp;
     int root_err = 0;  // the split reports no root codes
 
+    // The split interpolates between the two bracket ends, which holds only
+    // where Q lies between their values. A bracket that does not hold Q (the
+    // search was steered by evaluations that were not finite, in a state where
+    // the model is not defined) would give phase fractions far outside 0..1.
+    if (!((Q - Q_A) * (Q - Q_B) <= 0.0)) return 1;
+
     st.V = V_A + (Q - Q_A) * (V_B - V_A) / (Q_B - Q_A);
     st.L = 1.0 - st.V;
 

@@ -29,7 +29,7 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
 
 // Phase split at fixed T meeting Q between the bracket-end states (V_A, Q_A)
 // and (V_B, Q_B). Returns 0 when met (or the V bracket closed), 1 after 20
-// passes without.
+// passes without, or at once when Q does not lie between Q_A and Q_B.
 int split_at_caloric_value(Model& m, double R, const double* z, double* K, double Q, double P,
                            double T, double& V_A, double Q_A, double& V_B, double Q_B,
                            int flash_mode, const CaloricQuantity& q, EquilibriumState& st);

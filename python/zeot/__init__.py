@@ -1,0 +1,119 @@
+"""zeot: thermodynamic properties and phase equilibria of fluid mixtures.
+
+The Python interface over the native library (libzeot.so, loaded with ctypes
+on first use). It offers the calculations of the C++ interface with the same
+names and the same State fields:
+
+    import zeot
+    mix = zeot.Mixture({"methane": 0.5, "ethane": 0.5})
+    s = zeot.flash_tp(mix, 200.0, 2.0e6)     # T in K, P in Pa
+    s.vapour_fraction                         # mol vapour / mol mixture
+    s.liquid.density                          # kg/m3
+
+- components by name (data-bank names or common aliases, any case) or by
+  identifier: zeot.components() lists the data bank;
+- every argument and result in SI units: K, Pa, J/mol, J/(mol K), m3/mol,
+  kg/m3, mol/m3, kg/mol, Pa s, W/(m K), N/m;
+- a failure raises zeot.Error with .code (the library's code) and .message;
+- zeot.sweep_tp and the other sweeps evaluate arrays of states (NumPy arrays
+  when NumPy is installed, lists otherwise).
+
+The native library is found through the environment variable ZEOT_LIBRARY,
+next to the package, in an installation made by ``cmake --install``, in the
+build tree ``build/`` of a source checkout, or by the system's loader.
+"""
+
+from ._errors import ERROR_MIXTURE_SYNTAX, ERROR_UNKNOWN_COMPONENT, Error, error_message
+from ._components import (
+    DATA_BANK_SIZE,
+    MAX_MIXTURE_SIZE,
+    ComponentInfo,
+    component,
+    component_id,
+    component_name,
+    components,
+)
+from ._mixture import Mixture
+from ._state import Calculation, PhaseState, State, calculation_name
+from ._calculations import (
+    Input,
+    Result,
+    bubble_pressure,
+    bubble_temperature,
+    dew_pressure,
+    dew_temperature,
+    evaluate,
+    flash_ph,
+    flash_ps,
+    flash_tp,
+    saturation_pressure,
+    saturation_temperature,
+)
+from ._sweep import (
+    PhaseSweep,
+    Sweep,
+    has_numpy,
+    sweep,
+    sweep_bubble_pressure,
+    sweep_bubble_temperature,
+    sweep_dew_pressure,
+    sweep_dew_temperature,
+    sweep_ph,
+    sweep_ps,
+    sweep_tp,
+)
+from ._library import LibraryNotFound
+
+
+def library_path():
+    """The path of the native library in use (loading it if need be)."""
+    from ._library import library
+
+    return library().path
+
+
+__version__ = "0.1.0"
+
+__all__ = [
+    "DATA_BANK_SIZE",
+    "ERROR_MIXTURE_SYNTAX",
+    "ERROR_UNKNOWN_COMPONENT",
+    "MAX_MIXTURE_SIZE",
+    "Calculation",
+    "ComponentInfo",
+    "Error",
+    "Input",
+    "LibraryNotFound",
+    "Mixture",
+    "PhaseState",
+    "PhaseSweep",
+    "Result",
+    "State",
+    "Sweep",
+    "bubble_pressure",
+    "bubble_temperature",
+    "calculation_name",
+    "component",
+    "component_id",
+    "component_name",
+    "components",
+    "dew_pressure",
+    "dew_temperature",
+    "error_message",
+    "evaluate",
+    "flash_ph",
+    "flash_ps",
+    "flash_tp",
+    "has_numpy",
+    "library_path",
+    "saturation_pressure",
+    "saturation_temperature",
+    "sweep",
+    "sweep_bubble_pressure",
+    "sweep_bubble_temperature",
+    "sweep_dew_pressure",
+    "sweep_dew_temperature",
+    "sweep_ph",
+    "sweep_ps",
+    "sweep_tp",
+]

@@ -1,0 +1,242 @@
+"""The calculations: each fills the arguments of its C export, calls it and
+reads the result vector into a State, or raises zeot.Error with the code of
+slot 4.
+
+Units: pressures in Pa, temperatures in K, enthalpy in J/mol and entropy in
+J/(mol K) on the model's scales (the same quantities as State.enthalpy and
+State.entropy). The exports run one at a time in a process (they serialise
+themselves); ctypes releases the interpreter lock while they run.
+"""
+
+import ctypes
+import dataclasses
+from typing import Optional
+
+from ._errors import Error
+from ._library import MAX_COMPONENTS, RESULT_SIZE, library
+from ._mixture import Mixture
+from ._state import EXPORTS, SLOT_VAPOUR_FRACTION, Calculation, State, read_state
+
+
+def _run(calculation, mixture, T=0.0, P=0.0, H=0.0, S=0.0, L=0.0, T0=0.0, dT=0.0):
+    """Runs one calculation with the values given (only those its export reads
+    are passed) and returns its State."""
+    if not isinstance(mixture, Mixture):
+        raise TypeError("expected a zeot.Mixture, got %s" % type(mixture).__name__)
+    lib = library()
+    n = ctypes.c_int32(len(mixture))
+    ids = (ctypes.c_double * MAX_COMPONENTS)(*[float(i) for i in mixture.ids])
+    z = (ctypes.c_double * MAX_COMPONENTS)(*mixture.fractions)
+    res = (ctypes.c_double * RESULT_SIZE)()
+    # Every argument is passed by reference, each in a variable of its own: the
+    # exports rewrite P (Pa to kPa) and L.
+    P_ = ctypes.c_double(float(P))
+    T_ = ctypes.c_double(float(T))
+    L_ = ctypes.c_double(float(L))
+    quality = ctypes.c_int32(0)
+    r = ctypes.byref
+    if calculation is Calculation.flash_tp:
+        lib.HTZEOT(r(n), ids, z, r(P_), r(T_), res)
+    elif calculation is Calculation.flash_ph:
+        lib.THZEOT(r(n), ids, z, r(P_), r(ctypes.c_double(float(H))), res)
+    elif calculation is Calculation.flash_ps:
+        lib.TSZEOT(r(n), ids, z, r(P_), r(ctypes.c_double(float(S))), res)
+    elif calculation is Calculation.bubble_temperature:
+        lib.BUBZEOT(r(n), ids, z, r(P_), r(L_), res, r(quality))
+    elif calculation is Calculation.bubble_temperature_near:
+        T0_ = ctypes.c_double(float(T0))
+        dT_ = ctypes.c_double(float(dT))
+        lib.BUBTZEOT(r(n), ids, z, r(P_), r(L_), res, r(T0_), r(dT_))
+    elif calculation is Calculation.dew_temperature:
+        lib.DEWZEOT(r(n), ids, z, r(P_), r(L_), res)
+    elif calculation is Calculation.saturation_temperature:
+        lib.TLZEOT(r(n), ids, z, r(P_), r(L_), res)
+    elif calculation is Calculation.saturation_pressure:
+        lib.PLZEOT(r(n), ids, z, r(T_), r(L_), res)
+    else:
+        raise ValueError("unknown calculation %r" % (calculation,))
+    # Slot 4 holds the vapour fraction (0..1) or a code (>= 3).
+    v = res[SLOT_VAPOUR_FRACTION - 1]
+    if v > 1.0:
+        raise Error(int(v))
+    return read_state(calculation, mixture.ids, res, quality.value)
+
+
+def flash_tp(mixture, T, P):
+    """Phase split and properties at temperature T (K) and pressure P (Pa)."""
+    return _run(Calculation.flash_tp, mixture, T=T, P=P)
+
+
+def flash_ph(mixture, P, H):
+    """Temperature, phase split and properties at pressure P (Pa) and molar
+    enthalpy H (J/mol)."""
+    return _run(Calculation.flash_ph, mixture, P=P, H=H)
+
+
+def flash_ps(mixture, P, S):
+    """Temperature, phase split and properties at pressure P (Pa) and molar
+    entropy S (J/(mol K))."""
+    return _run(Calculation.flash_ps, mixture, P=P, S=S)
+
+
+def bubble_temperature(mixture, P, T0=None, dT=None):
+    """Bubble temperature at pressure P (Pa). Without T0 and dT over the
+    automatic search range (the state has bubble_quality set); with both,
+    searched in [T0 - dT, T0 + dT] (K). The state has liquid_fraction 1 and
+    the incipient vapour as State.vapour."""
+    if T0 is None and dT is None:
+        return _run(Calculation.bubble_temperature, mixture, P=P)
+    if T0 is None or dT is None:
+        raise TypeError("bubble_temperature takes both T0 and dT, or neither")
+    return _run(Calculation.bubble_temperature_near, mixture, P=P, T0=T0, dT=dT)
+
+
+def dew_temperature(mixture, P):
+    """Dew temperature at pressure P (Pa); liquid_fraction 0, the incipient
+    liquid as State.liquid."""
+    return _run(Calculation.dew_temperature, mixture, P=P)
+
+
+def bubble_pressure(mixture, T):
+    """Bubble pressure at temperature T (K) (liquid_fraction 1, vapour_fraction 0)."""
+    return saturation_pressure(mixture, T, 1.0)
+
+
+def dew_pressure(mixture, T):
+    """Dew pressure at temperature T (K) (liquid_fraction 0, vapour_fraction 1)."""
+    return saturation_pressure(mixture, T, 0.0)
+
+
+def saturation_temperature(mixture, P, liquid_fraction):
+    """Saturation temperature at pressure P (Pa), as TLZEOT: liquid_fraction
+    == 0 asks for the dew point, any other value for the bubble point; the
+    state reports liquid_fraction 0 or 1."""
+    return _run(Calculation.saturation_temperature, mixture, P=P, L=liquid_fraction)
+
+
+def saturation_pressure(mixture, T, liquid_fraction):
+    """Saturation pressure at temperature T (K), as PLZEOT: liquid_fraction ==
+    0 asks for the dew point, any other value for the bubble point. The state
+    reports the given liquid_fraction and vapour_fraction 1 - liquid_fraction,
+    and its mixture averages weight the two phases with them."""
+    return _run(Calculation.saturation_pressure, mixture, T=T, L=liquid_fraction)
+
+
+# ---- inputs and batches ----
+
+
+@dataclasses.dataclass(frozen=True)
+class Input:
+    """One calculation with its arguments. Only the fields the calculation
+    reads matter:
+      flash_tp: T, P          flash_ph: P, H          flash_ps: P, S
+      bubble_temperature: P   bubble_temperature_near: P, T0, dT
+      dew_temperature: P      saturation_temperature: P, liquid_fraction
+      saturation_pressure: T, liquid_fraction
+    """
+
+    calculation: Calculation = Calculation.flash_tp
+    mixture: Mixture = Mixture()
+    T: float = 0.0                # K
+    P: float = 0.0                # Pa
+    H: float = 0.0                # J/mol
+    S: float = 0.0                # J/(mol K)
+    liquid_fraction: float = 0.0  # mol/mol
+    T0: float = 0.0               # K
+    dT: float = 0.0               # K
+
+    @staticmethod
+    def flash_tp(m, T, P):
+        return Input(Calculation.flash_tp, m, T=T, P=P)
+
+    @staticmethod
+    def flash_ph(m, P, H):
+        return Input(Calculation.flash_ph, m, P=P, H=H)
+
+    @staticmethod
+    def flash_ps(m, P, S):
+        return Input(Calculation.flash_ps, m, P=P, S=S)
+
+    @staticmethod
+    def bubble_temperature(m, P, T0=None, dT=None):
+        if T0 is None and dT is None:
+            return Input(Calculation.bubble_temperature, m, P=P)
+        if T0 is None or dT is None:
+            raise TypeError("bubble_temperature takes both T0 and dT, or neither")
+        return Input(Calculation.bubble_temperature_near, m, P=P, T0=T0, dT=dT)
+
+    @staticmethod
+    def dew_temperature(m, P):
+        return Input(Calculation.dew_temperature, m, P=P)
+
+    @staticmethod
+    def bubble_pressure(m, T):
+        return Input(Calculation.saturation_pressure, m, T=T, liquid_fraction=1.0)
+
+    @staticmethod
+    def dew_pressure(m, T):
+        return Input(Calculation.saturation_pressure, m, T=T, liquid_fraction=0.0)
+
+    @staticmethod
+    def saturation_temperature(m, P, liquid_fraction):
+        return Input(Calculation.saturation_temperature, m, P=P, liquid_fraction=liquid_fraction)
+
+    @staticmethod
+    def saturation_pressure(m, T, liquid_fraction):
+        return Input(Calculation.saturation_pressure, m, T=T, liquid_fraction=liquid_fraction)
+
+
+@dataclasses.dataclass(frozen=True)
+class Result:
+    """The outcome of one input of a batch: the state, or the error it raised."""
+
+    state: Optional[State] = None  # set on success
+    error_code: int = 0            # 0 on success, else Error.code
+    error_message: str = ""        # "" on success, else Error.message
+
+    def ok(self):
+        return self.state is not None
+
+    def value(self):
+        """The state; raises the Error (code and message) of a failed input."""
+        if self.state is None:
+            raise Error(self.error_code, self.error_message)
+        return self.state
+
+
+def _evaluate_one(inp):
+    return _run(
+        inp.calculation,
+        inp.mixture,
+        T=inp.T,
+        P=inp.P,
+        H=inp.H,
+        S=inp.S,
+        L=inp.liquid_fraction,
+        T0=inp.T0,
+        dT=inp.dT,
+    )
+
+
+def evaluate(inputs, progress=None):
+    """evaluate(input) runs one Input and returns its State (raising Error on
+    failure), the same as calling the function of its calculation.
+
+    evaluate(list of inputs) returns one Result per input, in input order;
+    failures of single inputs are reported in their Result, never raised.
+    progress, when given, is called as progress(done, total) after every
+    input. (The inputs run one after the other: the exports that the package
+    calls serialise themselves.)
+    """
+    if isinstance(inputs, Input):
+        return _evaluate_one(inputs)
+    inputs = list(inputs)
+    results = []
+    for k, inp in enumerate(inputs):
+        try:
+            results.append(Result(state=_evaluate_one(inp)))
+        except Error as e:
+            results.append(Result(error_code=e.code, error_message=e.message))
+        if progress is not None:
+            progress(k + 1, len(inputs))
+    return results

@@ -1,0 +1,157 @@
+"""Finding and loading the native library, and the prototypes of its C functions.
+
+The library is loaded on first use, not on import, so that the data bank and
+the mixture parsing work without it. The places tried, in order:
+
+1. the file named by the environment variable ``ZEOT_LIBRARY`` (when it is set,
+   nothing else is tried);
+2. next to the package: inside the ``zeot`` folder, then in the folder that
+   holds it;
+3. the library folder of an installation made by ``cmake --install`` (the
+   install step records where the library went relative to the package);
+4. the build tree ``build/`` of the source checkout the package sits in
+   (``python/zeot`` of the repository);
+5. the system's loader search (``LD_LIBRARY_PATH``, the ``ldconfig`` cache).
+"""
+
+import ctypes
+import ctypes.util
+import os
+import sys
+import threading
+
+# The names of the shared library on this platform, the versioned one first.
+if sys.platform == "win32":
+    _FILE_NAMES = ("zeot.dll", "zeot32.dll")
+elif sys.platform == "darwin":
+    _FILE_NAMES = ("libzeot.0.dylib", "libzeot.dylib")
+else:
+    _FILE_NAMES = ("libzeot.so.0", "libzeot.so")
+
+RESULT_SIZE = 80
+MAX_COMPONENTS = 20
+
+_c_int32_p = ctypes.POINTER(ctypes.c_int32)
+_c_double_p = ctypes.POINTER(ctypes.c_double)
+
+# Argument lists of the eight exports; every argument is a pointer.
+_PROTOTYPES = {
+    "HTZEOT": [_c_int32_p] + [_c_double_p] * 5,
+    "THZEOT": [_c_int32_p] + [_c_double_p] * 5,
+    "TSZEOT": [_c_int32_p] + [_c_double_p] * 5,
+    "TLZEOT": [_c_int32_p] + [_c_double_p] * 5,
+    "PLZEOT": [_c_int32_p] + [_c_double_p] * 5,
+    "BUBZEOT": [_c_int32_p] + [_c_double_p] * 5 + [_c_int32_p],
+    "BUBTZEOT": [_c_int32_p] + [_c_double_p] * 7,
+    "DEWZEOT": [_c_int32_p] + [_c_double_p] * 5,
+}
+
+
+class LibraryNotFound(OSError):
+    """The native library could not be found or loaded; the message lists the
+    places tried."""
+
+
+class Library:
+    """The loaded native library: the eight exports and the error sentences."""
+
+    def __init__(self, handle, path):
+        self.handle = handle
+        self.path = path
+        for name, argtypes in _PROTOTYPES.items():
+            function = getattr(handle, name)
+            function.argtypes = argtypes
+            function.restype = ctypes.c_int32
+            setattr(self, name, function)
+        try:
+            message = handle.zeot_error_message
+        except AttributeError:  # the 32-bit Windows DLL publishes the exports only
+            self._message = None
+        else:
+            message.argtypes = [ctypes.c_int32]
+            message.restype = ctypes.c_char_p
+            self._message = message
+
+    def error_message(self, code):
+        """The library's sentence for a code of slot 4."""
+        if self._message is None:
+            return "zeot error %d." % code
+        return self._message(int(code)).decode("utf-8")
+
+
+def _package_dir():
+    return os.path.dirname(os.path.abspath(__file__))
+
+
+def _candidates():
+    """(path, how it was found) in the order they are tried, after ZEOT_LIBRARY."""
+    package = _package_dir()
+    folders = [package, os.path.dirname(package)]
+    try:
+        from . import _installed  # written by `cmake --install`
+    except ImportError:
+        pass
+    else:
+        folders.append(os.path.normpath(os.path.join(package, _installed.LIBRARY_DIR)))
+    # python/zeot inside a source checkout: the README's build directory.
+    checkout = os.path.dirname(os.path.dirname(package))
+    if os.path.isfile(os.path.join(checkout, "include", "zeot", "zeot.h")):
+        folders.append(os.path.join(checkout, "build"))
+    for folder in folders:
+        for name in _FILE_NAMES:
+            yield os.path.join(folder, name)
+
+
+def _load_file(path):
+    if sys.platform == "win32" and os.path.basename(path).lower() == "zeot32.dll":
+        return ctypes.WinDLL(path)  # the 32-bit DLL uses stdcall
+    return ctypes.CDLL(path)
+
+
+def find_and_load():
+    """Loads the library from the first place that holds it (see the module
+    documentation); raises LibraryNotFound naming every place tried."""
+    explicit = os.environ.get("ZEOT_LIBRARY")
+    if explicit:
+        try:
+            return Library(_load_file(explicit), explicit)
+        except OSError as e:
+            raise LibraryNotFound(
+                "cannot load the zeot library named by ZEOT_LIBRARY (%s): %s" % (explicit, e)
+            ) from None
+    tried = []
+    for path in _candidates():
+        if os.path.isfile(path):
+            try:
+                return Library(_load_file(path), path)
+            except OSError as e:
+                tried.append("%s (%s)" % (path, e))
+        else:
+            tried.append(path)
+    system_names = list(_FILE_NAMES)
+    found = ctypes.util.find_library("zeot")
+    if found and found not in system_names:
+        system_names.append(found)
+    for name in system_names:
+        try:
+            return Library(_load_file(name), name)
+        except OSError:
+            tried.append("%s (system search)" % name)
+    raise LibraryNotFound(
+        "cannot find the zeot native library; set ZEOT_LIBRARY to the path of "
+        "libzeot.so, or install it. Tried: " + ", ".join(tried)
+    )
+
+
+_lock = threading.Lock()
+_library = None
+
+
+def library():
+    """The loaded library (loaded on the first call)."""
+    global _library
+    if _library is None:
+        with _lock:
+            if _library is None:
+                _library = find_and_load()
+    return _library

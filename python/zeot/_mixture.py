@@ -1,0 +1,212 @@
+"""Mixtures: components by name or identifier with their overall mole fractions."""
+
+import math
+import operator
+import re
+
+from ._components import MAX_MIXTURE_SIZE, DATA_BANK_SIZE, component_id, component_name
+from ._errors import (
+    ERROR_MIXTURE_SYNTAX,
+    REFUSED_COMPOSITION,
+    REFUSED_COMPOSITION_SUM,
+    REFUSED_DUPLICATE_ID,
+    REFUSED_ID,
+    REFUSED_N,
+    Error,
+)
+
+
+def _check(ids, fractions):
+    """The checks of the exports on a mixture, in their order: the number of
+    components, each identifier and its uniqueness, then the fractions."""
+    if not 1 <= len(ids) <= MAX_MIXTURE_SIZE:
+        raise Error(REFUSED_N)
+    for i, id_ in enumerate(ids):
+        if not 1 <= id_ <= DATA_BANK_SIZE:
+            raise Error(REFUSED_ID)
+        if id_ in ids[:i]:
+            raise Error(REFUSED_DUPLICATE_ID)
+    total = 0.0
+    for z in fractions:
+        if not math.isfinite(z) or z < 0.0:
+            raise Error(REFUSED_COMPOSITION)
+        total += z
+    if not total > 0.0:
+        raise Error(REFUSED_COMPOSITION_SUM)
+
+
+def _identifier(name):
+    """A name, or an int taken as the identifier itself."""
+    if isinstance(name, str):
+        return component_id(name)
+    return operator.index(name)
+
+
+# A number as strtod reads it in full: decimal with an optional exponent,
+# hexadecimal with an optional binary exponent, inf/infinity, nan(chars).
+_DECIMAL = re.compile(r"[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?\Z")
+_HEX = re.compile(r"[+-]?0[xX]([0-9a-fA-F]+\.?[0-9a-fA-F]*|\.[0-9a-fA-F]+)([pP][+-]?[0-9]+)?\Z")
+_SPECIAL = re.compile(r"[+-]?(inf|infinity|nan(\([0-9A-Za-z_]*\))?)\Z", re.IGNORECASE)
+_SMALLEST_NORMAL = 2.2250738585072014e-308
+
+
+def _read_number(text):
+    """The value of text as strtod reads it, or None when strtod would not read
+    all of it or would report the value out of range (ERANGE)."""
+    if _SPECIAL.match(text):
+        return float(text.split("(")[0])
+    unsigned = text.lstrip("+-")
+    if _DECIMAL.match(text):
+        value = float(text)
+        digits = re.split("[eE]", unsigned)[0]
+    elif _HEX.match(text):
+        body = unsigned if re.search("[pP]", unsigned) else unsigned + "p0"
+        value = float.fromhex(body)
+        if text.startswith("-"):
+            value = -value
+        digits = re.split("[pP]", unsigned)[0][2:]
+    else:
+        return None
+    # Overflow, and underflow to zero or to a subnormal value, are range errors.
+    if math.isinf(value):
+        return None
+    if value == 0.0 and digits.strip("0.") != "":
+        return None
+    if 0.0 < abs(value) < _SMALLEST_NORMAL:
+        return None
+    return value
+
+
+def _trim(s):
+    return s.strip(" \t")
+
+
+def _syntax_error(text, what):
+    raise Error(
+        ERROR_MIXTURE_SYNTAX,
+        "Malformed mixture '%s': %s (expected name=fraction entries separated by commas)."
+        % (text, what),
+    )
+
+
+class Mixture:
+    """Components and overall mole fractions. The fractions are used as given
+    (never normalised), exactly as the C exports use them.
+
+    ``Mixture([("methane", 0.5), ("ethane", 0.5)])`` or
+    ``Mixture({"methane": 0.5, "ethane": 0.5})``: names are data-bank names,
+    aliases or identifier forms (see ``component_id``); an int is taken as the
+    identifier itself.
+
+    Construction checks what the exports would refuse and raises the same
+    codes: 500 (no component, or more than 20), 501 (identifier outside 1..48),
+    502 (a component twice), 506 (a fraction negative or not finite), 507 (a
+    fraction sum that is not positive), and ERROR_UNKNOWN_COMPONENT (600) for
+    a name that is not known. ``Mixture()`` is empty; a calculation on it
+    raises Error(500).
+    """
+
+    __slots__ = ("_ids", "_fractions")
+
+    def __init__(self, parts=()):
+        if hasattr(parts, "items"):
+            parts = parts.items()
+        parts = list(parts)
+        ids = tuple(_identifier(name) for name, _ in parts)
+        fractions = tuple(float(z) for _, z in parts)
+        if parts:
+            _check(ids, fractions)
+        self._ids = ids
+        self._fractions = fractions
+
+    @classmethod
+    def from_ids(cls, ids, fractions):
+        """From data-bank identifiers and fractions of the same length (else
+        Error(500))."""
+        ids = tuple(operator.index(i) for i in ids)
+        fractions = tuple(float(z) for z in fractions)
+        if len(ids) != len(fractions):
+            raise Error(REFUSED_N)
+        _check(ids, fractions)
+        m = cls.__new__(cls)
+        m._ids = ids
+        m._fractions = fractions
+        return m
+
+    @classmethod
+    def parse(cls, text):
+        """From text: "methane=0.5,ethane=0.5". Entries are separated by commas
+        (or semicolons), name and fraction by '=' (or ':'); blanks around names
+        and numbers are ignored; a name may itself hold commas
+        ("1,3-butadiene=0.2"). A fraction is a decimal number as C's strtod
+        reads it, in full. Raises Error(ERROR_MIXTURE_SYNTAX) for text that does
+        not read so, and the errors of the constructor."""
+        parts = []
+        pos = 0
+        if not _trim(text):
+            _syntax_error(text, "no components")
+        while pos < len(text):
+            eq = min((i for i in (text.find("=", pos), text.find(":", pos)) if i >= 0), default=-1)
+            if eq < 0:
+                _syntax_error(text, "'%s' has no fraction" % _trim(text[pos:]))
+            name = _trim(text[pos:eq])
+            if not name:
+                _syntax_error(text, "a fraction without a name")
+            ends = [i for i in (text.find(",", eq + 1), text.find(";", eq + 1)) if i >= 0]
+            end = min(ends) if ends else len(text)
+            number = _trim(text[eq + 1 : end])
+            value = _read_number(number) if number else None
+            if value is None:
+                _syntax_error(text, "'%s' is not a number (component '%s')" % (number, name))
+            parts.append((name, value))
+            pos = end + 1
+            if end < len(text):
+                rest = _trim(text[pos:])
+                if not rest or rest[0] in ",;":
+                    _syntax_error(text, "an empty entry")
+        return cls(parts)
+
+    @property
+    def ids(self):
+        """The data-bank identifiers, in mixture order (a tuple)."""
+        return self._ids
+
+    @property
+    def fractions(self):
+        """The overall mole fractions, in mixture order (a tuple)."""
+        return self._fractions
+
+    def names(self):
+        """The data-bank names in mixture order ("#40" / "#41" for the unnamed
+        entries)."""
+        return [component_name(i) for i in self._ids]
+
+    def to_string(self):
+        """"methane=0.5,ethane=0.5" with data-bank names and fractions printed
+        to round-trip (the shortest of 15, 16 or 17 significant digits);
+        ``parse`` reads it back."""
+        out = []
+        for id_, z in zip(self._ids, self._fractions):
+            for digits in (15, 16, 17):
+                number = "%.*g" % (digits, z)
+                if float(number) == z:
+                    break
+            out.append("%s=%s" % (component_name(id_), number))
+        return ",".join(out)
+
+    def __len__(self):
+        return len(self._ids)
+
+    def __str__(self):
+        return self.to_string()
+
+    def __repr__(self):
+        return "zeot.Mixture.parse(%r)" % self.to_string()
+
+    def __eq__(self, other):
+        if not isinstance(other, Mixture):
+            return NotImplemented
+        return self._ids == other._ids and self._fractions == other._fractions
+
+    def __hash__(self):
+        return hash((self._ids, self._fractions))

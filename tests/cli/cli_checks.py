@@ -1,0 +1,346 @@
+"""Checks of the zeot command-line tool, one group per CTest test.
+
+Usage: cli_checks.py ZEOT_BINARY WORK_DIR GROUP
+
+Each group runs the tool as a user would and checks its exit status, its
+standard output (tables, JSON, CSV) and its standard error. Physical checks
+are consistency checks between commands (mass balance of a flash, a flash at
+the enthalpy of another flash coming back to its temperature, bubble below
+dew), not values copied from earlier runs.
+"""
+
+import csv
+import io
+import json
+import math
+import os
+import subprocess
+import sys
+
+ZEOT = sys.argv[1]
+WORK = sys.argv[2]
+MIX = "methane=0.5,ethane=0.5"
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise CheckFailed(message)
+
+
+def run(*args, expect=0):
+    proc = subprocess.run([ZEOT, *args], capture_output=True, text=True, timeout=120)
+    check(proc.returncode == expect,
+          f"zeot {' '.join(args)}: exit status {proc.returncode}, expected {expect}\n"
+          f"stdout: {proc.stdout[:2000]}\nstderr: {proc.stderr[:2000]}")
+    return proc
+
+
+def run_json(*args, expect=0):
+    proc = run(*args, "--json", expect=expect)
+    try:
+        return json.loads(proc.stdout), proc
+    except json.JSONDecodeError as e:
+        raise CheckFailed(f"zeot {' '.join(args)} --json: not JSON ({e}):\n{proc.stdout[:2000]}")
+
+
+def close(a, b, rel, what):
+    check(abs(a - b) <= rel * max(abs(a), abs(b)), f"{what}: {a} and {b} differ by more than {rel}")
+
+
+def one_line_error(proc, *words):
+    """A failure is told as exactly one line on standard error."""
+    lines = proc.stderr.strip().splitlines()
+    check(len(lines) == 1, f"expected one line on stderr, got {len(lines)}: {proc.stderr!r}")
+    check(lines[0].startswith("zeot"), f"error line does not name the tool: {lines[0]!r}")
+    for w in words:
+        check(w in lines[0], f"error line {lines[0]!r} does not mention {w!r}")
+    return lines[0]
+
+
+PHASE_FIELDS = ["present", "composition", "molar_volume", "density", "molar_density",
+                "molar_mass", "enthalpy", "entropy", "cp", "cv", "Z", "viscosity",
+                "thermal_conductivity"]
+STATE_FIELDS = ["calculation", "T", "P", "vapour_fraction", "liquid_fraction", "enthalpy",
+                "entropy", "density", "viscosity", "molar_mass", "surface_tension",
+                "liquid_volume_fraction", "liquid", "vapour", "mixture", "units"]
+
+
+def check_state_fields(d, what):
+    for f in STATE_FIELDS:
+        check(f in d, f"{what}: field {f!r} missing")
+    for phase in ("liquid", "vapour"):
+        for f in PHASE_FIELDS:
+            check(f in d[phase], f"{what}: field {phase}.{f} missing")
+        if d[phase]["present"]:
+            comp = d[phase]["composition"]
+            check(set(comp) == {"methane", "ethane"}, f"{what}: {phase} composition keys {comp}")
+            close(sum(comp.values()), 1.0, 1e-6, f"{what}: {phase} mole fractions sum")
+
+
+# ---------------------------------------------------------------------------
+
+
+def group_help():
+    top = run("--help")
+    for cmd in ("flash", "bubble", "dew", "table", "envelope", "components"):
+        check(cmd in top.stdout, f"zeot --help does not list {cmd}")
+        h = run(cmd, "--help")
+        check(h.stdout.startswith(f"usage: zeot {cmd}"), f"zeot {cmd} --help: {h.stdout[:200]}")
+        check("--json" in h.stdout and "--help" in h.stdout, f"zeot {cmd} --help lacks options")
+        check(h.stderr == "", f"zeot {cmd} --help wrote to stderr")
+    none = run(expect=2)
+    check("usage: zeot" in none.stderr and none.stdout == "", "zeot without a command")
+    one_line_error(run("frobnicate", expect=2), "frobnicate")
+
+
+def group_flash():
+    table = run("flash", "--mix", MIX, "--T", "200", "--P", "2e6").stdout
+    for text in ("temperature T", "pressure P", "two phases", "mole fraction methane",
+                 "mole fraction ethane", "kg/m3", "J/(mol K)", "liquid", "vapour", "mixture"):
+        check(text in table, f"flash table lacks {text!r}:\n{table}")
+
+    d, _ = run_json("flash", "--mix", MIX, "--T", "200", "--P", "2e6")
+    check_state_fields(d, "flash --json")
+    check(d["ok"] is True and d["command"] == "flash" and d["calculation"] == "flash_tp", "header")
+    close(d["T"], 200.0, 1e-12, "T")
+    close(d["P"], 2e6, 1e-12, "P")
+    V, L = d["vapour_fraction"], d["liquid_fraction"]
+    check(0.0 < V < 1.0, f"vapour fraction {V} of a two-phase state")
+    close(V + L, 1.0, 1e-12, "phase fractions")
+    # Mass balance: z = L x + V y for each component.
+    for name, z in (("methane", 0.5), ("ethane", 0.5)):
+        x = d["liquid"]["composition"][name]
+        y = d["vapour"]["composition"][name]
+        close(L * x + V * y, z, 1e-6, f"mass balance of {name}")
+    check(d["liquid"]["density"] > d["vapour"]["density"] > 0, "liquid denser than vapour")
+    check(d["vapour"]["cv"] is not None and d["liquid"]["cv"] is None, "cv of the vapour only")
+    check([m["name"] for m in d["mixture"]] == ["methane", "ethane"], "mixture names")
+
+    # Aliases and case: the same state.
+    d2, _ = run_json("flash", "--mix", "CH4=0.5, C2H6=0.5", "--T", "200", "--P", "2e6")
+    check(d2["vapour_fraction"] == V, "aliases give another state")
+
+    # The flashes at the enthalpy and at the entropy of this state come back
+    # to its temperature.
+    for opt, key in (("--H", "enthalpy"), ("--S", "entropy")):
+        value = repr(d[key])
+        back, _ = run_json("flash", "--mix", MIX, "--P", "2e6", opt, value)
+        check_state_fields(back, f"flash {opt}")
+        check(back["calculation"] == ("flash_ph" if opt == "--H" else "flash_ps"), "calculation")
+        close(back["T"], 200.0, 1e-5, f"temperature of the flash at given {key}")
+        close(back["vapour_fraction"], V, 1e-3, f"vapour fraction of the flash at given {key}")
+
+
+def group_saturation():
+    b, _ = run_json("bubble", "--mix", MIX, "--P", "2e6")
+    dw, _ = run_json("dew", "--mix", MIX, "--P", "2e6")
+    for d, name in ((b, "bubble"), (dw, "dew")):
+        check_state_fields(d, name)
+        check(d["liquid"]["present"] and d["vapour"]["present"], f"{name}: both phases reported")
+        check("warning" not in d, f"{name}: unexpected warning {d.get('warning')}")
+    check(b["calculation"] == "bubble_temperature" and b["liquid_fraction"] == 1.0, "bubble state")
+    check(dw["calculation"] == "dew_temperature" and dw["liquid_fraction"] == 0.0, "dew state")
+    check("bubble_quality" in b, "bubble quality")
+    check(b["T"] < dw["T"], f"bubble {b['T']} K not below dew {dw['T']} K")
+    # Incipient phases: richer in methane (vapour) and in ethane (liquid).
+    check(b["vapour"]["composition"]["methane"] > 0.5, "incipient vapour of the bubble point")
+    check(dw["liquid"]["composition"]["ethane"] > 0.5, "incipient liquid of the dew point")
+
+    # The pressure at the temperature found is the pressure given, by other
+    # solvers (saturation pressure at given temperature).
+    for name, d in (("bubble", b), ("dew", dw)):
+        back, _ = run_json(name, "--mix", MIX, "--T", repr(d["T"]))
+        check(back["calculation"] == "saturation_pressure", f"{name} --T calculation")
+        close(back["P"], 2e6, 1e-3, f"{name} pressure at the {name} temperature")
+        scan, _ = run_json(name, "--mix", MIX, "--P", "2e6", "--method", "scan")
+        check(scan["calculation"] == "saturation_temperature", f"{name} --method scan")
+        close(scan["T"], d["T"], 1e-3, f"{name} temperature by the scan")
+
+    near, _ = run_json("bubble", "--mix", MIX, "--P", "2e6", "--T0", repr(b["T"] + 3), "--dT", "10")
+    check(near["calculation"] == "bubble_temperature_near", "bubble --T0 --dT")
+    close(near["T"], b["T"], 1e-4, "bubble temperature searched near an estimate")
+
+    # Past the critical region the search settles on the trivial solution,
+    # which the library reports as coinciding roots (code 90): a failed call.
+    trivial = run("bubble", "--mix", MIX, "--P", "1.2e7", expect=1)
+    check("code 90" in trivial.stderr and trivial.stdout == "", trivial.stderr)
+
+    table = run("dew", "--mix", MIX, "--P", "2e6").stdout
+    check("dew point" in table and "mole fraction ethane" in table, "dew table")
+
+
+def group_components():
+    table = run("components").stdout.splitlines()
+    rows = [l for l in table if l[:3].strip().isdigit()]
+    check(len(rows) == 48, f"{len(rows)} rows in zeot components")
+    check("Tc" in table[0] and "Pc" in table[0] and "alpha_c" in table[0], "header")
+    check("Pa" in table[1] and "kg/mol" in table[1], "units line")
+    d, _ = run_json("components")
+    comps = d["components"]
+    check([c["id"] for c in comps] == list(range(1, 49)), "ids 1..48 in order")
+    by_name = {c["name"]: c for c in comps}
+    m = by_name["methane"]
+    close(m["Tc"], 190.7, 1e-12, "Tc of methane")
+    close(m["Pc"], 45.8 * 101325.0, 1e-9, "Pc of methane in Pa")
+    close(m["M"], 0.016042, 1e-12, "M of methane in kg/mol")
+    close(m["Tb"], 111.7, 1e-12, "Tb of methane")
+    close(m["riedel_factor"], 5.86, 1e-12, "Riedel factor of methane")
+    check("CO2" in by_name["carbon dioxide"]["aliases"], "alias CO2")
+    check(d["units"]["Pc"] == "Pa" and d["units"]["M"] == "kg/mol", "units")
+    # Every listed name and alias is accepted by --mix.
+    for c in comps[:12]:
+        for name in [c["name"], *c["aliases"]][:2]:
+            if not name or name.startswith("#"):
+                continue
+            run("flash", "--mix", f"{name}=1", "--T", "300", "--P", "1e5", "--json")
+
+
+def group_errors():
+    cases = [
+        # (arguments, exit status, words the one-line message must hold)
+        (["flash", "--mix", "methane=0.5,unobtainium=0.5", "--T", "200", "--P", "2e6"], 2,
+         ["unobtainium", "600"]),
+        (["flash", "--mix", "methane=0.5;ethane", "--T", "200", "--P", "2e6"], 2, ["--mix", "601"]),
+        (["flash", "--mix", "methane=0.5,methane=0.5", "--T", "200", "--P", "2e6"], 2, ["502"]),
+        (["flash", "--mix", MIX, "--T", "2OO", "--P", "2e6"], 2, ["--T", "2OO", "not a number"]),
+        (["flash", "--mix", MIX, "--T", "200", "--P", "inf"], 2, ["--P", "not a number"]),
+        (["flash", "--mix", MIX, "--T", "200"], 2, ["--P"]),
+        (["flash", "--mix", MIX, "--T", "200", "--H", "1", "--P", "2e6"], 2, ["exactly one"]),
+        (["flash", "--mix", MIX, "--T", "200", "--P", "2e6", "--bogus"], 2, ["--bogus"]),
+        (["flash", "--mix", MIX, "--T", "200", "--P"], 2, ["--P", "needs a value"]),
+        (["bubble", "--mix", MIX, "--P", "2e6", "--T", "200"], 2, ["--P", "--T"]),
+        (["table", "--mix", MIX, "--T", "150:300:-10", "--P", "2e6"], 2, ["--T", "step"]),
+        (["table", "--mix", MIX, "--T", "150:300:10", "--P", "1e6:2e6:1e5"], 2, ["one quantity"]),
+        (["envelope", "--mix", MIX, "--P", "5e6:1e5"], 2, ["--P", "from < to"]),
+        # Failed calculations: the library's code and message.
+        (["flash", "--mix", MIX, "--P", "2e6", "--H", "1e7"], 1, ["code 60", "enthalpy"]),
+        (["flash", "--mix", MIX, "--T", "-5", "--P", "2e6"], 1, ["code 503", "temperature"]),
+    ]
+    for args, status, words in cases:
+        proc = run(*args, expect=status)
+        check(proc.stdout == "", f"zeot {' '.join(args)}: output on stdout: {proc.stdout[:300]}")
+        one_line_error(proc, *words)
+
+    # With --json a failed calculation is also told on stdout, as JSON.
+    d, proc = run_json("flash", "--mix", MIX, "--P", "2e6", "--H", "1e7", expect=1)
+    check(d["ok"] is False and d["error"]["code"] == 60 and d["error"]["message"], f"{d}")
+    one_line_error(proc, "code 60")
+
+
+def read_csv(text):
+    rows = list(csv.reader(io.StringIO(text)))
+    check(len(rows) >= 2, f"CSV with {len(rows)} lines")
+    width = len(rows[0])
+    for i, r in enumerate(rows):
+        check(len(r) == width, f"CSV line {i} has {len(r)} cells, the header {width}")
+    return rows[0], rows[1:]
+
+
+def group_table():
+    proc = run("table", "--mix", MIX, "--T", "150:300:10", "--P", "2e6", "--progress")
+    header, rows = read_csv(proc.stdout)
+    check(len(rows) == 16, f"{len(rows)} rows for 150:300:10")
+    for col in ("point", "T_K", "P_Pa", "vapour_fraction", "liquid_density_kg_m3", "x_methane",
+                "y_ethane", "error_code", "error_message", "warning"):
+        check(col in header, f"CSV header lacks {col}")
+    T = [float(r[header.index("T_K")]) for r in rows]
+    check(T == [150.0 + 10 * k for k in range(16)], f"temperatures {T}")
+    check([int(r[0]) for r in rows] == list(range(16)), "point numbers")
+    V = [float(r[header.index("vapour_fraction")]) for r in rows]
+    check(V[0] == 0.0 and V[-1] == 1.0 and 0 < V[5] < 1, f"vapour fractions {V}")
+    check(all(b >= a for a, b in zip(V, V[1:])), "vapour fraction grows with T at fixed P")
+    # A liquid row leaves the vapour columns empty.
+    check(rows[0][header.index("y_methane")] == "", "vapour composition of a liquid")
+
+    # The same sweep into a file, and as JSON.
+    out = os.path.join(WORK, "table.csv")
+    proc = run("table", "--mix", MIX, "--T", "150:300:10", "--P", "2e6", "--out", out)
+    check(proc.stdout == "", "--out leaves stdout empty")
+    with open(out, newline="") as f:
+        check(f.read() == run("table", "--mix", MIX, "--T", "150:300:10", "--P", "2e6").stdout,
+              "file and stdout differ")
+    d, _ = run_json("table", "--mix", MIX, "--T", "150:300:10", "--P", "2e6", "--threads", "3")
+    check(d["points"] == 16 and len(d["rows"]) == 16 and d["failed"] == 0, "JSON table")
+    check(d["rows"][5]["given"] == {"T": 200.0, "P": 2e6}, f"given {d['rows'][5]['given']}")
+    flash, _ = run_json("flash", "--mix", MIX, "--T", "200", "--P", "2e6")
+    check(d["rows"][5]["vapour_fraction"] == flash["vapour_fraction"], "table row = flash")
+
+    # Failed points keep their rows, with the library's code.
+    proc = run("table", "--mix", MIX, "--P", "2e6", "--H", "5000:1e7:9995000")
+    header, rows = read_csv(proc.stdout)
+    check(len(rows) == 2, "two rows")
+    check(rows[0][header.index("error_code")] == "", "first row solved")
+    check(rows[1][header.index("error_code")] == "60", f"second row code: {rows[1]}")
+    check(rows[1][header.index("H_J_mol")] == "10000000", "given H kept in a failed row")
+    check("1 of 2 points failed" in proc.stderr, proc.stderr)
+
+    # Bubble temperatures over a pressure sweep; points past the critical
+    # region are failed rows with the code of coinciding roots.
+    proc = run("table", "--mix", MIX, "--calc", "bubble", "--P", "1e6:1.2e7:1e6")
+    header, rows = read_csv(proc.stdout)
+    check(len(rows) == 12, "bubble sweep rows")
+    T = [float(r[header.index("T_K")]) for r in rows if r[header.index("T_K")]]
+    check(all(b > a for a, b in zip(T, T[1:])), f"bubble temperatures rise with P: {T}")
+    check(rows[0][header.index("warning")] == "", "a bubble point at 1 MPa")
+    check(rows[0][header.index("error_code")] == "", "a bubble point at 1 MPa")
+    check(rows[-1][header.index("error_code")] == "90", "the bubble point at 12 MPa")
+
+
+def group_envelope():
+    svg = os.path.join(WORK, "envelope.svg")
+    d, proc = run_json("envelope", "--mix", MIX, "--svg", svg)
+    check(d["ok"] is True and d["grid"] == "pressure" and d["svg"] == svg, "envelope header")
+    bubble = d["curves"]["bubble"]
+    dew = d["curves"]["dew"]
+    failed = len(bubble["failed"]) + len(dew["failed"])
+    check(d["failed"] == failed, "failed count = listed failures")
+    check(d["calls"] == bubble["calls"] + dew["calls"], "calls")
+    check(bubble["calls"] == len(bubble["points"]) + len(bubble["failed"]), "bubble calls")
+    check(len(bubble["points"]) > 30 and len(dew["points"]) > 30, "points on both curves")
+    for f in bubble["failed"] + dew["failed"]:
+        check({"P", "kind", "code", "message"} <= set(f), f"failure record {f}")
+    # The solvers give up near the critical region: both curves end there.
+    check(bubble["ended_by_failures"] and dew["ended_by_failures"], "curves stop")
+    if failed:
+        check(f"{failed} of {d['calls']} points failed" in proc.stderr, proc.stderr)
+    # At each pressure on both curves the bubble temperature is below the dew
+    # temperature, and on the bubble curve T rises with P.
+    bt = {p["P"]: p["T"] for p in bubble["points"]}
+    dt = {p["P"]: p["T"] for p in dew["points"]}
+    common = sorted(set(bt) & set(dt))
+    check(len(common) > 30, "pressures on both curves")
+    for P in common:
+        check(bt[P] < dt[P], f"bubble {bt[P]} K not below dew {dt[P]} K at {P} Pa")
+    bs = sorted(bubble["points"], key=lambda p: p["P"])
+    check(all(b["T"] > a["T"] for a, b in zip(bs, bs[1:])), "bubble T rises with P")
+    with open(svg) as f:
+        text = f.read()
+    check(text.startswith("<?xml") and text.rstrip().endswith("</svg>"), "SVG document")
+
+    # Human output, and a temperature grid.
+    table = run("envelope", "--mix", MIX).stdout
+    check("bubble curve" in table and "dew curve" in table and "T / K" in table, table[:500])
+    t, _ = run_json("envelope", "--mix", MIX, "--T", "120:300", "--points", "40")
+    check(t["grid"] == "temperature" and len(t["curves"]["bubble"]["points"]) > 10, "T grid")
+    for f in t["curves"]["bubble"]["failed"]:
+        check("T" in f, f"failure on a T grid: {f}")
+    # Thread count does not change the curves.
+    one, _ = run_json("envelope", "--mix", MIX, "--threads", "1")
+    check(one["curves"] == d["curves"], "curves depend on the thread count")
+
+
+GROUPS = {name[len("group_"):]: fn for name, fn in globals().items() if name.startswith("group_")}
+
+if __name__ == "__main__":
+    group = sys.argv[3]
+    os.makedirs(WORK, exist_ok=True)
+    try:
+        GROUPS[group]()
+    except CheckFailed as e:
+        print(f"FAILED {group}: {e}", file=sys.stderr)
+        sys.exit(1)
+    print(f"ok {group}")
