@@ -1,6 +1,7 @@
 """Where the package finds the native library: ZEOT_LIBRARY, next to the
 package, an installation by `cmake --install`; and what works without it."""
 
+import ctypes.util
 import os
 import shutil
 import subprocess
@@ -52,6 +53,15 @@ class Places(unittest.TestCase):
         self.assertNotEqual(out.returncode, 0)
         self.assertIn("LibraryNotFound", out.stderr)
         self.assertIn(missing, out.stderr)
+
+    def test_a_library_without_the_exports_is_reported(self):
+        other = ctypes.util.find_library("m")
+        if not other:
+            self.skipTest("no other shared library at hand")
+        out = run(PROBE, self.tmp, clean_environment(ZEOT_LIBRARY=other))
+        self.assertNotEqual(out.returncode, 0)
+        self.assertIn("LibraryNotFound", out.stderr)
+        self.assertIn("HTZEOT", out.stderr)
 
     def test_library_inside_and_beside_the_package(self):
         for folder in (os.path.join(self.tmp, "zeot"), self.tmp):

@@ -65,6 +65,14 @@ class Construction(unittest.TestCase):
         self.assertEqual(e.exception.message, raw.message(502))
         self.assertEqual(str(e.exception), raw.message(502))
 
+    def test_text_is_not_taken_for_parts_or_numbers(self):
+        with self.assertRaises(TypeError):
+            zeot.Mixture("methane=1")
+        with self.assertRaises(TypeError):
+            zeot.Mixture({"methane": "1_0"})
+        with self.assertRaises(TypeError):
+            zeot.Mixture.from_ids([7], ["1"])
+
     def test_from_ids_needs_one_fraction_per_identifier(self):
         with self.assertRaises(zeot.Error) as e:
             zeot.Mixture.from_ids([7, 9], [1.0])

@@ -115,7 +115,7 @@ def find_and_load():
     if explicit:
         try:
             return Library(_load_file(explicit), explicit)
-        except OSError as e:
+        except (OSError, AttributeError) as e:
             raise LibraryNotFound(
                 "cannot load the zeot library named by ZEOT_LIBRARY (%s): %s" % (explicit, e)
             ) from None
@@ -124,7 +124,7 @@ def find_and_load():
         if os.path.isfile(path):
             try:
                 return Library(_load_file(path), path)
-            except OSError as e:
+            except (OSError, AttributeError) as e:
                 tried.append("%s (%s)" % (path, e))
         else:
             tried.append(path)
@@ -135,7 +135,7 @@ def find_and_load():
     for name in system_names:
         try:
             return Library(_load_file(name), name)
-        except OSError:
+        except (OSError, AttributeError):
             tried.append("%s (system search)" % name)
     raise LibraryNotFound(
         "cannot find the zeot native library; set ZEOT_LIBRARY to the path of "

@@ -35,6 +35,13 @@ def _check(ids, fractions):
         raise Error(REFUSED_COMPOSITION_SUM)
 
 
+def _fraction(z):
+    """A mole fraction: a number (text goes through Mixture.parse)."""
+    if isinstance(z, (str, bytes)):
+        raise TypeError("a mole fraction must be a number, not %r" % (z,))
+    return float(z)
+
+
 def _identifier(name):
     """A name, or an int taken as the identifier itself."""
     if isinstance(name, str):
@@ -109,11 +116,13 @@ class Mixture:
     __slots__ = ("_ids", "_fractions")
 
     def __init__(self, parts=()):
+        if isinstance(parts, (str, bytes)):
+            raise TypeError("Mixture takes (name, fraction) pairs; read text with Mixture.parse")
         if hasattr(parts, "items"):
             parts = parts.items()
         parts = list(parts)
         ids = tuple(_identifier(name) for name, _ in parts)
-        fractions = tuple(float(z) for _, z in parts)
+        fractions = tuple(_fraction(z) for _, z in parts)
         if parts:
             _check(ids, fractions)
         self._ids = ids
@@ -124,7 +133,7 @@ class Mixture:
         """From data-bank identifiers and fractions of the same length (else
         Error(500))."""
         ids = tuple(operator.index(i) for i in ids)
-        fractions = tuple(float(z) for z in fractions)
+        fractions = tuple(_fraction(z) for z in fractions)
         if len(ids) != len(fractions):
             raise Error(REFUSED_N)
         _check(ids, fractions)
