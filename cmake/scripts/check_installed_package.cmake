@@ -21,10 +21,11 @@ endfunction()
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 set(source ${WORK_DIR}/consumer-src)
-file(COPY ${CONSUMER_DIR}/CMakeLists.txt ${CONSUMER_DIR}/consumer.c DESTINATION ${source})
+file(COPY ${CONSUMER_DIR}/CMakeLists.txt ${CONSUMER_DIR}/consumer.c ${CONSUMER_DIR}/consumer_cpp.cpp
+     DESTINATION ${source})
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-foreach(f include/zeot/zeot.h ${LIBDIR}/cmake/zeot/zeotConfig.cmake ${LIBDIR}/pkgconfig/zeot.pc)
+foreach(f include/zeot/zeot.h include/zeot/zeot.hpp ${LIBDIR}/cmake/zeot/zeotConfig.cmake ${LIBDIR}/pkgconfig/zeot.pc)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
@@ -40,6 +41,8 @@ endif()
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/with-cmake)
 run(${WORK_DIR}/with-cmake/zeot_consumer)
 message(STATUS "find_package(zeot): ${run_output}")
+run(${WORK_DIR}/with-cmake/zeot_consumer_cpp)
+message(STATUS "find_package(zeot), C++: ${run_output}")
 
 # pkg-config zeot.
 if(NOT PKG_CONFIG)

@@ -1,9 +1,13 @@
-"""The Python package against the C++ interface, through the command-line tool
-built on it (`zeot ... --json` prints every State field with 17 significant
-digits, so doubles compare exactly): the data bank with its names, aliases
-and SI constants, the States of each calculation, and the messages of
-mixtures that do not parse. Runs when CTest names the tool in ZEOT_CLI."""
+"""The Python package against the C++ interface: the names of the State fields
+and of the calculations as the header declares them; and, through the
+command-line tool built on the interface (`zeot ... --json` prints every
+State field with 17 significant digits, so doubles compare exactly), the data
+bank with its names, aliases and SI constants, the States of each
+calculation, and the messages of mixtures that do not parse (when CTest names
+the tool in ZEOT_CLI)."""
 
+import dataclasses
+import inspect
 import json
 import os
 import re
@@ -53,6 +57,44 @@ STATE_NUMBERS = ["T", "P", "vapour_fraction", "liquid_fraction", "enthalpy", "en
                  "liquid_volume_fraction"]
 PHASE_NUMBERS = ["molar_volume", "density", "molar_density", "molar_mass", "enthalpy",
                  "entropy", "cp", "cv", "Z", "viscosity", "thermal_conductivity"]
+
+
+def struct_fields(header, name):
+    """Field names of a struct of the C++ header, in declaration order."""
+    body = re.search(r"struct %s \{(.*?)\n\};" % name, header, re.S).group(1)
+    fields = []
+    for line in body.splitlines():
+        line = line.split("//")[0].strip()
+        found = re.match(r"[\w:<>, ]+?\s+(\w+)(\s*=.*)?;$", line)
+        if found and "(" not in line:
+            fields.append(found.group(1))
+    return fields
+
+
+class SameNamesAsTheCppHeader(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.header = support.source_text("include/zeot/zeot.hpp")
+
+    def test_state_fields(self):
+        for name, cls in (("State", zeot.State), ("PhaseState", zeot.PhaseState)):
+            with self.subTest(struct=name):
+                self.assertEqual([f.name for f in dataclasses.fields(cls)],
+                                 struct_fields(self.header, name))
+
+    def test_calculations_and_their_arguments(self):
+        declared = re.findall(r"^State (\w+)\(const Mixture& mixture((?:, double \w+)*)\);",
+                              self.header, re.M)
+        self.assertGreaterEqual(len(declared), 9)
+        for function, arguments in declared:
+            with self.subTest(function=function):
+                names = re.findall(r"double (\w+)", arguments)
+                parameters = list(inspect.signature(getattr(zeot, function)).parameters)
+                self.assertEqual(parameters[1 : 1 + len(names)], names)
+        self.assertEqual([c.name for c in zeot.Calculation],
+                         re.findall(r"^    (\w+),\s+//", re.search(
+                             r"enum class Calculation \{(.*?)\};", self.header, re.S).group(1),
+                             re.M))
 
 
 @unittest.skipUnless(CLI, "ZEOT_CLI does not name the command-line tool")
