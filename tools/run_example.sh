@@ -6,7 +6,9 @@ bash tools/install_deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" --target zeot_cli >/dev/null
 # The command-line tool on a methane-ethane mixture: a flash in the two-phase
-# region, then its bubble and dew temperatures at the same pressure.
+# region, its bubble and dew temperatures at the same pressure (by the bracket
+# search and by the saturation-temperature solver), and the flashes at the
+# enthalpy and at the entropy of the first state, which find 200 K again.
 mix="methane=0.5,ethane=0.5"
 run() {
     printf '\n$ zeot %s\n' "$*"
@@ -15,3 +17,9 @@ run() {
 run flash --mix "$mix" --T 200 --P 2e6
 run bubble --mix "$mix" --P 2e6
 run dew --mix "$mix" --P 2e6
+run dew --mix "$mix" --P 2e6 --method scan
+state=$(./build/zeot flash --mix "$mix" --T 200 --P 2e6 --json)
+H=$(printf '%s' "$state" | python3 -c 'import json, sys; print(repr(json.load(sys.stdin)["enthalpy"]))')
+S=$(printf '%s' "$state" | python3 -c 'import json, sys; print(repr(json.load(sys.stdin)["entropy"]))')
+run flash --mix "$mix" --H "$H" --P 2e6
+run flash --mix "$mix" --S "$S" --P 2e6

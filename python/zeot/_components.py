@@ -15,7 +15,6 @@ from ._errors import ERROR_UNKNOWN_COMPONENT, REFUSED_ID, Error
 DATA_BANK_SIZE = 48
 MAX_MIXTURE_SIZE = 20
 
-
 # id, data-bank name ("" for the unnamed ids 40 and 41), then in the stored
 # units: Tc (K), Pc (atm), M (g/mol), Tb (K), enthalpy of vaporisation at Tb
 # (cal/mol), ideal-gas Cp = A + B T + C T^2 + D/T^2 (cal/(mol K) units),
