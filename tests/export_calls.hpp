@@ -106,7 +106,8 @@ inline bool same_outcome(const Call& a, const Call& b) {
 
 // A table of calls through all eight exports: several mixtures (two-phase,
 // one-phase and saturation states, water with methanol, a five-component
-// natural gas, up to twenty components), answers and every kind of failure
+// natural gas, up to twenty components, the special pairs with carbon
+// dioxide), answers and every kind of failure
 // (solver codes, a non-finite answer, refusals).
 inline std::vector<Call> varied_calls() {
     struct Feed {
@@ -119,6 +120,8 @@ inline std::vector<Call> varied_calls() {
     const Feed ng{{3, 7, 9, 11, 13}, {0.02, 0.85, 0.07, 0.04, 0.02}};  // natural gas
     const Feed wm{{45, 47}, {0.5, 0.5}};        // water-methanol
     const Feed ch4{{7}, {1.0}};
+    const Feed co2h2s{{22, 23}, {0.5, 0.5}};    // a special pair, and the CO2 vapour fit
+    const Feed co2meoh{{22, 47}, {0.3, 0.7}};   // a special pair
     Feed twenty;
     for (int i = 1; i <= 20; ++i) {
         twenty.ids.push_back(i);
@@ -158,6 +161,8 @@ inline std::vector<Call> varied_calls() {
     add(E::HT, ng, 3e6, 200.0);
     add(E::HT, wm, 1e5, 350.0);        // water-methanol correction
     add(E::HT, twenty, 2e6, 300.0);
+    add(E::HT, co2h2s, 2e6, 250.0);
+    add(E::HT, co2meoh, 1e5, 320.0);
     add(E::HT, {{9}, {0.00015259021896696422}}, 1.0, 1.0);  // 220
     add(E::HT, {{13, 1}, {0.0014648661020828565, 3.0518043793392844e-05}}, 1.0, 1.0);  // 58
     add(E::HT, {{2}, {1.7448874965782633e+306}}, 1.0, 1.0);  // non-finite answer: 510
@@ -168,6 +173,7 @@ inline std::vector<Call> varied_calls() {
     add(E::TH, {{45, 46}, {1.0, 91.554131380178532}}, 1.0, -1.0e5);  // 67
     add(E::TS, me, 2e6, -43.7388);
     add(E::TS, pb, 5e5, -27.0086);
+    add(E::TS, co2h2s, 2e6, -40.0);
     add(E::TS, mcf4, 2e5, -35.849);    // 62
     add(E::TS, {{7, 2}, {213.62630655374991, 0.03906309605554284}}, 1.0, 400.0);  // 68
     add(E::TL, me, 2e6, 1.0);          // bubble
@@ -182,6 +188,7 @@ inline std::vector<Call> varied_calls() {
     add(E::PL, me, 200.0, 0.0);
     add(E::PL, me, 170.0, 0.5);
     add(E::PL, wm, 350.0, 1.0);
+    add(E::PL, co2meoh, 300.0, 1.0);
     add(E::PL, mw, 400.0, 1.0);        // 66
     add(E::PL, ng, 200.0, 1.0);        // 90
     add(E::PL, {{46}, {30.518043793392845}}, 1.0, 0.0);  // 70
@@ -198,6 +205,7 @@ inline std::vector<Call> varied_calls() {
     add(E::DEW, mcf4, 2e5, 0.5);
     add(E::DEW, ng, 3e6, 0.5);
     add(E::DEW, wm, 1e5, 0.5);
+    add(E::DEW, co2h2s, 2e6, 0.5);
     add(E::DEW, {{1}, {0.23157091630426491}}, 1.0, 0.5);  // 4: no liquid in the range
     add(E::DEW, {{1, 30}, {0.0, 0.0025635156786449989}}, 1.0, 0.5);  // 57
     // Refused calls.
