@@ -207,11 +207,6 @@ struct Outcome {
     double L_before = 0.0, L_after = 0.0;
     bool has_quality = false;
     std::int32_t quality_before = 0, quality_after = 0;
-    // PLZEOT reports its L argument as given and V = 1 - L, so its fractions
-    // may lie outside 0..1 (a negative L gives V > 1 in slot 4 of an answer);
-    // every other export reports fractions in 0..1. L_before holds the
-    // argument.
-    bool fractions_as_given = false;
 
     Outcome() {
         for (double& v : res) v = kUntouched;
@@ -252,10 +247,9 @@ inline void check_outcome(const Outcome& o) {
     for (int k = 0; k < ZEOT_RESULT_SIZE; ++k) {
         if (k != ZEOT_SLOT_VAPOUR_FRACTION - 1 && o.res[k] != 0.0) others_zero = false;
     }
-    // Only an answer of PLZEOT to a negative L holds V > 1, and never alone.
-    const bool error_report =
-        slot4 > 1.0 && (!o.fractions_as_given || !(o.L_before < 0.0) || others_zero);
-    if (error_report) {
+    // Every answer holds its fractions in 0..1 (PLZEOT refuses an L outside
+    // it), so slot 4 above 1 is always a code.
+    if (slot4 > 1.0) {
         const int code = static_cast<int>(slot4);
         if (static_cast<double>(code) != slot4) fail(n, "slot 4 holds a non-integral code");
         if (!known_code(code)) fail(n, "slot 4 holds a code without a message");
@@ -268,10 +262,8 @@ inline void check_outcome(const Outcome& o) {
     // An answer: a state with a positive temperature and pressure.
     if (!(o.res[ZEOT_SLOT_PRESSURE - 1] > 0.0)) fail(n, "answer with a pressure <= 0");
     if (!(o.res[ZEOT_SLOT_TEMPERATURE - 1] > 0.0)) fail(n, "answer with a temperature <= 0");
-    if (!o.fractions_as_given) {
-        const double L = o.res[ZEOT_SLOT_LIQUID_FRACTION - 1];
-        if (!(L >= 0.0 && L <= 1.0 && slot4 >= 0.0)) fail(n, "phase fraction outside 0..1");
-    }
+    const double L = o.res[ZEOT_SLOT_LIQUID_FRACTION - 1];
+    if (!(L >= 0.0 && L <= 1.0 && slot4 >= 0.0)) fail(n, "phase fraction outside 0..1");
 }
 
 }  // namespace zeot_fuzz

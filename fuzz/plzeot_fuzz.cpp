@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double T_before = T;
     o.has_L = true;
     o.L_before = L;
-    o.fractions_as_given = true;
     const int k = o.null_arg;
     o.ret = PLZEOT(argument(&mix.N, 0, k), argument(mix.ids.data(), 1, k),
                    argument(mix.z.data(), 2, k), argument(&T, 3, k), argument(&L, 4, k),

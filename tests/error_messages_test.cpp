@@ -28,7 +28,7 @@ const std::int32_t kReportedCodes[] = {
     ZEOT_ERR_NO_ROOT,               ZEOT_ERR_WATER_METHANOL,         ZEOT_ERR_REFUSED_N,
     ZEOT_ERR_REFUSED_ID,            ZEOT_ERR_REFUSED_DUPLICATE_ID,   ZEOT_ERR_REFUSED_TEMPERATURE,
     ZEOT_ERR_REFUSED_PRESSURE,      ZEOT_ERR_REFUSED_STATE_VALUE,    ZEOT_ERR_REFUSED_COMPOSITION,
-    ZEOT_ERR_REFUSED_COMPOSITION_SUM, ZEOT_ERR_NOT_FINITE};
+    ZEOT_ERR_REFUSED_COMPOSITION_SUM, ZEOT_ERR_REFUSED_LIQUID_FRACTION, ZEOT_ERR_NOT_FINITE};
 
 std::string unknown_sentence() { return zeot_error_message(-1); }
 
@@ -36,7 +36,7 @@ TEST(ErrorMessages, TheCodeValuesAreTheDocumentedOnes) {
     const std::set<std::int32_t> codes(std::begin(kReportedCodes), std::end(kReportedCodes));
     const std::set<std::int32_t> expected = {3,  4,  43, 44, 57, 58, 59, 60,  61,  62,
                                              63, 64, 65, 66, 67, 68, 70, 90,  220, 300,
-                                             500, 501, 502, 503, 504, 505, 506, 507, 510};
+                                             500, 501, 502, 503, 504, 505, 506, 507, 508, 510};
     EXPECT_EQ(codes, expected);
 }
 
@@ -61,7 +61,7 @@ TEST(ErrorMessages, EveryReportedCodeHasItsOwnSentence) {
 
 TEST(ErrorMessages, OtherValuesGetTheUnknownSentence) {
     EXPECT_STREQ(zeot_error_message(0), "No error.");
-    for (std::int32_t code : {-2147483647 - 1, -1, 1, 2, 5, 42, 69, 71, 221, 499, 508, 509, 511,
+    for (std::int32_t code : {-2147483647 - 1, -1, 1, 2, 5, 42, 69, 71, 221, 499, 509, 511,
                               2147483647}) {
         const char* m = zeot_error_message(code);
         ASSERT_NE(m, nullptr) << code;

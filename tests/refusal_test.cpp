@@ -121,6 +121,12 @@ const std::vector<Reason>& reasons() {
          reads_liquid_fraction},
         {"liquid fraction -inf", [](Call& c) { c.L = -kInf; }, ZEOT_ERR_REFUSED_STATE_VALUE,
          reads_liquid_fraction},
+        // PLZEOT reports L and 1 - L as the fractions; TLZEOT only tells dew
+        // (0) from bubble (any other value) and rewrites L.
+        {"liquid fraction -0.5", [](Call& c) { c.L = -0.5; }, ZEOT_ERR_REFUSED_LIQUID_FRACTION,
+         [](Export e) { return e == Export::PL; }},
+        {"liquid fraction 1.5", [](Call& c) { c.L = 1.5; }, ZEOT_ERR_REFUSED_LIQUID_FRACTION,
+         [](Export e) { return e == Export::PL; }},
         {"mole fraction -0.1", [](Call& c) { c.z = {1.1, -0.1}; }, ZEOT_ERR_REFUSED_COMPOSITION,
          every_export},
         {"mole fraction NaN", [](Call& c) { c.z[1] = kNaN; }, ZEOT_ERR_REFUSED_COMPOSITION,
@@ -182,7 +188,7 @@ TEST(Refusal, ArgumentsAnExportDoesNotReadAreNoReason) {
              c.ids = {7.0, 48.9999};
              c.T = 300.0;
          }},
-        {Export::HT, "identifier 1 and N = 20", [](Call& c) {
+        {Export::HT, "N = 20 (identifiers 1..20)", [](Call& c) {
              set_count(c, 20);
              c.T = 300.0;
          }},

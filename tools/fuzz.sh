@@ -61,8 +61,10 @@ for name in $exports; do
         failed+=("$name")
         continue
     }
+    ms=0
+    file=""
     read -r ms file < <(sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 \1/p' "$run/replay.log" |
-                        sort -n | tail -n 1)
+                        sort -n | tail -n 1) || true
     echo "ok   $name: ${execs:-?} calls in ${seconds} s, ${#inputs[@]} inputs kept," \
          "slowest call ${ms} ms ($file)"
     if [ "$ms" -gt "$slowest_ms" ]; then

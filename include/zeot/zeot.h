@@ -35,10 +35,10 @@
  *
  * Refused calls: a call outside the contract is refused before anything
  * happens (P and L keep the caller's values, nothing is solved): res is
- * zero-filled with a ZEOT_ERR_REFUSED_* code (500-507) in slot 4. Only what
+ * zero-filled with a ZEOT_ERR_REFUSED_* code (500-508) in slot 4. Only what
  * the export reads is checked: N in 1..20; identifiers finite, 1..48 after
  * truncation and all different; T (and T0) and P finite and positive; H, S,
- * dT and an input L finite; every mole fraction finite and >= 0 with a
+ * dT and an input L finite, PLZEOT's L within 0..1; every mole fraction finite and >= 0 with a
  * positive sum. A null pointer argument is the one case where an export does
  * not return 0: it returns ZEOT_RETURN_NULL_ARGUMENT and touches nothing.
  * A result vector that would hold a non-finite value reports
@@ -173,6 +173,7 @@ enum {
     ZEOT_ERR_REFUSED_STATE_VALUE = 505,   /* H, S, dT or the input L not finite */
     ZEOT_ERR_REFUSED_COMPOSITION = 506,   /* a mole fraction negative or not finite */
     ZEOT_ERR_REFUSED_COMPOSITION_SUM = 507, /* mole fractions with a sum that is not positive */
+    ZEOT_ERR_REFUSED_LIQUID_FRACTION = 508, /* PLZEOT: L outside 0..1 */
 
     ZEOT_ERR_NOT_FINITE = 510             /* the answer held a non-finite value */
 };

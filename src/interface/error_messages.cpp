@@ -72,6 +72,9 @@ extern "C" const char* zeot_error_message(int32_t code) {
             return "Refused: a mole fraction is negative or not finite.";
         case ZEOT_ERR_REFUSED_COMPOSITION_SUM:
             return "Refused: the mole fractions must have a positive sum.";
+        case ZEOT_ERR_REFUSED_LIQUID_FRACTION:
+            return "Refused: the liquid fraction of a saturation-pressure call must lie between 0 "
+                   "and 1.";
         case ZEOT_ERR_NOT_FINITE:
             return "The answer held a value that is not finite (the state lies outside the range "
                    "where the correlations are defined).";

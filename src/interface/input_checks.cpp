@@ -35,6 +35,12 @@ int check_export_arguments(const ExportArgs& args) {
     if (args.S != nullptr && !std::isfinite(*args.S)) return ZEOT_ERR_REFUSED_STATE_VALUE;
     if (args.dT != nullptr && !std::isfinite(*args.dT)) return ZEOT_ERR_REFUSED_STATE_VALUE;
     if (args.L_in != nullptr && !std::isfinite(*args.L_in)) return ZEOT_ERR_REFUSED_STATE_VALUE;
+    // PLZEOT (the export that reads L and does not rewrite it) reports its L
+    // as the liquid fraction and 1 - L as the vapour fraction: outside 0..1
+    // slot 4 would hold a value a caller reads as an error code.
+    if (args.L_in != nullptr && args.L_out == nullptr && !(*args.L_in >= 0.0 && *args.L_in <= 1.0)) {
+        return ZEOT_ERR_REFUSED_LIQUID_FRACTION;
+    }
 
     double sum = 0.0;
     for (int i = 0; i < N; ++i) {
