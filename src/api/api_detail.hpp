@@ -14,4 +14,8 @@ namespace zeot {
 // hyphens and underscores dropped ("n-Butane" and "nbutane" give one key).
 std::string name_key(std::string_view name);
 
+// evaluate(in) without exceptions: fills s and returns 0, or returns the
+// library's code of a failed call.
+int evaluate_into(const Input& in, State& s);
+
 }  // namespace zeot

@@ -71,11 +71,13 @@ public:
 
     // One input into its result: the state, or the Error it raised.
     static void run_one(const Input& in, Result& out) {
-        try {
-            out.state = evaluate(in);
-        } catch (const Error& e) {
-            out.error_code = e.code();
-            out.error_message = e.what();
+        State s;
+        const int code = evaluate_into(in, s);
+        if (code == 0) {
+            out.state = std::move(s);
+        } else {
+            out.error_code = code;
+            out.error_message = error_message(code);
         }
     }
 

@@ -138,7 +138,10 @@ PhaseState read_phase(const double* res, bool present, bool vapour, int N) {
 
 // Runs one calculation with the values the caller gave (only those the
 // calculation reads are used).
-State run(Calculation c, const Mixture& mixture, const CallArguments& given) {
+// Runs one calculation into s. Returns 0, or the library's code when the call
+// failed (s is then incomplete). Throws nothing of its own: the batch runs
+// many failing calls, and throwing serialises threads in the unwinder.
+int run_into(Calculation c, const Mixture& mixture, const CallArguments& given, State& s) {
     CallArguments a = given;
     const std::size_t n = mixture.size();
     // A default-constructed Mixture is empty and is refused by the frame (N =
@@ -159,9 +162,8 @@ State run(Calculation c, const Mixture& mixture, const CallArguments& given) {
 
     // Slot 4 holds the vapour fraction (0..1) or a code (>= 3).
     const double v = a.res[slot(ZEOT_SLOT_VAPOUR_FRACTION)];
-    if (v > 1.0) throw Error(static_cast<int>(v));
+    if (v > 1.0) return static_cast<int>(v);
 
-    State s;
     s.calculation = c;
     s.ids = mixture.ids();
     s.P = a.res[slot(ZEOT_SLOT_PRESSURE)];
@@ -183,7 +185,26 @@ State run(Calculation c, const Mixture& mixture, const CallArguments& given) {
     s.surface_tension = a.res[slot(ZEOT_SLOT_SURFACE_TENSION)];
     s.liquid_volume_fraction = a.res[slot(ZEOT_SLOT_LIQUID_VOLUME_FRACTION)];
     if (c == Calculation::bubble_temperature) s.bubble_quality = a.quality;
+    return 0;
+}
+
+State run(Calculation c, const Mixture& mixture, const CallArguments& given) {
+    State s;
+    const int code = run_into(c, mixture, given, s);
+    if (code != 0) throw Error(code);
     return s;
+}
+
+CallArguments arguments_of(const Input& in) {
+    CallArguments a;
+    a.T = in.T;
+    a.P = in.P;
+    a.H = in.H;
+    a.S = in.S;
+    a.L = in.liquid_fraction;
+    a.T0 = in.T0;
+    a.dT = in.dT;
+    return a;
 }
 
 }  // namespace
@@ -253,16 +274,10 @@ State dew_pressure(const Mixture& mixture, double T) {
 
 // ---- inputs of a batch ----
 
-State evaluate(const Input& in) {
-    CallArguments a;
-    a.T = in.T;
-    a.P = in.P;
-    a.H = in.H;
-    a.S = in.S;
-    a.L = in.liquid_fraction;
-    a.T0 = in.T0;
-    a.dT = in.dT;
-    return run(in.calculation, in.mixture, a);
+State evaluate(const Input& in) { return run(in.calculation, in.mixture, arguments_of(in)); }
+
+int evaluate_into(const Input& in, State& s) {
+    return run_into(in.calculation, in.mixture, arguments_of(in), s);
 }
 
 Input Input::flash_tp(Mixture m, double T, double P) {

@@ -26,11 +26,25 @@ void compute_pair_entry(Model& m, int j, int i, double R, double T, double ln2) 
 }
 
 void compute_pair_matrices(Model& m, double R, double T) {
+    // compute_pair_entry for every pair, with g_ii formed once per i.
     const int N = m.N;
+    const double RT = R * T;
     for (int i = 0; i < N; ++i) {
-        for (int j = 0; j < N; ++j) compute_pair_entry(m, j, i, R, T, kLn2);
+        const double ai = m.a[i];
+        const double bi = m.b[i];
+        const double g_ii = -kLn2 * ai / bi;
+        for (int j = 0; j < N; ++j) {
+            if (m.pair_factor[j][i] != 0.0) {
+                const double g_ji =
+                    -2.0 * kLn2 * m.pair_factor[j][i] * std::sqrt(ai * m.a[j]) / (bi + m.b[j]);
+                m.pair_energy[j][i] = g_ji - g_ii;
+            }
+            const double alpha = m.nrtl_alpha[j][i];
+            m.nrtl_weight[j][i] =
+                alpha == 0.0 ? m.b[j] : m.b[j] * std::exp(-alpha * m.pair_energy[j][i] / RT);
+        }
         m.pair_energy[i][i] = 0.0;
-        m.nrtl_weight[i][i] = m.b[i];
+        m.nrtl_weight[i][i] = bi;
     }
 }
 
