@@ -32,8 +32,8 @@ struct case_row {
     const char* label;
     int export_index;
     int N;
-    double ids[3];
-    double z[3];
+    double ids[5];
+    double z[5];
     double a4, a5;
     double T0, dT;
     double T_state;
@@ -105,6 +105,25 @@ static const struct case_row kRows[] = {
     {"dew_methane_cf4",            ZEOT_X_DEWZEOT, 2, {METHANE, CF4},    {0.5, 0.5},      1.0e5, -1.0,    0, 0, 0},
     {"dew_water",                  ZEOT_X_DEWZEOT, 1, {WATER},           {1.0},           1.0e5, -1.0,    0, 0, 0},
     {"dew_ternary",                ZEOT_X_DEWZEOT, 3, {METHANE, CF4, WATER}, {0.3, 0.3, 0.4}, 1.0e6, -1.0, 0, 0, 0},
+
+    /* fitted components: light hydrocarbons with their K-value correction
+     * pairs, a natural gas, carbon dioxide (the vapour fit), water-methanol
+     * (the liquid enthalpy correction) and hydrogen (the ideal-gas tables) */
+    {"ht_methane_ethane_2phase",   ZEOT_X_HTZEOT, 2, {7, 9},             {0.5, 0.5},      2.0e6,  200.0,  0, 0, 0},
+    {"ht_propane_butane_2phase",   ZEOT_X_HTZEOT, 2, {11, 13},           {0.5, 0.5},      5.0e5,  300.0,  0, 0, 0},
+    {"ht_natural_gas_2phase",      ZEOT_X_HTZEOT, 5, {3, 7, 9, 11, 13},  {0.02, 0.85, 0.07, 0.04, 0.02}, 3.0e6, 200.0, 0, 0, 0},
+    {"ht_co2_methane_vapour",      ZEOT_X_HTZEOT, 2, {22, 7},            {0.3, 0.7},      2.0e6,  250.0,  0, 0, 0},
+    {"ht_water_methanol_liquid",   ZEOT_X_HTZEOT, 2, {45, 47},           {0.5, 0.5},      1.0e5,  300.0,  0, 0, 0},
+    {"ht_hydrogen_methane_vapour", ZEOT_X_HTZEOT, 2, {2, 7},             {0.5, 0.5},      1.0e6,  150.0,  0, 0, 0},
+    {"pl_methane_ethane_bubble",   ZEOT_X_PLZEOT, 2, {7, 9},             {0.5, 0.5},      170.0,  1.0,    0, 0, 0},
+    {"pl_water_methanol_bubble",   ZEOT_X_PLZEOT, 2, {45, 47},           {0.5, 0.5},      330.0,  1.0,    0, 0, 0},
+    {"th_propane_butane_2phase",   ZEOT_X_THZEOT, 2, {11, 13},           {0.5, 0.5},      5.0e5,  0.0,    0, 0, 300.0},
+    {"ts_natural_gas_2phase",      ZEOT_X_TSZEOT, 5, {3, 7, 9, 11, 13},  {0.02, 0.85, 0.07, 0.04, 0.02}, 3.0e6, 0.0, 0, 0, 200.0},
+    {"tl_water_methanol_dew",      ZEOT_X_TLZEOT, 2, {45, 47},           {0.5, 0.5},      1.0e5,  0.0,    0, 0, 0},
+    {"bub_methane_ethane",         ZEOT_X_BUBZEOT, 2, {7, 9},            {0.5, 0.5},      1.0e6, -1.0,    0, 0, 0},
+    {"bub_above_critical",         ZEOT_X_BUBZEOT, 2, {7, 9},            {0.5, 0.5},      1.2e7, -1.0,    0, 0, 0},
+    {"bubt_water_methanol",        ZEOT_X_BUBTZEOT, 2, {45, 47},         {0.5, 0.5},      1.0e5, -1.0,  345.0, 10.0, 0},
+    {"dew_propane_butane",         ZEOT_X_DEWZEOT, 2, {11, 13},          {0.5, 0.5},      1.0e6, -1.0,    0, 0, 0},
 };
 /* clang-format on */
 
