@@ -111,6 +111,16 @@ bool any_null(const Ptr*... p) {
     return ((p == nullptr) || ...);
 }
 
+// The arguments every export has.
+ExportArgs mixture_args(const int32_t* N, const double* ids, const double* z, double* res) {
+    ExportArgs a;
+    a.N = N;
+    a.ids = ids;
+    a.z = z;
+    a.res = res;
+    return a;
+}
+
 }  // namespace
 
 extern "C" {
@@ -118,79 +128,55 @@ extern "C" {
 int32_t ZEOT_CALL HTZEOT(const int32_t* N, const double* ids, const double* z, double* P,
                          const double* T, double* res) {
     if (any_null(N, ids, z, P, T, res)) return ZEOT_RETURN_NULL_ARGUMENT;
-    ExportArgs a;
-    a.N = N;
-    a.ids = ids;
-    a.z = z;
+    ExportArgs a = mixture_args(N, ids, z, res);
     a.P = P;
     a.T = T;
-    a.res = res;
     return run_export(zeot::kHTZEOT, a);
 }
 
 int32_t ZEOT_CALL THZEOT(const int32_t* N, const double* ids, const double* z, double* P,
                          const double* H, double* res) {
     if (any_null(N, ids, z, P, H, res)) return ZEOT_RETURN_NULL_ARGUMENT;
-    ExportArgs a;
-    a.N = N;
-    a.ids = ids;
-    a.z = z;
+    ExportArgs a = mixture_args(N, ids, z, res);
     a.P = P;
     a.H = H;
-    a.res = res;
     return run_export(zeot::kTHZEOT, a);
 }
 
 int32_t ZEOT_CALL TSZEOT(const int32_t* N, const double* ids, const double* z, double* P,
                          const double* S, double* res) {
     if (any_null(N, ids, z, P, S, res)) return ZEOT_RETURN_NULL_ARGUMENT;
-    ExportArgs a;
-    a.N = N;
-    a.ids = ids;
-    a.z = z;
+    ExportArgs a = mixture_args(N, ids, z, res);
     a.P = P;
     a.S = S;
-    a.res = res;
     return run_export(zeot::kTSZEOT, a);
 }
 
 int32_t ZEOT_CALL TLZEOT(const int32_t* N, const double* ids, const double* z, double* P,
                          double* L, double* res) {
     if (any_null(N, ids, z, P, L, res)) return ZEOT_RETURN_NULL_ARGUMENT;
-    ExportArgs a;
-    a.N = N;
-    a.ids = ids;
-    a.z = z;
+    ExportArgs a = mixture_args(N, ids, z, res);
     a.P = P;
-    a.L_in = L;
+    a.L_in = L;  // read (dew or bubble) and rewritten (0 or 1)
     a.L_out = L;
-    a.res = res;
     return run_export(zeot::kTLZEOT, a);
 }
 
 int32_t ZEOT_CALL PLZEOT(const int32_t* N, const double* ids, const double* z, const double* T,
                          const double* L, double* res) {
     if (any_null(N, ids, z, T, L, res)) return ZEOT_RETURN_NULL_ARGUMENT;
-    ExportArgs a;
-    a.N = N;
-    a.ids = ids;
-    a.z = z;
+    ExportArgs a = mixture_args(N, ids, z, res);
     a.T = T;
     a.L_in = L;
-    a.res = res;
     return run_export(zeot::kPLZEOT, a);
 }
 
 int32_t ZEOT_CALL BUBZEOT(const int32_t* N, const double* ids, const double* z, double* P,
                           double* L, double* res, int32_t* quality) {
     if (any_null(N, ids, z, P, L, res, quality)) return ZEOT_RETURN_NULL_ARGUMENT;
-    ExportArgs a;
-    a.N = N;
-    a.ids = ids;
-    a.z = z;
+    ExportArgs a = mixture_args(N, ids, z, res);
     a.P = P;
     a.L_out = L;
-    a.res = res;
     a.quality = quality;
     return run_export(zeot::kBUBZEOT, a);
 }
@@ -198,13 +184,9 @@ int32_t ZEOT_CALL BUBZEOT(const int32_t* N, const double* ids, const double* z, 
 int32_t ZEOT_CALL BUBTZEOT(const int32_t* N, const double* ids, const double* z, double* P,
                            double* L, double* res, const double* T0, const double* dT) {
     if (any_null(N, ids, z, P, L, res, T0, dT)) return ZEOT_RETURN_NULL_ARGUMENT;
-    ExportArgs a;
-    a.N = N;
-    a.ids = ids;
-    a.z = z;
+    ExportArgs a = mixture_args(N, ids, z, res);
     a.P = P;
     a.L_out = L;
-    a.res = res;
     a.T0 = T0;
     a.dT = dT;
     return run_export(zeot::kBUBTZEOT, a);
@@ -213,13 +195,9 @@ int32_t ZEOT_CALL BUBTZEOT(const int32_t* N, const double* ids, const double* z,
 int32_t ZEOT_CALL DEWZEOT(const int32_t* N, const double* ids, const double* z, double* P,
                           double* L, double* res) {
     if (any_null(N, ids, z, P, L, res)) return ZEOT_RETURN_NULL_ARGUMENT;
-    ExportArgs a;
-    a.N = N;
-    a.ids = ids;
-    a.z = z;
+    ExportArgs a = mixture_args(N, ids, z, res);
     a.P = P;
     a.L_out = L;
-    a.res = res;
     return run_export(zeot::kDEWZEOT, a);
 }
 
