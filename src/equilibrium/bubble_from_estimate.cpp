@@ -52,12 +52,7 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
     search = 2;  // later evaluations of the pairs only re-evaluate them
 
     IncipientState s;
-    s.z = z;
-    s.pairs_present = pairs_present;
-    s.Z_V = Z_V;
-    s.Z_L = Z_L;
-    copy_vector(N, z, s.x);
-    copy_vector(N, st.vap.comp, s.set.y);
+    start_incipient_state(N, z, pairs_present, Z_V, Z_L, z, st.vap.comp, s);
     KValueSet shifted;  // K-values and vapour at T - 0.01 K
     copy_vector(N, st.vap.comp, shifted.y);
 

@@ -56,12 +56,7 @@ int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const do
     // The last equilibrium left the mixture set up for z with its pairs
     // recorded; stage 2 only evaluates the model at its own temperatures.
     IncipientState s;
-    s.z = z;
-    s.pairs_present = pairs_present;
-    s.Z_V = Z_V;
-    s.Z_L = Z_L;
-    copy_vector(N, z, s.x);
-    copy_vector(N, st.vap.comp, s.set.y);
+    start_incipient_state(N, z, pairs_present, Z_V, Z_L, z, st.vap.comp, s);
 
     double T_lo = T1 - kStage2Below;
     double T_hi = T1 + kStage2Above;

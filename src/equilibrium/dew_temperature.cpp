@@ -36,12 +36,7 @@ int solve_dew_temperature(Model& m, double R, int N, const int* ids, const doubl
     // The last equilibrium left the mixture set up for z with its pairs
     // recorded; the loop only evaluates the model at T1.
     IncipientState s;
-    s.z = z;
-    s.pairs_present = pairs_present;
-    s.Z_V = Z_V;
-    s.Z_L = Z_L;
-    copy_vector(N, z, s.set.y);
-    copy_vector(N, st.liq.comp, s.x);
+    start_incipient_state(N, z, pairs_present, Z_V, Z_L, st.liq.comp, z, s);
     incipient_phase_loop(m, R, IncipientKind::dew, T1, P, kKTolerance, s);
 
     store_incipient_phases(N, IncipientKind::dew, s, st);

@@ -108,4 +108,14 @@ void store_incipient_phases(int N, IncipientKind kind, const IncipientState& s,
     }
 }
 
+void start_incipient_state(int N, const double* z, int pairs_present, double Z_V, double Z_L,
+                           const double* x, const double* y, IncipientState& s) {
+    s.z = z;
+    s.pairs_present = pairs_present;
+    s.Z_V = Z_V;
+    s.Z_L = Z_L;
+    copy_vector(N, x, s.x);
+    copy_vector(N, y, s.set.y);
+}
+
 }  // namespace zeot

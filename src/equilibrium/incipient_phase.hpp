@@ -59,6 +59,12 @@ struct IncipientState {
     double Vmv = 0.0;     // L/mol
 };
 
+// The state of a composition iteration that starts after a bracketing
+// equilibrium: the liquid x and the vapour y given (one of them the feed z),
+// the root start values of the call.
+void start_incipient_state(int N, const double* z, int pairs_present, double Z_V, double Z_L,
+                           const double* x, const double* y, IncipientState& s);
+
 // The model state a pass needs at T (K): the special pairs evaluated at T (they
 // must have been recorded by the set-up of the call), the parameters and the
 // pair matrices.
