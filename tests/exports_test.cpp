@@ -12,7 +12,7 @@
 
 #include "databank/databank.hpp"
 #include "equilibrium/equilibrium.hpp"
-#include "flash/flash.hpp"
+#include "flash/flash_solvers.hpp"
 #include "interface/export_frame.hpp"
 #include "model/ideal_gas.hpp"
 #include "test_support.hpp"

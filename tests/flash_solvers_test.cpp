@@ -11,7 +11,6 @@
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium_support.hpp"
-#include "flash/flash.hpp"
 #include "flash/flash_solvers.hpp"
 #include "model/eos.hpp"
 #include "zeot/zeot.h"

@@ -10,7 +10,7 @@
 #include "databank/pairs.hpp"
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium_support.hpp"
-#include "flash/flash.hpp"
+#include "equilibrium/isothermal_flash.hpp"
 
 namespace zeot {
 namespace {

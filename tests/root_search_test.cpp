@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flash/root_search.hpp"
+#include "model/root_search.hpp"
 
 namespace zeot {
 namespace {

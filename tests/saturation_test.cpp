@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "equilibrium_support.hpp"
-#include "flash/flash.hpp"
+#include "flash/flash_solvers.hpp"
 
 namespace zeot {
 namespace {

@@ -10,7 +10,8 @@
 #include "databank/pairs.hpp"
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium_support.hpp"
-#include "flash/flash.hpp"
+#include "equilibrium/isothermal_flash.hpp"
+#include "flash/flash_solvers.hpp"
 
 namespace zeot {
 namespace {

@@ -8,7 +8,6 @@
 
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium_support.hpp"
-#include "flash/flash.hpp"
 
 namespace zeot {
 namespace {

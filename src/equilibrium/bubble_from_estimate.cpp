@@ -10,7 +10,7 @@
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium/saturation_temperature.hpp"
 #include "zeot/zeot.h"
-#include "flash/flash.hpp"
+#include "equilibrium/phase_properties.hpp"
 #include "model/eos.hpp"
 #include "model/utilities.hpp"
 

@@ -8,10 +8,10 @@
 
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/mixture_setup.hpp"
+#include "equilibrium/phase_properties.hpp"
 #include "flash/caloric_search.hpp"
-#include "flash/flash.hpp"
-#include "flash/root_search.hpp"
 #include "model/eos.hpp"
+#include "model/root_search.hpp"
 #include "model/utilities.hpp"
 #include "zeot/zeot.h"
 

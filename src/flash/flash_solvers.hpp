@@ -1,4 +1,5 @@
-// The solvers at given pressure and one more state value: the saturation
+// The solvers at given liquid fraction, enthalpy or entropy: the saturation
+// pressure at given temperature and liquid fraction, the saturation
 // temperature at given liquid fraction, and the temperature at given molar
 // enthalpy or entropy of the feed. Each sets the mixture up from (N, ids, z)
 // itself and leaves the model state at the temperature it found.
@@ -13,6 +14,18 @@
 #include "model/phase.hpp"
 
 namespace zeot {
+
+// ---- saturation pressure at given temperature and liquid fraction ----
+
+// Bubble (L != 0) or dew (L == 0) pressure of feed z at T (K) with the
+// properties of both phases, incipient one included. P out in kPa; st.L = L,
+// st.V = 1 - L. pairs_present receives the K-value correction flag of the
+// mixture. Returns 0 (err may hold 90: coinciding roots) or 1 on failure: err
+// 66, a root code (220, 57), 300 (water-methanol correction), or 0 when the
+// K-values did not settle at a pressure.
+int solve_pressure_at_liquid_fraction(Model& m, double R, int N, const int* ids, const double* z,
+                                      double& P, double T, int& pairs_present, double L,
+                                      EquilibriumState& st, int& err);
 
 // ---- saturation temperature at given pressure and liquid fraction ----
 

@@ -3,7 +3,8 @@
 #include "databank/pairs.hpp"
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/mixture_setup.hpp"
-#include "flash/flash.hpp"
+#include "equilibrium/phase_properties.hpp"
+#include "flash/flash_solvers.hpp"
 #include "model/eos.hpp"
 #include "model/ideal_gas.hpp"
 

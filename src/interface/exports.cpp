@@ -2,7 +2,6 @@
 // solver and its selectors) run through the common frame.
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/saturation_temperature.hpp"
-#include "flash/flash.hpp"
 #include "flash/flash_solvers.hpp"
 #include "interface/export_frame.hpp"
 #include "zeot/zeot.h"

@@ -1,21 +1,11 @@
-// Isothermal flash by successive substitution and the solvers at given liquid
-// fraction, with the final property evaluation they share.
+// Caloric properties, molar mass and density of the phases of a solved state,
+// for the properties a solver asks for.
 #pragma once
 
 #include "model/model.hpp"
 #include "model/phase.hpp"
 
 namespace zeot {
-
-// Splits feed z at (T, P) starting from the K-values in K (updated in place).
-// flash_mode 1 is the final pass (K-value correction exponent, immediate
-// single-phase decision). Fills st.L, st.V, the compositions, volumes and
-// mixture parameters of the phases found; a single phase gets the feed
-// composition and leaves the other record as it was. Returns 0 (also for a
-// single phase; err then holds the code of the last root solve, 0, 220 or 57)
-// or 1 with err 58 when 100 passes do not settle the K-values.
-int solve_isothermal_flash(const Model& m, double R, double T, double P, const double* z, double* K,
-                           int flash_mode, EquilibriumState& st, int& err);
 
 // Which properties the phase-property routines evaluate: enthalpy, entropy,
 // heat capacities, and molar mass with density.
@@ -44,15 +34,5 @@ int compute_liquid_properties(Model& m, double R, double P, double T, PropertySe
 // vapour root again); c2 = Cv.
 void compute_vapour_properties(Model& m, double R, double P, double T, PropertySelection sel,
                                EquilibriumState& st);
-
-// Bubble (L != 0) or dew (L == 0) pressure of feed z at T (K) with the
-// properties of both phases, incipient one included. P out in kPa; st.L = L,
-// st.V = 1 - L. pairs_present receives the K-value correction flag of the
-// mixture. Returns 0 (err may hold 90: coinciding roots) or 1 on failure: err
-// 66, a root code (220, 57), 300 (water-methanol correction), or 0 when the
-// K-values did not settle at a pressure.
-int solve_pressure_at_liquid_fraction(Model& m, double R, int N, const int* ids, const double* z,
-                                      double& P, double T, int& pairs_present, double L,
-                                      EquilibriumState& st, int& err);
 
 }  // namespace zeot

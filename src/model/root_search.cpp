@@ -2,7 +2,7 @@
 // lower end, then the midpoint, and the upper end only when those two share a
 // sign; later estimates cycle false position, bisection and a curvature-
 // corrected step, and any estimate outside the bracket becomes a bisection.
-#include "flash/root_search.hpp"
+#include "model/root_search.hpp"
 
 namespace zeot {
 

@@ -1,8 +1,9 @@
 // Caloric properties, molar mass and density of one phase of a solved state,
 // for the properties a solver asks for. The liquid gets the water-methanol
 // enthalpy correction, the vapour the fixed carbon-dioxide fit.
+#include "equilibrium/phase_properties.hpp"
+
 #include "equilibrium/equilibrium.hpp"
-#include "flash/flash.hpp"
 #include "model/eos.hpp"
 
 namespace zeot {

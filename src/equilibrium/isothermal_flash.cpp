@@ -5,9 +5,10 @@
 // The K-values are updated from the fugacities of the two phases.
 #include <cmath>
 
-#include "flash/flash.hpp"
-#include "flash/root_search.hpp"
+#include "equilibrium/isothermal_flash.hpp"
+
 #include "model/eos.hpp"
+#include "model/root_search.hpp"
 #include "model/utilities.hpp"
 
 namespace zeot {
