@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "databank/pairs.hpp"
+#include "equilibrium/k_value_update.hpp"
 #include "model/eos.hpp"
 #include "model/utilities.hpp"
 
@@ -43,29 +44,19 @@ double incipient_phase_pass(const Model& m, double R, IncipientKind kind, Liquid
     const double* x_root = (root == LiquidRoot::as_given) ? x : s.x_n;
     solve_volume(m, s.Z_L, R, P, T, x_root, s.liq, s.Vml);
 
-    const double Vml = s.Vml;
-    const double Vmv = s.Vmv;
-    const bool correct = (s.pairs_present == 1);
+    KValueUpdate u;
+    u.cap = LnKCap::unless_within;
+    u.ln_k_cap = kIncipientLnKCap;
+    if (s.pairs_present == 1) {
+        u.correction_test = s.z;
+        u.correction_x = s.x_n;
+    }
+    update_k_values(m, R, T, P, u, KUpdatePhase{x, s.Vml, &s.liq, s.lnf_L},
+                    KUpdatePhase{y, s.Vmv, &s.vap, s.lnf_V}, K, k.K_old, s.d);
+
     double delta = 0.0;
     for (int i = 0; i < N; ++i) {
-        const double lf_L = ln_fugacity(m, x[i], R, T, P, Vml, s.liq.BM, s.liq.q_term[i], i);
-        const double lf_V = ln_fugacity(m, y[i], R, T, P, Vmv, s.vap.BM, s.vap.q_term[i], i);
-        const double d = lf_L - lf_V;
-        s.lnf_L[i] = lf_L;
-        s.lnf_V[i] = lf_V;
-        s.d[i] = d;
-
-        const double K_old = K[i];
-        k.K_old[i] = K_old;
-        double Ki;
-        if (std::log(K_old) + d <= kIncipientLnKCap) {
-            Ki = K_old * std::exp(d);
-        } else {
-            Ki = std::exp(kIncipientLnKCap);
-        }
-        if (correct && s.z[i] < 1.0) Ki = std::pow(Ki, pair_weighted_sum(m, i, T, s.x_n));
-        K[i] = Ki;
-
+        const double Ki = K[i];
         if (kind == IncipientKind::bubble) {
             y[i] = Ki * x[i];
         } else {
@@ -73,7 +64,7 @@ double incipient_phase_pass(const Model& m, double R, IncipientKind kind, Liquid
         }
         // A component absent from the fixed phase has no K-value (0/0); it
         // does not hold the others back.
-        const double change = std::fabs((Ki - K_old) / K_old);
+        const double change = std::fabs((Ki - k.K_old[i]) / k.K_old[i]);
         if (change > delta) delta = change;
     }
     return delta;

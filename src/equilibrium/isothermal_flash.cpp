@@ -7,9 +7,11 @@
 
 #include "equilibrium/isothermal_flash.hpp"
 
+#include "equilibrium/k_value_update.hpp"
 #include "model/eos.hpp"
 #include "model/root_search.hpp"
 #include "model/utilities.hpp"
+#include "zeot/zeot.h"
 
 namespace zeot {
 
@@ -28,7 +30,6 @@ constexpr double kCollapsedK = 1e-5;
 constexpr double kKTolerance = 0.001;
 constexpr double kLnKCap = 100.0;
 constexpr int kMaxTrialSplits = 6;
-constexpr int kNoConvergence = 58;
 
 enum class Finish { none, all_liquid, all_vapour, two_phase };
 
@@ -228,23 +229,16 @@ int solve_isothermal_flash(const Model& m, double R, double T, double P, const d
 
         // K_i f_L,i / f_V,i with the split fractions: the ratio of the fugacity
         // coefficients at the normalised compositions.
-        const double Vml = st.liq.Vm;
-        const double Vmv = st.vap.Vm;
-        for (int i = 0; i < N; ++i) {
-            K_prev[i] = K[i];
-            if (!(Vml > liq.BM && x[i] > 0.0 && Vmv > vap.BM && y[i] > 0.0)) continue;
-            const double lf_L = ln_fugacity(m, x[i], R, T, P, Vml, liq.BM, liq.q_term[i], i);
-            const double lf_V = ln_fugacity(m, y[i], R, T, P, Vmv, vap.BM, vap.q_term[i], i);
-            const double d = lf_L - lf_V;
-            if (std::log(K[i]) + d > kLnKCap) {
-                K[i] = std::exp(kLnKCap);
-            } else {
-                K[i] = K[i] * std::exp(d);
-            }
-            if (flash_mode == 1 && xn[i] < 1.0) {
-                K[i] = std::pow(K[i], pair_weighted_sum(m, i, T, xn));
-            }
+        KValueUpdate u;
+        u.guard = KUpdateGuard::roots_and_fractions;
+        u.cap = LnKCap::above;
+        u.ln_k_cap = kLnKCap;
+        if (flash_mode == 1) {
+            u.correction_test = xn;
+            u.correction_x = xn;
         }
+        update_k_values(m, R, T, P, u, KUpdatePhase{x, st.liq.Vm, &liq},
+                        KUpdatePhase{y, st.vap.Vm, &vap}, K, K_prev, nullptr);
     }
 
     switch (finish) {
@@ -265,7 +259,7 @@ int solve_isothermal_flash(const Model& m, double R, double T, double P, const d
         case Finish::two_phase: break;
         case Finish::none:
             st.L = L;
-            err = kNoConvergence;
+            err = ZEOT_ERR_FLASH_NOT_CONVERGED;
             return 1;
     }
     st.L = L;

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "equilibrium/equilibrium.hpp"
+#include "equilibrium/k_value_update.hpp"
 #include "model/eos.hpp"
 #include "model/utilities.hpp"
+#include "zeot/zeot.h"
 
 namespace zeot {
 
@@ -17,9 +19,6 @@ constexpr int kMaxPressurePasses = 100;
 constexpr int kMaxKValuePasses = 100;
 constexpr double kKValueTolerance = 1e-4;
 constexpr double kSumTolerance = 1e-6;
-constexpr double kCoincidingRoots = 0.005;
-constexpr int kNoPressureConvergence = 66;
-constexpr int kCoincidingRootsCode = 90;
 
 }  // namespace
 
@@ -57,6 +56,13 @@ int saturation_pressure(Model& m, double R, const double* z, double& P, double T
     }
     for (int i = 0; i < N; ++i) K[i] = Ps[i] / P;
 
+    KValueUpdate k_update;
+    k_update.guard = KUpdateGuard::roots_and_fractions;
+    if (pairs_present == 1) {
+        k_update.correction_test = x_work;
+        k_update.correction_x = x_work;
+    }
+
     double Z_V = 1.0;
     double Z_L = 1e-6;
     for (int pass = 0; pass < kMaxPressurePasses; ++pass) {
@@ -90,20 +96,10 @@ int saturation_pressure(Model& m, double R, const double* z, double& P, double T
 
             // K_i phi ratio update with the unnormalised fractions, which makes
             // K_i exp(lf_L - lf_V) the ratio of the fugacity coefficients.
-            const double Vml = st.liq.Vm;
-            const double Vmv = st.vap.Vm;
-            for (int i = 0; i < N; ++i) {
-                K_old[i] = K[i];
-                // A component absent from either phase, or a volume not above BM,
-                // keeps its K-value.
-                if (!(Vml > liq.BM && x[i] > 0.0 && Vmv > vap.BM && y[i] > 0.0)) continue;
-                const double lf_L = ln_fugacity(m, x[i], R, T, P, Vml, liq.BM, liq.q_term[i], i);
-                const double lf_V = ln_fugacity(m, y[i], R, T, P, Vmv, vap.BM, vap.q_term[i], i);
-                K[i] = K[i] * std::exp(lf_L - lf_V);
-                if (pairs_present == 1 && x_work[i] < 1.0) {
-                    K[i] = std::pow(K[i], pair_weighted_sum(m, i, T, x_work));
-                }
-            }
+            // A component absent from either phase, or a volume not above BM,
+            // keeps its K-value.
+            update_k_values(m, R, T, P, k_update, KUpdatePhase{x, st.liq.Vm, &liq},
+                            KUpdatePhase{y, st.vap.Vm, &vap}, K, K_old, nullptr);
 
             converged = true;
             for (int i = 0; i < N; ++i) {
@@ -134,11 +130,11 @@ int saturation_pressure(Model& m, double R, const double* z, double& P, double T
             } else {
                 for (int i = 0; i < N; ++i) y[i] = z[i] * K[i];
             }
-            if (std::fabs(Z_V / Z_L - 1.0) <= kCoincidingRoots) err = kCoincidingRootsCode;
+            if (roots_coincide(Z_V, Z_L)) err = ZEOT_ERR_COINCIDING_ROOTS;
             return 0;
         }
     }
-    err = kNoPressureConvergence;
+    err = ZEOT_ERR_SATURATION_PRESSURE;
     return 1;
 }
 

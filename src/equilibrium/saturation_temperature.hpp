@@ -13,8 +13,6 @@
 // code) and 1 when it failed (err holds the code, 0 if none).
 #pragma once
 
-#include <cmath>
-
 #include <cstdint>
 
 #include "equilibrium/incipient_phase.hpp"
@@ -22,15 +20,6 @@
 #include "model/phase.hpp"
 
 namespace zeot {
-
-// The incipient phase of a bubble or dew point converged onto the feed phase
-// itself (a trivial solution, at or above the critical region): liquid and
-// vapour roots within 0.5 % of each other. Such a state is reported with the
-// code of coinciding roots, not as a saturation point.
-inline bool roots_coincide(double Z_V, double Z_L) {
-    return std::fabs(Z_V / Z_L - 1.0) <= 0.005;
-}
-
 
 // Bubble temperature over 13.15 K to 573.15 K. Stage 1 bisects with the
 // isothermal equilibrium (liquid fraction below 1 above the bubble point);

@@ -8,6 +8,7 @@
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/mixture_setup.hpp"
 #include "model/eos.hpp"
+#include "zeot/zeot.h"
 
 namespace zeot {
 
@@ -32,7 +33,6 @@ constexpr double kMethanolLowP = 0.1;
 constexpr double kMethanolHighT = 512.15;
 constexpr double kMethanolHighP = 8027.2;
 
-constexpr int kCorrectionFailed = 300;
 constexpr double kHeatCapacityStep = 0.01;  // K, backward difference
 
 }  // namespace
@@ -89,7 +89,7 @@ int correct_water_methanol_enthalpy(Model& m, double R, const double* x, double 
 
     double H_pair = 0.0;
     if (liquid_enthalpy(m, R, w, P, T, H_pair, err) == 1) {
-        err = kCorrectionFailed;
+        err = ZEOT_ERR_WATER_METHANOL;
         return 1;
     }
 
@@ -97,7 +97,7 @@ int correct_water_methanol_enthalpy(Model& m, double R, const double* x, double 
     w[kM] = 0.0;
     double H_W = 0.0;
     if (liquid_enthalpy(m, R, w, P, T, H_W, err) == 1) {
-        err = kCorrectionFailed;
+        err = ZEOT_ERR_WATER_METHANOL;
         return 1;
     }
 
@@ -113,14 +113,14 @@ int correct_water_methanol_enthalpy(Model& m, double R, const double* x, double 
         EquilibriumState scratch;
         // Coinciding roots (code 90) are accepted; the next root solve clears err.
         if (saturation_pressure(m, R, w, P_ref, T, 2, 1.0, scratch, err) == 1) {
-            err = kCorrectionFailed;
+            err = ZEOT_ERR_WATER_METHANOL;
             return 1;
         }
     }
     const double P_M = P < P_ref ? P_ref : P;
     double H_M = 0.0;
     if (liquid_enthalpy(m, R, w, P_M, T, H_M, err) == 1) {
-        err = kCorrectionFailed;
+        err = ZEOT_ERR_WATER_METHANOL;
         return 1;
     }
 

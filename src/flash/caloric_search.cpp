@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "equilibrium/equilibrium.hpp"
+#include "equilibrium/k_value_update.hpp"
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium/phase_properties.hpp"
 #include "flash/caloric_search.hpp"
@@ -108,6 +109,13 @@ int split_at_caloric_value(Model& m, double R, const double* z, double* K, doubl
         return 0;
     }
 
+    KValueUpdate k_update;
+    k_update.guard = q.enthalpy ? KUpdateGuard::fractions_present : KUpdateGuard::every_component;
+    if (flash_mode == 1) {
+        k_update.correction_test = x;
+        k_update.correction_x = x;
+    }
+
     double dQ_A = Q_A - Q;
     double dQ_B = Q_B - Q;
     double work[kMaxComponents];
@@ -128,15 +136,8 @@ int split_at_caloric_value(Model& m, double R, const double* z, double* K, doubl
         // K-values from the fugacity ratio of the two phases. The enthalpy split
         // leaves a component absent from either phase alone; the entropy split
         // updates every component (the fugacity of an absent one is floored).
-        const PhaseParameters& liq = st.liq.par;
-        const PhaseParameters& vap = st.vap.par;
-        for (int i = 0; i < N; ++i) {
-            if (q.enthalpy && !(x[i] > 0.0 && y[i] > 0.0)) continue;
-            const double lf_L = ln_fugacity(m, x[i], R, T, P, st.liq.Vm, liq.BM, liq.q_term[i], i);
-            const double lf_V = ln_fugacity(m, y[i], R, T, P, st.vap.Vm, vap.BM, vap.q_term[i], i);
-            K[i] = K[i] * std::exp(lf_L - lf_V);
-            if (flash_mode == 1 && x[i] < 1.0) K[i] = std::pow(K[i], pair_weighted_sum(m, i, T, x));
-        }
+        update_k_values(m, R, T, P, k_update, KUpdatePhase{x, st.liq.Vm, &st.liq.par},
+                        KUpdatePhase{y, st.vap.Vm, &st.vap.par}, K, nullptr, nullptr);
 
         compute_parameter_t_derivatives(m, R, T, 2);
         value_of(q, st.liq) = phase_value(m, q, R, P, T, x, st.liq);

@@ -8,11 +8,13 @@
 #include "databank/pairs.hpp"
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium/isothermal_flash.hpp"
+#include "equilibrium/k_value_update.hpp"
 #include "equilibrium/phase_properties.hpp"
 #include "flash/flash_solvers.hpp"
 #include "model/eos.hpp"
 #include "model/ideal_gas.hpp"
 #include "model/utilities.hpp"
+#include "zeot/zeot.h"
 
 namespace zeot {
 
@@ -49,15 +51,7 @@ constexpr int kMaxOuterPasses = 100;
 constexpr int kMaxInnerPasses = 100;
 constexpr double kFirstStep = 0.01;           // K
 constexpr double kRestartLift = 10.0;         // K
-constexpr double kDampingStart = 29.0;        // ln K change beyond which it is damped
-constexpr double kCoincidingRoots = 0.005;
 
-constexpr int kErrCriticalPressure = 43;
-constexpr int kErrScanBelowRange = 44;
-constexpr int kErrEstimate = 63;
-constexpr int kErrScan = 64;
-constexpr int kErrRefine = 65;
-constexpr int kErrCoincidingRoots = 90;
 
 // Raoult's-law saturation temperature: dew when sum z/K = 1, bubble when sum
 // z K = 1. Newton's method while it shrinks the bracket, bisection otherwise.
@@ -118,19 +112,6 @@ int ideal_saturation_estimate(const Model& m, int N, const int* ids, const doubl
     return 1;
 }
 
-// Damps a change of ln K beyond +-29 so that it stays inside (-30, 30).
-double damped(double d) {
-    if (d > kDampingStart) {
-        const double e = d - kDampingStart;
-        return kDampingStart + e / (e + 1.0);
-    }
-    if (d < -kDampingStart) {
-        const double e = d + kDampingStart;
-        return -kDampingStart + e / (1.0 - e);
-    }
-    return d;
-}
-
 }  // namespace
 
 int refine_saturation_temperature(Model& m, double R, const double* z, double* K, double P,
@@ -168,6 +149,14 @@ int refine_saturation_temperature(Model& m, double R, const double* z, double* K
         normalise_composition(N, y, yn);
     }
 
+    KValueUpdate k_update;
+    k_update.guard = KUpdateGuard::roots_and_fractions;
+    k_update.damped = true;
+    if (flash_mode == 1) {
+        k_update.correction_test = xn;
+        k_update.correction_x = xn;
+    }
+
     double Z_L = 1e-6;
     double Z_V = 1.0;
     for (int outer = 1; outer <= kMaxOuterPasses; ++outer) {
@@ -179,7 +168,7 @@ int refine_saturation_temperature(Model& m, double R, const double* z, double* K
             Z_V = 1.0;
             st.vap.Vm = solve_z(m, Z_V, R, P, T, y, vap, err);
             if (Z_V <= 0.0) {
-                err = kErrRefine;
+                err = ZEOT_ERR_SATURATION_REFINE;
                 return 1;
             }
             for (int i = 0; i < N; ++i) {
@@ -191,7 +180,7 @@ int refine_saturation_temperature(Model& m, double R, const double* z, double* K
             Z_L = 1e-6;
             st.liq.Vm = solve_z(m, Z_L, R, P, T, x, liq, err);
             if (Z_L <= 0.0) {
-                err = kErrRefine;
+                err = ZEOT_ERR_SATURATION_REFINE;
                 return 1;
             }
             for (int i = 0; i < N; ++i) {
@@ -209,35 +198,27 @@ int refine_saturation_temperature(Model& m, double R, const double* z, double* K
                 Z_L = 1e-6;
                 st.liq.Vm = solve_z(m, Z_L, R, P, T, xn, liq, err);
                 if (Z_L <= 0.0) {
-                    err = kErrRefine;
+                    err = ZEOT_ERR_SATURATION_REFINE;
                     return 1;
                 }
             } else {
                 Z_V = 1.0;
                 st.vap.Vm = solve_z(m, Z_V, R, P, T, yn, vap, err);
                 if (Z_V <= 0.0) {
-                    err = kErrRefine;
+                    err = ZEOT_ERR_SATURATION_REFINE;
                     return 1;
                 }
             }
 
+            // The incipient fugacities from the unnormalised fractions; the feed
+            // phase keeps those of this temperature.
+            double K_prev[kMaxComponents];
+            update_k_values(m, R, T, P, k_update, KUpdatePhase{x, st.liq.Vm, &liq, lf_L, !dew},
+                            KUpdatePhase{y, st.vap.Vm, &vap, lf_V, dew}, K, K_prev, nullptr);
             double max_dev = 0.0;
             for (int i = 0; i < N; ++i) {
-                // The incipient fugacity from the unnormalised fraction.
-                if (dew) {
-                    if (!(x[i] > 0.0 && st.liq.Vm > liq.BM)) continue;
-                    lf_L[i] = ln_fugacity(m, x[i], R, T, P, st.liq.Vm, liq.BM, liq.q_term[i], i);
-                } else {
-                    if (!(y[i] > 0.0 && st.vap.Vm > vap.BM)) continue;
-                    lf_V[i] = ln_fugacity(m, y[i], R, T, P, st.vap.Vm, vap.BM, vap.q_term[i], i);
-                }
-                const double K_prev = K[i];
-                K[i] = K[i] * std::exp(damped(lf_L[i] - lf_V[i]));
-                if (flash_mode == 1 && xn[i] < 1.0) {
-                    K[i] = std::pow(K[i], pair_weighted_sum(m, i, T, xn));
-                }
-                if (K_prev > kMinK) {
-                    const double dev = std::fabs(K[i] / K_prev - 1.0);
+                if (K_prev[i] > kMinK) {
+                    const double dev = std::fabs(K[i] / K_prev[i] - 1.0);
                     if (dev > max_dev) max_dev = dev;
                 }
             }
@@ -271,14 +252,14 @@ int refine_saturation_temperature(Model& m, double R, const double* z, double* K
             }
         }
         if (!settled) {
-            err = kErrRefine;
+            err = ZEOT_ERR_SATURATION_REFINE;
             return 1;
         }
 
         if (std::fabs(S) <= tol1) {
             st.L = dew ? 0.0 : 1.0;
             st.V = 1.0 - st.L;
-            if (std::fabs(Z_V / Z_L - 1.0) <= kCoincidingRoots) err = kErrCoincidingRoots;
+            if (roots_coincide(Z_V, Z_L)) err = ZEOT_ERR_COINCIDING_ROOTS;
             return 0;
         }
 
@@ -306,14 +287,14 @@ int refine_saturation_temperature(Model& m, double R, const double* z, double* K
         }
         if (T <= 0.0) {
             if (restarted) {
-                err = kErrRefine;
+                err = ZEOT_ERR_SATURATION_REFINE;
                 return 1;
             }
             T = T_start + kRestartLift;
             restarted = true;
         }
     }
-    err = kErrRefine;
+    err = ZEOT_ERR_SATURATION_REFINE;
     return 1;
 }
 
@@ -326,7 +307,7 @@ int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* i
     set_up_mixture(m, N, ids, z, flash_mode, pairs_present);
 
     if (N == 1 && P >= m.Pc[0]) {
-        err = kErrCriticalPressure;
+        err = ZEOT_ERR_CRITICAL_PRESSURE;
         return 1;
     }
 
@@ -345,7 +326,7 @@ int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* i
     double K[kMaxComponents];
     for (int i = 0; i < N; ++i) K[i] = 1.0;
     if (ideal_saturation_estimate(m, N, ids, z, P, dew, K, T) == 1) {
-        err = kErrEstimate;
+        err = ZEOT_ERR_IDEAL_ESTIMATE;
         return 1;
     }
 
@@ -405,7 +386,7 @@ int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* i
                     T = T - kScanStep;
                 }
                 if (low_clamped && T <= kTLow) {
-                    err = kErrScanBelowRange;
+                    err = ZEOT_ERR_SCAN_BELOW_RANGE;
                     return 1;
                 }
                 if (T <= kTLow) {
@@ -423,14 +404,14 @@ int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* i
             }
         }
         if (!reached) {
-            err = kErrScan;
+            err = ZEOT_ERR_FLASH_SCAN;
             return 1;
         }
     }
 
     if (refine_saturation_temperature(m, R, z, K, P, T, saturation_kind, kSumTolerance, dT_search,
                                       kKTolerance, flash_mode, st, err) == 1) {
-        err = kErrRefine;
+        err = ZEOT_ERR_SATURATION_REFINE;
         return 1;
     }
     L = st.L;
@@ -442,7 +423,7 @@ int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* i
     const int liquid = compute_liquid_properties(m, R, P, T, all, search, st, err);
     if (liquid == kLiquidEnthalpyFailed) return 1;
     if (liquid == kLiquidHeatCapacityFailed) {
-        err = kErrCriticalPressure;
+        err = ZEOT_ERR_CRITICAL_PRESSURE;
         return 1;
     }
     // A corrected liquid heat capacity left the model at T - 0.01 K.

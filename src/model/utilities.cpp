@@ -115,4 +115,6 @@ void bisection_step(double& x_neg, double& f_neg, double& x_pos, double& f_pos, 
     x_mid = (x_neg + x_pos) * 0.5;
 }
 
+bool roots_coincide(double Z_V, double Z_L) { return std::fabs(Z_V / Z_L - 1.0) <= 0.005; }
+
 }  // namespace zeot

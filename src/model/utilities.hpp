@@ -23,6 +23,12 @@ void normalise_composition(int N, const double* x, double* y);
 
 void copy_vector(int N, const double* x, double* y);
 
+// Liquid and vapour roots within 0.5 % of each other (|Z_V/Z_L - 1| <= 0.005):
+// a saturation state whose incipient phase is the feed phase itself (a
+// trivial solution, at or above the critical region), reported with the code
+// of coinciding roots and not as a saturation point.
+bool roots_coincide(double Z_V, double Z_L);
+
 // One bisection step: moves the end whose sign f_mid shares, x_mid = midpoint.
 void bisection_step(double& x_neg, double& f_neg, double& x_pos, double& f_pos, double f_mid,
                     double& x_mid);

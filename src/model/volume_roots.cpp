@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "model/eos.hpp"
+#include "zeot/zeot.h"
 
 namespace zeot {
 
@@ -83,8 +84,8 @@ double solve_z(const Model& m, double& Z, double R, double P, double T, const do
                PhaseParameters& ph, int& err) {
     err = 0;
     switch (solve_cubic(m, Z, R, P, T, x, ph)) {
-        case RootOutcome::turning_point: err = 220; break;
-        case RootOutcome::not_converged: err = 57; break;
+        case RootOutcome::turning_point: err = ZEOT_ERR_NO_ROOT; break;
+        case RootOutcome::not_converged: err = ZEOT_ERR_ROOT_NOT_CONVERGED; break;
         case RootOutcome::converged: break;
     }
     return Z * R * T / P;
