@@ -32,7 +32,7 @@ struct Fixture {
         zeot::load_component_constants(m, n, ids.data());
         zeot::load_omega_coefficients(m, n, ids.data());
         zeot::fill_pair_factors(m);
-        zeot::set_special_pairs(m, T, 1);
+        zeot::set_special_pairs(m, T, zeot::PairLookup::look_up);
         zeot::compute_eos_parameters(m, kR, T);
         x.assign(n, 1.0 / n);
     }
@@ -49,7 +49,7 @@ void BM_compute_eos_parameters(benchmark::State& state) {
 void BM_compute_parameter_t_derivatives(benchmark::State& state) {
     Fixture f(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        zeot::compute_parameter_t_derivatives(f.m, kR, f.T, 2);
+        zeot::compute_parameter_t_derivatives(f.m, kR, f.T, zeot::CarbonDioxideDerivatives::from_row);
         benchmark::ClobberMemory();
     }
 }

@@ -82,12 +82,12 @@ struct Saturation {
 
 Saturation saturation_at(const Feed& f, double T, double F) {
     auto m = std::make_unique<Model>();
-    int flag = 0, pairs_present = 0;
-    set_up_mixture(*m, f.N(), f.ids.data(), f.z.data(), flag, pairs_present);
-    evaluate_model_at(*m, kR, T, 1);
+    const bool k_correction_pairs =
+        set_up_mixture(*m, f.N(), f.ids.data(), f.z.data()).k_correction_pairs;
+    evaluate_model_at(*m, kR, T, PairLookup::look_up);
     Saturation s;
     s.err = 0;
-    s.r = saturation_pressure(*m, kR, f.z.data(), s.P, T, pairs_present, F, s.st, s.err);
+    s.r = saturation_pressure(*m, kR, f.z.data(), s.P, T, k_correction_pairs, F, s.st, s.err);
     return s;
 }
 
@@ -173,16 +173,15 @@ TEST_P(SaturationCrossCheck, DewSolverGivesTheDewPressureBack) {
     for (int i = 0; i < N; ++i) EXPECT_NEAR(s.st.liq.comp[i] / Sx, d.st.liq.comp[i], 1e-3) << i;
 
     // The bisection closed on the flash's switch from two phases to vapour.
-    int flash_mode = 0, pairs_present = 0, search = 0, err = 0;
+    bool k_correction_pairs = false;
+    int err = 0;
     double K[kMaxComponents];
     EquilibriumState below, above;
     ASSERT_EQ(solve_tp_equilibrium(*m, kR, N, c.feed.ids.data(), c.feed.z.data(), K, c.P,
-                                   d.T - 1e-6, kAllProperties, flash_mode, pairs_present, search,
-                                   below, err),
+                                   d.T - 1e-6, PropertyMode::all, below, k_correction_pairs, err),
               0);
     ASSERT_EQ(solve_tp_equilibrium(*m, kR, N, c.feed.ids.data(), c.feed.z.data(), K, c.P,
-                                   d.T + 1e-6, kAllProperties, flash_mode, pairs_present, search,
-                                   above, err),
+                                   d.T + 1e-6, PropertyMode::all, above, k_correction_pairs, err),
               0);
     EXPECT_GT(below.L, 0.0);
     EXPECT_EQ(above.L, 0.0);
@@ -372,9 +371,8 @@ TEST(BubbleTemperatureFromEstimate, VolumesAndPropertiesBelongToTheReportedTempe
     const double T = t.T;
 
     auto fresh = std::make_unique<Model>();
-    int flag = 0, pairs_present = 0;
-    set_up_mixture(*fresh, 2, kMethaneCF4.ids.data(), kMethaneCF4.z.data(), flag, pairs_present);
-    evaluate_model_at(*fresh, kR, T, 1);
+    set_up_mixture(*fresh, 2, kMethaneCF4.ids.data(), kMethaneCF4.z.data());
+    evaluate_model_at(*fresh, kR, T, PairLookup::look_up);
 
     for (int phase = 0; phase < 2; ++phase) {
         const PhaseRecord& rec = phase == 0 ? t.st.liq : t.st.vap;
@@ -413,15 +411,15 @@ TEST(BubbleTemperatureFromEstimate, WaterMethanolLiquidEnthalpyIsCorrected) {
 
     // Corrected enthalpies at T and T - 0.01 K from a model of their own.
     auto fresh = std::make_unique<Model>();
-    int flag = 0, pairs_present = 0, err = 0;
-    set_up_mixture(*fresh, 2, f.ids.data(), f.z.data(), flag, pairs_present);
-    ASSERT_EQ(fresh->water_methanol_active, 1);
-    evaluate_model_at(*fresh, kR, T, 1);
+    int err = 0;
+    set_up_mixture(*fresh, 2, f.ids.data(), f.z.data());
+    ASSERT_TRUE(fresh->water_methanol_active);
+    evaluate_model_at(*fresh, kR, T, PairLookup::look_up);
     double h_eos = 0.0;
     ASSERT_EQ(liquid_enthalpy(*fresh, kR, x, P, T, h_eos, err), 0);
     double h = h_eos;
     ASSERT_EQ(correct_water_methanol_enthalpy(*fresh, kR, x, P, T, h, err), 0);
-    evaluate_model_at(*fresh, kR, T - 0.01, 2);
+    evaluate_model_at(*fresh, kR, T - 0.01, PairLookup::reevaluate);
     double h_back = 0.0;
     ASSERT_EQ(liquid_enthalpy(*fresh, kR, x, P, T - 0.01, h_back, err), 0);
     ASSERT_EQ(correct_water_methanol_enthalpy(*fresh, kR, x, P, T - 0.01, h_back, err), 0);

@@ -24,7 +24,7 @@ Caloric caloric_at(Model& m, double T, double P, const std::vector<double>& x, d
     double Z = Z0;
     double V = solve_z(m, Z, kR, P, T, x.data(), ph, err);
     if (Z0 == 1.0 && special_component_z(m, kR, P, T, x.data(), V, ph) == 0) {
-        compute_parameter_t_derivatives(m, kR, T, 1);
+        compute_parameter_t_derivatives(m, kR, T, CarbonDioxideDerivatives::keep_vapour_fit);
     }
     PhaseDerivatives d;
     compute_am_bm_t_derivatives(m, x.data(), ph, d);
@@ -68,7 +68,7 @@ TEST(Caloric, HeatCapacityIsTheTemperatureDerivativeOfEnthalpyAndEntropy) {
         load_component_constants(m, static_cast<int>(c.ids.size()), c.ids.data());
         load_omega_coefficients(m, static_cast<int>(c.ids.size()), c.ids.data());
         fill_pair_factors(m);
-        set_special_pairs(m, c.T, 1);
+        set_special_pairs(m, c.T, PairLookup::look_up);
         const double h = 1e-3;
         const Caloric mid = caloric_at(m, c.T, c.P, c.x, c.Z0);
         const Caloric up = caloric_at(m, c.T + h, c.P, c.x, c.Z0);

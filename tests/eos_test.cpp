@@ -14,7 +14,7 @@ TEST(EosParameters, NitrogenAboveCriticalUsesConstants) {
     Model m;
     test::set_up_mixture(m, {3});
     compute_eos_parameters(m, kR, 300.0);
-    compute_parameter_t_derivatives(m, kR, 300.0, 2);
+    compute_parameter_t_derivatives(m, kR, 300.0, CarbonDioxideDerivatives::from_row);
     EXPECT_NEAR(m.a[0], 1497.74, 0.005);
     EXPECT_NEAR(m.b[0], 0.0253802, 5e-8);
     EXPECT_EQ(m.da_dt[0], 0.0);
@@ -89,7 +89,7 @@ TEST(EosParameters, DerivativesRampFromTheQuarticSlopeAt095ToZeroAtTc) {
         Model m = model_with_marker_row();
         const double T = c.Tr * 100.0;
         compute_eos_parameters(m, kR, T);
-        compute_parameter_t_derivatives(m, kR, T, 2);
+        compute_parameter_t_derivatives(m, kR, T, CarbonDioxideDerivatives::from_row);
         EXPECT_NEAR(m.da_dt[0], slope_a * c.ramp * factor_a, 1e-12) << "Tr = " << c.Tr;
         EXPECT_NEAR(m.d2a_dt2[0], 2.0 * 0.05 * c.ramp * kR * kR * std::sqrt(100.0) / 1000.0, 1e-12);
     }
@@ -140,7 +140,7 @@ TEST(MixingRule, QTermIsTheNegatedPartialDerivative) {
     for (auto ids : {std::initializer_list<int>{7, 30}, std::initializer_list<int>{45, 30, 7}}) {
         Model m;
         test::set_up_mixture(m, ids);
-        set_special_pairs(m, 250.0, 2);
+        set_special_pairs(m, 250.0, PairLookup::reevaluate);
         if (m.N == 3) {
             // Give one pair a non-random weight so that D_ji differs from b_j.
             m.nrtl_alpha[0][1] = m.nrtl_alpha[1][0] = 0.3;
@@ -290,7 +290,7 @@ TEST(MixingRule, MixtureDerivativesMatchNumericalDerivatives) {
         auto evaluate = [&](double T, PhaseParameters& ph, PhaseDerivatives& d) {
             // No model pair in these mixtures: a hand-set alpha stands for one
             // (set_special_pairs would take it for a recorded pair).
-            if (c.alpha == 0.0) set_special_pairs(m, T, 2);
+            if (c.alpha == 0.0) set_special_pairs(m, T, PairLookup::reevaluate);
             if (c.alpha != 0.0) {
                 for (int i = 0; i < m.N; ++i) {
                     for (int j = 0; j < m.N; ++j) {
@@ -304,7 +304,7 @@ TEST(MixingRule, MixtureDerivativesMatchNumericalDerivatives) {
                         if (i != j) m.nrtl_alpha[j][i] = c.alpha + 1e-3 * (T - c.T);
             }
             compute_eos_parameters(m, kR, T);
-            compute_parameter_t_derivatives(m, kR, T, 2);
+            compute_parameter_t_derivatives(m, kR, T, CarbonDioxideDerivatives::from_row);
             compute_am_bm(m, c.x, ph);
             compute_am_bm_t_derivatives(m, c.x, ph, d);
         };

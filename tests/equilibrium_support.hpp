@@ -22,9 +22,7 @@ constexpr double kGasConstant = 8.314000129699707;
 struct TpRun {
     int result = 0;
     int err = 0;
-    int flash_mode = 0;
-    int pairs_present = 0;
-    int search = 0;
+    bool k_correction_pairs = false;
     double K[kMaxComponents] = {};
     EquilibriumState st;
 };
@@ -32,13 +30,13 @@ struct TpRun {
 // solve_tp_equilibrium on model m; st starts as `start` so that a test can see
 // which outputs were written.
 inline TpRun run_tp(Model& m, const std::vector<int>& ids, const std::vector<double>& z, double T,
-                    double P, int prop_mode = kAllProperties,
+                    double P, PropertyMode props = PropertyMode::all,
                     const EquilibriumState& start = EquilibriumState{}) {
     TpRun run;
     run.st = start;
     run.result = solve_tp_equilibrium(m, kGasConstant, static_cast<int>(ids.size()), ids.data(),
-                                      z.data(), run.K, P, T, prop_mode, run.flash_mode,
-                                      run.pairs_present, run.search, run.st, run.err);
+                                      z.data(), run.K, P, T, props, run.st,
+                                      run.k_correction_pairs, run.err);
     return run;
 }
 

@@ -379,10 +379,9 @@ TEST(PLZEOT, ReportsThePressureFoundInPa) {
     const int ids[] = {7};
     const double z[] = {1.0};
     double P = 0.0;
-    int pairs_present = 0, err = 0;
+    int err = 0;
     EquilibriumState st;
-    ASSERT_EQ(solve_pressure_at_liquid_fraction(m, kExportR, 1, ids, z, P, 150.0, pairs_present,
-                                                1.0, st, err),
+    ASSERT_EQ(solve_pressure_at_liquid_fraction(m, kExportR, 1, ids, z, P, 150.0, 1.0, st, err),
               0);
     EXPECT_EQ(slot(bubble.res, 1), P * 1000.0);
     EXPECT_EQ(slot(bubble.res, 2), 150.0);
@@ -451,10 +450,10 @@ TEST(PLZEOT, FailedSaturationSolveReportsItsCode) {
         Model m;
         const int ids[] = {7, 45};
         double P = 0.0;
-        int pairs_present = 0, err = 0;
+        int err = 0;
         EquilibriumState st;
-        ASSERT_EQ(solve_pressure_at_liquid_fraction(m, kExportR, 2, ids, c.z.data(), P, c.T,
-                                                    pairs_present, c.L, st, err),
+        ASSERT_EQ(solve_pressure_at_liquid_fraction(m, kExportR, 2, ids, c.z.data(), P, c.T, c.L,
+                                                    st, err),
                   1)
             << c.label;
         EXPECT_EQ(failure_code(err), c.code) << c.label;

@@ -49,10 +49,10 @@ Equilibrium equilibrium_at(Model& m, const std::vector<int>& ids, const std::vec
                            double P, double T) {
     Equilibrium e;
     double K[kMaxComponents];
-    int flash_mode = 0, pairs_present = 0, search = 0;
+    bool k_correction_pairs = false;
     e.result = solve_tp_equilibrium(m, kGasConstant, static_cast<int>(ids.size()), ids.data(),
-                                    z.data(), K, P, T, kAllProperties, flash_mode, pairs_present,
-                                    search, e.st, e.err);
+                                    z.data(), K, P, T, PropertyMode::all, e.st, k_correction_pairs,
+                                    e.err);
     return e;
 }
 
@@ -348,9 +348,9 @@ TEST(CaloricSplit, TargetBelowEverySplitRunsOutOfPasses) {
         EquilibriumState st = e.st;
         const double target = enthalpy ? H_low : feed_entropy(e.st) - 1e3;
         const int r = enthalpy ? split_at_enthalpy(m, kGasConstant, z.data(), K_work, target, P, T,
-                                                   V_A, target - 1.0, V_B, target + 1.0, 2, st)
+                                                   V_A, target - 1.0, V_B, target + 1.0, FlashPass::first, st)
                                : split_at_entropy(m, kGasConstant, z.data(), K_work, target, P, T,
-                                                  V_A, target - 1.0, V_B, target + 1.0, 2, st);
+                                                  V_A, target - 1.0, V_B, target + 1.0, FlashPass::first, st);
         EXPECT_EQ(r, 1);
         EXPECT_EQ(V_A, 0.0);
         EXPECT_LT(V_B, 1e-5);
@@ -417,11 +417,10 @@ TEST_P(TemperatureAtLiquidFraction, BubbleAndDewPointsAgreeWithTheSaturationPres
         EXPECT_GT(st.vap.Vm, st.liq.Vm);
 
         double P_sat = 0.0;
-        int pairs_present = 0;
         EquilibriumState at_T;
         int err_P = 0;
         ASSERT_EQ(solve_pressure_at_liquid_fraction(m, kGasConstant, N, c.ids.data(), c.z.data(),
-                                                    P_sat, T, pairs_present, L, at_T, err_P),
+                                                    P_sat, T, L, at_T, err_P),
                   0);
         EXPECT_NEAR(P_sat, c.P, 5e-6 * c.P);
     }
@@ -523,10 +522,10 @@ TEST(TemperatureAtLiquidFractionEdges, WaterMethanolLiquidIsCorrected) {
     ASSERT_EQ(solve_temperature_at_liquid_fraction(m, kGasConstant, 2, ids.data(), z.data(), P, L,
                                                    T, st, err),
               0);
-    ASSERT_EQ(m.water_methanol_active, 1);
+    ASSERT_TRUE(m.water_methanol_active);
 
     // The same liquid evaluated step by step at T.
-    evaluate_model_at(m, kGasConstant, T, 2);
+    evaluate_model_at(m, kGasConstant, T, PairLookup::reevaluate);
     double h = 0.0;
     ASSERT_EQ(liquid_enthalpy(m, kGasConstant, st.liq.comp, P, T, h, err), 0);
     const double h_plain = h;
@@ -534,7 +533,10 @@ TEST(TemperatureAtLiquidFractionEdges, WaterMethanolLiquidIsCorrected) {
     EXPECT_NE(h, h_plain);
     EXPECT_NEAR(st.liq.h, h, 1e-9 * std::fabs(h));
     double cp = 0.0;
-    ASSERT_EQ(corrected_liquid_heat_capacity(m, kGasConstant, st.liq.comp, P, T, h, 2, cp, err), 0);
+    ASSERT_EQ(corrected_liquid_heat_capacity(m, kGasConstant, st.liq.comp, P, T, h,
+                                             PairLookup::reevaluate,
+                                             ModelAfterHeatCapacity::restored, cp, err),
+              0);
     EXPECT_NEAR(st.liq.cp, cp, 1e-6 * std::fabs(cp));
     EXPECT_EQ(st.liq.c2, st.liq.cp);
 }

@@ -29,13 +29,12 @@ void prepare(Prepared& p, std::vector<int> ids, std::vector<double> z, double T,
              double pair_factor = 0.0) {
     p.ids = std::move(ids);
     p.z = std::move(z);
-    int flag1 = 0, flag2 = 0;
-    set_up_mixture(p.m, static_cast<int>(p.ids.size()), p.ids.data(), p.z.data(), flag1, flag2);
+    set_up_mixture(p.m, static_cast<int>(p.ids.size()), p.ids.data(), p.z.data());
     if (pair_factor != 0.0) {
         p.m.pair_factor[0][1] = pair_factor;
         p.m.pair_factor[1][0] = pair_factor;
     }
-    set_special_pairs(p.m, T, 1);
+    set_special_pairs(p.m, T, PairLookup::look_up);
     compute_eos_parameters(p.m, kGasConstant, T);
 }
 
@@ -118,7 +117,7 @@ TEST(IsothermalFlash, UnitKValuesGiveTheFeedAsOnePhase) {
         EquilibriumState st = marked_state();
         int err = -1;
         ASSERT_EQ(
-            solve_isothermal_flash(p.m, kGasConstant, 300.0, 100.0, p.z.data(), K, 2, st, err), 0);
+            solve_isothermal_flash(p.m, kGasConstant, 300.0, 100.0, p.z.data(), K, FlashPass::first, st, err), 0);
         EXPECT_EQ(st.L, 0.0);
         EXPECT_EQ(st.V, 1.0);
         EXPECT_EQ(st.vap.comp[0], 0.4);
@@ -137,7 +136,7 @@ TEST(IsothermalFlash, UnitKValuesGiveTheFeedAsOnePhase) {
         EquilibriumState st = marked_state();
         int err = -1;
         ASSERT_EQ(
-            solve_isothermal_flash(p.m, kGasConstant, 120.0, 2000.0, p.z.data(), K, 2, st, err), 0);
+            solve_isothermal_flash(p.m, kGasConstant, 120.0, 2000.0, p.z.data(), K, FlashPass::first, st, err), 0);
         EXPECT_EQ(st.L, 1.0);
         EXPECT_EQ(st.V, 0.0);
         EXPECT_EQ(st.liq.comp[0], 0.4);
@@ -156,7 +155,7 @@ TEST(IsothermalFlash, KValueIsCappedAtExpHundred) {
     raoult_start(p, 95.0, 500.0, K);
     EquilibriumState st;
     int err = -1;
-    ASSERT_EQ(solve_isothermal_flash(p.m, kGasConstant, 95.0, 500.0, p.z.data(), K, 2, st, err), 0);
+    ASSERT_EQ(solve_isothermal_flash(p.m, kGasConstant, 95.0, 500.0, p.z.data(), K, FlashPass::first, st, err), 0);
     EXPECT_EQ(K[0], std::exp(100.0));
     EXPECT_GT(st.L, 0.0);
     EXPECT_LT(st.L, 1.0);
@@ -171,7 +170,7 @@ TEST(IsothermalFlash, OneComponentIsDecidedByItsFugacityRatio) {
         EquilibriumState sat;
         int err = 0;
         ASSERT_EQ(
-            saturation_pressure(p.m, kGasConstant, p.z.data(), P_sat, 150.0, 2, 1.0, sat, err), 0);
+            saturation_pressure(p.m, kGasConstant, p.z.data(), P_sat, 150.0, false, 1.0, sat, err), 0);
     }
     struct Side {
         double P;
@@ -183,7 +182,7 @@ TEST(IsothermalFlash, OneComponentIsDecidedByItsFugacityRatio) {
         raoult_start(p, 150.0, s.P, K);
         EquilibriumState st;
         int err = -1;
-        ASSERT_EQ(solve_isothermal_flash(p.m, kGasConstant, 150.0, s.P, p.z.data(), K, 2, st, err),
+        ASSERT_EQ(solve_isothermal_flash(p.m, kGasConstant, 150.0, s.P, p.z.data(), K, FlashPass::first, st, err),
                   0);
         EXPECT_EQ(st.L, s.L);
         EXPECT_EQ(st.V, 1.0 - s.L);
@@ -196,7 +195,7 @@ TEST(IsothermalFlash, OneComponentIsDecidedByItsFugacityRatio) {
         EquilibriumState st;
         int err = -1;
         ASSERT_EQ(
-            solve_isothermal_flash(p.m, kGasConstant, 150.0, P_sat, p.z.data(), K, 1, st, err), 0);
+            solve_isothermal_flash(p.m, kGasConstant, 150.0, P_sat, p.z.data(), K, FlashPass::corrected, st, err), 0);
         EXPECT_EQ(K[0], K0);
         EXPECT_EQ(st.L, K0 > 1.0 ? 0.0 : 1.0);
     }
@@ -212,7 +211,7 @@ TEST(IsothermalFlash, ThreePhaseRegionExhaustsThePassesWithCode58) {
     raoult_start(p, 130.0, 100.0, K);
     EquilibriumState st;
     int err = 0;
-    EXPECT_EQ(solve_isothermal_flash(p.m, kGasConstant, 130.0, 100.0, p.z.data(), K, 2, st, err),
+    EXPECT_EQ(solve_isothermal_flash(p.m, kGasConstant, 130.0, 100.0, p.z.data(), K, FlashPass::first, st, err),
               1);
     EXPECT_EQ(err, 58);
     EXPECT_GE(st.L, 0.0);

@@ -252,7 +252,7 @@ Model special_mixture(std::initializer_list<int> ids, double T) {
     Model m = mixture(ids);
     for (auto& row : m.nrtl_alpha) for (double& v : row) v = 7.0;  // stale values
     fill_pair_factors(m);
-    set_special_pairs(m, T, 1);
+    set_special_pairs(m, T, PairLookup::look_up);
     return m;
 }
 
@@ -289,7 +289,7 @@ TEST(SetSpecialPairs, HeliumHydrogenPairFactorLinearInT) {
         m.pair_energy[0][1] = 55.0;
         m.pair_energy[1][0] = 66.0;
         fill_pair_factors(m);
-        set_special_pairs(m, 20.0, 1);
+        set_special_pairs(m, 20.0, PairLookup::look_up);
         SCOPED_TRACE(testing::Message() << "hydrogen id " << hydrogen);
         EXPECT_DOUBLE_EQ(m.nrtl_alpha[0][1], -0.02325 + 0.0006156 * 20.0);
         EXPECT_DOUBLE_EQ(m.nrtl_alpha[1][0], -0.02325 + 0.0006156 * 20.0);
@@ -332,8 +332,8 @@ TEST(SetSpecialPairs, ThreeEnergyPairsOfOneMixture) {
 TEST(SetSpecialPairs, ReEvaluationDependsOnlyOnTheNewTemperature) {
     for (auto ids : {std::initializer_list<int>{22, 47, 23}, {45, 7, 47}, {29, 1, 3}}) {
         Model moved = special_mixture(ids, 240.0);
-        set_special_pairs(moved, 310.0, 2);
-        set_special_pairs(moved, 280.0, 2);
+        set_special_pairs(moved, 310.0, PairLookup::reevaluate);
+        set_special_pairs(moved, 280.0, PairLookup::reevaluate);
         const Model fresh = special_mixture(ids, 280.0);
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
@@ -395,12 +395,9 @@ TEST(FindKCorrectionPairs, CollectsThePairsInTableOrder) {
         m.N = static_cast<int>(c.ids.size());
         for (int i = 0; i < m.N; ++i) m.ids[i] = c.ids[i];
         m.k_correction_count = 4;
-        int flag1 = 0, flag2 = 0;
-        find_k_correction_pairs(m, flag1, flag2);
+        const bool present = find_k_correction_pairs(m);
         SCOPED_TRACE(testing::Message() << "first id " << c.ids[0] << ", N " << m.N);
-        const int expected_flag = c.codes.empty() ? 2 : 1;
-        EXPECT_EQ(flag1, expected_flag);
-        EXPECT_EQ(flag2, expected_flag);
+        EXPECT_EQ(present, !c.codes.empty());
         ASSERT_EQ(m.k_correction_count, static_cast<int>(c.codes.size()));
         for (std::size_t n = 0; n < c.codes.size(); ++n) {
             EXPECT_EQ(m.k_correction_pairs[n].code, c.codes[n]);
@@ -410,8 +407,7 @@ TEST(FindKCorrectionPairs, CollectsThePairsInTableOrder) {
 
 TEST(FindKCorrectionPairs, StoresTheFourParameters) {
     Model m = mixture({11, 3, 7});
-    int flag1 = 0, flag2 = 0;
-    find_k_correction_pairs(m, flag1, flag2);
+    find_k_correction_pairs(m);
     ASSERT_EQ(m.k_correction_count, 3);
     const KCorrectionPair expected[] = {{703, 0.84, 0.16, 111.0, 0.15},
                                         {1103, 0.45, 0.3, 180.0, 0.04},

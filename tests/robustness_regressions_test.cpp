@@ -62,7 +62,7 @@ TEST(CaloricSplit, RefusesABracketThatDoesNotHoldTheValue) {
                 double V_A = 0.0, V_B = 1.0;
                 EquilibriumState st;
                 EXPECT_EQ(split_at_caloric_value(*m, test::kR, z, K, b.Q, 1000.0, 150.0, V_A, b.Q_A,
-                                                 V_B, b.Q_B, 2, *q, st),
+                                                 V_B, b.Q_B, FlashPass::first, *q, st),
                           1)
                     << "Q = " << b.Q << " with ends " << b.Q_A << ", " << b.Q_B;
             }
@@ -72,7 +72,7 @@ TEST(CaloricSplit, RefusesABracketThatDoesNotHoldTheValue) {
                 double V_A = 0.0, V_B = 1.0;
                 EquilibriumState st;
                 EXPECT_EQ(split_at_caloric_value(*m, test::kR, z, K, 15.0, 1000.0, 150.0, V_A,
-                                                 10.0, V_B, 20.0, 2, *q, st),
+                                                 10.0, V_B, 20.0, FlashPass::first, *q, st),
                           0);
                 EXPECT_EQ(st.V, 0.5);
                 EXPECT_EQ(st.L, 0.5);

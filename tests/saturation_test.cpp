@@ -18,7 +18,6 @@ using test::kGasConstant;
 struct SatRun {
     int result = 0;
     int err = 0;
-    int pairs_present = 0;
     double P = 0.0;  // kPa
     EquilibriumState st;
 };
@@ -28,8 +27,7 @@ SatRun run_sat(Model& m, const std::vector<int>& ids, const std::vector<double>&
     SatRun r;
     r.P = P_in;
     r.result = solve_pressure_at_liquid_fraction(m, kGasConstant, static_cast<int>(ids.size()),
-                                                 ids.data(), z.data(), r.P, T, r.pairs_present, L,
-                                                 r.st, r.err);
+                                                 ids.data(), z.data(), r.P, T, L, r.st, r.err);
     return r;
 }
 

@@ -22,15 +22,15 @@ inline void set_up_mixture(Model& m, std::initializer_list<int> id_list) {
     load_component_constants(m, N, ids.data());
     load_omega_coefficients(m, N, ids.data());
     fill_pair_factors(m);
-    set_special_pairs(m, 300.0, 1);
+    set_special_pairs(m, 300.0, PairLookup::look_up);
 }
 
 // The temperature-dependent model state at T: special pairs, parameters and
 // their derivatives, ideal-gas arrays.
 inline void evaluate_at(Model& m, double T) {
-    set_special_pairs(m, T, 2);
+    set_special_pairs(m, T, PairLookup::reevaluate);
     compute_eos_parameters(m, kR, T);
-    compute_parameter_t_derivatives(m, kR, T, 2);
+    compute_parameter_t_derivatives(m, kR, T, CarbonDioxideDerivatives::from_row);
     ideal_gas_properties(m, T);
 }
 

@@ -21,11 +21,11 @@ using test::kGasConstant;
 double bubble_pressure(const std::vector<int>& ids, const std::vector<double>& z, double T) {
     Model m;
     EquilibriumState st;
-    int pairs = 0, err = 0;
+    int err = 0;
     double P = 0.0;
     const int r =
         solve_pressure_at_liquid_fraction(m, kGasConstant, static_cast<int>(ids.size()), ids.data(),
-                                          z.data(), P, T, pairs, 1.0, st, err);
+                                          z.data(), P, T, 1.0, st, err);
     EXPECT_EQ(r, 0);
     return P;
 }
@@ -115,13 +115,13 @@ TEST(TpEquilibrium, ReducedModesWriteOnlyTheirProperty) {
     const std::vector<double> z = {0.5, 0.5};
     const double T = 150.0, P = 462.5;  // two-phase
     Model m;
-    const test::TpRun full = test::run_tp(m, ids, z, T, P, kAllProperties, marked_properties());
+    const test::TpRun full = test::run_tp(m, ids, z, T, P, PropertyMode::all, marked_properties());
     ASSERT_EQ(full.result, 0);
     ASSERT_GT(full.st.L, 0.0);
     ASSERT_LT(full.st.L, 1.0);
 
-    const test::TpRun h_only = test::run_tp(m, ids, z, T, P, kEnthalpiesOnly, marked_properties());
-    const test::TpRun s_only = test::run_tp(m, ids, z, T, P, kEntropiesOnly, marked_properties());
+    const test::TpRun h_only = test::run_tp(m, ids, z, T, P, PropertyMode::enthalpies_only, marked_properties());
+    const test::TpRun s_only = test::run_tp(m, ids, z, T, P, PropertyMode::entropies_only, marked_properties());
     for (const test::TpRun* r : {&h_only, &s_only}) {
         ASSERT_EQ(r->result, 0);
         EXPECT_EQ(r->st.L, full.st.L);
@@ -143,7 +143,7 @@ TEST(TpEquilibrium, ReducedModesWriteOnlyTheirProperty) {
 
     // A single phase leaves the absent phase's properties as they were.
     const test::TpRun vapour =
-        test::run_tp(m, ids, z, 300.0, 100.0, kAllProperties, marked_properties());
+        test::run_tp(m, ids, z, 300.0, 100.0, PropertyMode::all, marked_properties());
     ASSERT_EQ(vapour.st.V, 1.0);
     EXPECT_EQ(vapour.st.liq.h, -99.0);
     EXPECT_EQ(vapour.st.liq.rho, -99.0);
@@ -161,14 +161,13 @@ struct FirstPass {
 
 void run_first_pass(FirstPass& f, const std::vector<int>& ids, const std::vector<double>& z,
                     double T, double P) {
-    int flag1 = 0, flag2 = 0;
-    set_up_mixture(f.m, static_cast<int>(ids.size()), ids.data(), z.data(), flag1, flag2);
-    set_special_pairs(f.m, T, 1);
+    set_up_mixture(f.m, static_cast<int>(ids.size()), ids.data(), z.data());
+    set_special_pairs(f.m, T, PairLookup::look_up);
     compute_eos_parameters(f.m, kGasConstant, T);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         f.K[i] = ideal_k_value(f.m, ids[i], T, P, static_cast<int>(i));
     }
-    f.result = solve_isothermal_flash(f.m, kGasConstant, T, P, z.data(), f.K, 2, f.st, f.err);
+    f.result = solve_isothermal_flash(f.m, kGasConstant, T, P, z.data(), f.K, FlashPass::first, f.st, f.err);
 }
 
 TEST(TpEquilibrium, CorrectionPairAddsAFinalPassOnlyAfterATwoPhaseFirstPass) {
@@ -196,16 +195,14 @@ TEST(TpEquilibrium, CorrectionPairAddsAFinalPassOnlyAfterATwoPhaseFirstPass) {
         Model m;
         const test::TpRun run = test::run_tp(m, c.ids, z, c.T, c.P);
         ASSERT_EQ(run.result, 0);
-        EXPECT_EQ(run.pairs_present, c.pair ? 1 : 2);
-        EXPECT_EQ(run.flash_mode, c.pair ? 1 : 2);
-        EXPECT_EQ(run.search, 1);
+        EXPECT_EQ(run.k_correction_pairs, c.pair);
         if (c.pair && c.two_phase) {
             // The final pass starts from the first pass's K-values.
             double K[kMaxComponents];
             for (int i = 0; i < 2; ++i) K[i] = first.K[i];
             EquilibriumState second = first.st;
             int err = 0;
-            ASSERT_EQ(solve_isothermal_flash(first.m, kGasConstant, c.T, c.P, z.data(), K, 1,
+            ASSERT_EQ(solve_isothermal_flash(first.m, kGasConstant, c.T, c.P, z.data(), K, FlashPass::corrected,
                                              second, err),
                       0);
             EXPECT_NE(K[0], first.K[0]);

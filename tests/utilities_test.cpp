@@ -128,8 +128,7 @@ TEST(IdealKValueSlope, ScalesWithTheGivenKValue) {
 
 TEST(PairWeightedSum, WithoutListedPairsIsTheSumOfX) {
     Model m = mixture({45, 47, 22});
-    int f1 = 0, f2 = 0;
-    find_k_correction_pairs(m, f1, f2);
+    find_k_correction_pairs(m);
     ASSERT_EQ(m.k_correction_count, 0);
     const double x[] = {0.2, 0.3, 0.1};
     for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(pair_weighted_sum(m, k, 140.0, x), 0.6);
@@ -137,8 +136,7 @@ TEST(PairWeightedSum, WithoutListedPairsIsTheSumOfX) {
 
 TEST(PairWeightedSum, MethaneInNitrogenTakesTheTanhFactor) {
     Model m = mixture({7, 3});
-    int f1 = 0, f2 = 0;
-    find_k_correction_pairs(m, f1, f2);
+    find_k_correction_pairs(m);
     const double x[] = {0.4, 0.6};
     for (double T : {90.0, 111.0, 130.0}) {
         const double f = 0.84 + 0.16 * std::tanh(0.15 * (T - 111.0));
@@ -151,8 +149,7 @@ TEST(PairWeightedSum, MethaneInNitrogenTakesTheTanhFactor) {
 
 TEST(PairWeightedSum, EthaneSumsOneFactorPerListedPartner) {
     Model m = mixture({7, 9, 3});
-    int f1 = 0, f2 = 0;
-    find_k_correction_pairs(m, f1, f2);
+    find_k_correction_pairs(m);
     const double x[] = {0.5, 0.2, 0.3};
     const double T = 150.0;
     const double f907 = 0.92 - 0.05 * std::tanh(0.04 * (T - 155.0));

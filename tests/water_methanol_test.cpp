@@ -43,8 +43,7 @@ TEST(WaterMethanol, CorrectionIsOnOnlyWithBothInTheFeed) {
     };
     for (const Case& c : cases) {
         Model m;
-        int flag1 = 0, flag2 = 0;
-        set_up_mixture(m, static_cast<int>(c.ids.size()), c.ids.data(), c.z.data(), flag1, flag2);
+        set_up_mixture(m, static_cast<int>(c.ids.size()), c.ids.data(), c.z.data());
         EXPECT_EQ(m.water_position, c.water);
         EXPECT_EQ(m.methanol_position, c.methanol);
         EXPECT_EQ(m.water_methanol_active, c.active);
@@ -66,15 +65,14 @@ TEST(WaterMethanol, LiquidEnthalpyIsPureLiquidsPlusExcess) {
     Model ref;
     const int ids[2] = {45, 47};
     const double z[2] = {0.5, 0.5};
-    int flag1 = 0, flag2 = 0;
-    set_up_mixture(ref, 2, ids, z, flag1, flag2);
-    evaluate_model_at(ref, kGasConstant, T, 1);
+    set_up_mixture(ref, 2, ids, z);
+    evaluate_model_at(ref, kGasConstant, T, PairLookup::look_up);
     const double water[2] = {1.0, 0.0};
     const double methanol[2] = {0.0, 1.0};
     int err = 0;
     double P_sat = 0.0;
     EquilibriumState sat;
-    ASSERT_EQ(saturation_pressure(ref, kGasConstant, methanol, P_sat, T, 2, 1.0, sat, err), 0);
+    ASSERT_EQ(saturation_pressure(ref, kGasConstant, methanol, P_sat, T, false, 1.0, sat, err), 0);
     double H_W = 0.0, H_M = 0.0;
     ASSERT_EQ(liquid_enthalpy(ref, kGasConstant, water, P, T, H_W, err), 0);
     ASSERT_EQ(liquid_enthalpy(ref, kGasConstant, methanol, std::fmax(P, P_sat), T, H_M, err), 0);
@@ -111,9 +109,8 @@ TEST(WaterMethanol, FailedLiquidRootBecomesCode300) {
     Model m;
     const int ids[2] = {45, 47};
     const double x[2] = {0.5, 0.5};
-    int flag1 = 0, flag2 = 0;
-    set_up_mixture(m, 2, ids, x, flag1, flag2);
-    evaluate_model_at(m, kGasConstant, 600.0, 1);
+    set_up_mixture(m, 2, ids, x);
+    evaluate_model_at(m, kGasConstant, 600.0, PairLookup::look_up);
     double H = 1234.5;
     int err = 0;
     EXPECT_EQ(correct_water_methanol_enthalpy(m, kGasConstant, x, 10.0, 600.0, H, err), 1);

@@ -19,12 +19,18 @@ const double* packed_pair_table();
 // pair_factor and pair_factor_dt of the mixture in m (after the data-bank copy).
 void fill_pair_factors(Model& m);
 
-// search == 1: looks the seven model pairs up in the mixture and records them;
-// any value: evaluates the recorded pairs at T.
-void set_special_pairs(Model& m, double T, int search);
+// What set_special_pairs does before it evaluates the recorded pairs at T.
+enum class PairLookup {
+    look_up,     // look the seven model pairs up in the mixture and record them
+    reevaluate,  // the pairs are recorded already
+};
 
-// Collects the K-value correction pairs present in the mixture; both flags
-// become 1 (pairs present) or 2 (none).
-void find_k_correction_pairs(Model& m, int& flag1, int& flag2);
+// Evaluates the special pairs of the mixture at T, after looking them up when
+// lookup asks for it.
+void set_special_pairs(Model& m, double T, PairLookup lookup);
+
+// Collects the K-value correction pairs present in the mixture; true when
+// there is one.
+bool find_k_correction_pairs(Model& m);
 
 }  // namespace zeot

@@ -96,8 +96,9 @@ void record_model_pairs(Model& m) {
 
 }  // namespace
 
-void set_special_pairs(Model& m, double T, int search) {
-    if (search == 1) record_model_pairs(m);
+void set_special_pairs(Model& m, double T, PairLookup lookup) {
+    m.evaluated_at.special_pairs = T;
+    if (lookup == PairLookup::look_up) record_model_pairs(m);
 
     const int N = m.N;
     for (int i = 0; i < N; ++i) {
@@ -118,19 +119,18 @@ void set_special_pairs(Model& m, double T, int search) {
     }
 }
 
-void find_k_correction_pairs(Model& m, int& flag1, int& flag2) {
-    flag1 = 2;
-    flag2 = 2;
+bool find_k_correction_pairs(Model& m) {
+    bool present = false;
     m.k_correction_count = 0;
     for (KCorrectionPair& e : m.k_correction_pairs) e = KCorrectionPair{};
     for (const KCorrectionPair& c : kKCorrectionPairs) {
         int p = 0, q = 0;
         if (!find_ordered_pair(m, c.code, p, q)) continue;
-        flag1 = 1;
-        flag2 = 1;
+        present = true;
         m.k_correction_pairs[m.k_correction_count] = c;
         ++m.k_correction_count;
     }
+    return present;
 }
 
 }  // namespace zeot

@@ -42,17 +42,16 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
     // The equilibrium at the estimate gives the start vapour and sets the
     // mixture up for z with its pairs recorded.
     double K_eq[kMaxComponents];
-    int flash_mode = 2;
-    int pairs_present = 2;
-    int search = 1;
-    if (solve_tp_equilibrium(m, R, N, ids, z, K_eq, P, T0, kAllProperties, flash_mode,
-                             pairs_present, search, st, err) == 1) {
+    bool k_correction_pairs = false;
+    if (solve_tp_equilibrium(m, R, N, ids, z, K_eq, P, T0, PropertyMode::all, st,
+                             k_correction_pairs, err) == 1) {
         return 1;
     }
-    search = 2;  // later evaluations of the pairs only re-evaluate them
+    // Later evaluations of the pairs only re-evaluate them.
+    const PairLookup lookup = PairLookup::reevaluate;
 
     IncipientState s;
-    start_incipient_state(N, z, pairs_present, Z_V, Z_L, z, st.vap.comp, s);
+    start_incipient_state(N, z, k_correction_pairs, Z_V, Z_L, z, st.vap.comp, s);
     KValueSet shifted;  // K-values and vapour at T - 0.01 K
     copy_vector(N, st.vap.comp, shifted.y);
 
@@ -99,16 +98,17 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
     // Properties at the temperature found. The last pass ran at T - 0.01 K, so
     // the model is evaluated at T and both roots are solved there again for the
     // reported compositions: volumes and properties belong to T.
-    evaluate_model_at(m, R, Tb, search);
+    evaluate_model_at(m, R, Tb, lookup);
     solve_volume(m, s.Z_V, R, P, Tb, st.vap.comp, st.vap.par, st.vap.Vm);
     solve_volume(m, s.Z_L, R, P, Tb, st.liq.comp, st.liq.par, st.liq.Vm);
     Z_V = s.Z_V;
     Z_L = s.Z_L;
 
     const PropertySelection all{};
-    if (compute_liquid_properties(m, R, P, Tb, all, search, st, err) != 0) return 1;
-    // The corrected heat capacity left the model at T - 0.01 K.
-    if (m.water_methanol_active == 1) evaluate_model_at(m, R, Tb, search);
+    if (compute_liquid_properties(m, R, P, Tb, all, lookup, ModelAfterHeatCapacity::restored, st,
+                                  err) != 0) {
+        return 1;
+    }
     compute_vapour_properties(m, R, P, Tb, all, st);
     if (err == 0 && roots_coincide(Z_V, Z_L)) err = ZEOT_ERR_COINCIDING_ROOTS;
     return 0;

@@ -45,10 +45,10 @@ int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const do
                              std::int32_t& quality, int& err) {
     err = 0;
     st = EquilibriumState{};
-    int pairs_present = 2;
+    bool k_correction_pairs = false;
     bool on_range_end = false;
     double T1 = 0.0;
-    if (bracket_saturation_temperature(m, R, N, ids, z, P, kStage1, T1, st, pairs_present,
+    if (bracket_saturation_temperature(m, R, N, ids, z, P, kStage1, T1, st, k_correction_pairs,
                                        on_range_end, err) == 1) {
         return 1;
     }
@@ -56,7 +56,7 @@ int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const do
     // The last equilibrium left the mixture set up for z with its pairs
     // recorded; stage 2 only evaluates the model at its own temperatures.
     IncipientState s;
-    start_incipient_state(N, z, pairs_present, Z_V, Z_L, z, st.vap.comp, s);
+    start_incipient_state(N, z, k_correction_pairs, Z_V, Z_L, z, st.vap.comp, s);
 
     double T_lo = T1 - kStage2Below;
     double T_hi = T1 + kStage2Above;

@@ -25,10 +25,10 @@ int solve_dew_temperature(Model& m, double R, int N, const int* ids, const doubl
     // A record that no equilibrium writes (the liquid of a feed that stays all
     // vapour) is reported as zeros, never as a leftover of another call.
     st = EquilibriumState{};
-    int pairs_present = 2;
+    bool k_correction_pairs = false;
     bool on_range_end = false;
     double T1 = 0.0;
-    if (bracket_saturation_temperature(m, R, N, ids, z, P, kStage1, T1, st, pairs_present,
+    if (bracket_saturation_temperature(m, R, N, ids, z, P, kStage1, T1, st, k_correction_pairs,
                                        on_range_end, err) == 1) {
         return 1;
     }
@@ -36,7 +36,7 @@ int solve_dew_temperature(Model& m, double R, int N, const int* ids, const doubl
     // The last equilibrium left the mixture set up for z with its pairs
     // recorded; the loop only evaluates the model at T1.
     IncipientState s;
-    start_incipient_state(N, z, pairs_present, Z_V, Z_L, st.liq.comp, z, s);
+    start_incipient_state(N, z, k_correction_pairs, Z_V, Z_L, st.liq.comp, z, s);
     incipient_phase_loop(m, R, IncipientKind::dew, T1, P, kKTolerance, s);
 
     store_incipient_phases(N, IncipientKind::dew, s, st);

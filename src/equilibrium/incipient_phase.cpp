@@ -17,7 +17,7 @@ namespace zeot {
 void evaluate_incipient_model(Model& m, double R, double T) {
     // The pairs were recorded by the set-up of the call; only their values at T
     // are needed here.
-    set_special_pairs(m, T, 2);
+    set_special_pairs(m, T, PairLookup::reevaluate);
     compute_eos_parameters(m, R, T);
 }
 
@@ -47,7 +47,7 @@ double incipient_phase_pass(const Model& m, double R, IncipientKind kind, Liquid
     KValueUpdate u;
     u.cap = LnKCap::unless_within;
     u.ln_k_cap = kIncipientLnKCap;
-    if (s.pairs_present == 1) {
+    if (s.k_correction_pairs) {
         u.correction_test = s.z;
         u.correction_x = s.x_n;
     }
@@ -99,10 +99,10 @@ void store_incipient_phases(int N, IncipientKind kind, const IncipientState& s,
     }
 }
 
-void start_incipient_state(int N, const double* z, int pairs_present, double Z_V, double Z_L,
+void start_incipient_state(int N, const double* z, bool k_correction_pairs, double Z_V, double Z_L,
                            const double* x, const double* y, IncipientState& s) {
     s.z = z;
-    s.pairs_present = pairs_present;
+    s.k_correction_pairs = k_correction_pairs;
     s.Z_V = Z_V;
     s.Z_L = Z_L;
     copy_vector(N, x, s.x);

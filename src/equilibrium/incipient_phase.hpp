@@ -41,7 +41,7 @@ struct KValueSet {
 
 struct IncipientState {
     const double* z = nullptr;  // the caller's composition (K-value correction test z_i < 1)
-    int pairs_present = 2;      // 1: the mixture holds a K-value correction pair
+    bool k_correction_pairs = false;  // the mixture holds a K-value correction pair
     double x[kMaxComponents] = {};    // liquid, not normalised
     double x_n[kMaxComponents] = {};  // x / sum(x)
     KValueSet set;                    // K, K_old, y, y'
@@ -62,7 +62,7 @@ struct IncipientState {
 // The state of a composition iteration that starts after a bracketing
 // equilibrium: the liquid x and the vapour y given (one of them the feed z),
 // the root start values of the call.
-void start_incipient_state(int N, const double* z, int pairs_present, double Z_V, double Z_L,
+void start_incipient_state(int N, const double* z, bool k_correction_pairs, double Z_V, double Z_L,
                            const double* x, const double* y, IncipientState& s);
 
 // The model state a pass needs at T (K): the special pairs evaluated at T (they

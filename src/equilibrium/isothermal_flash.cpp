@@ -67,7 +67,7 @@ bool k_values_converged(int N, const double* K_prev, const double* K) {
 }  // namespace
 
 int solve_isothermal_flash(const Model& m, double R, double T, double P, const double* z,
-                           double* K, int flash_mode, EquilibriumState& st, int& err) {
+                           double* K, FlashPass flash_pass, EquilibriumState& st, int& err) {
     const int N = m.N;
     double* x = st.liq.comp;
     double* y = st.vap.comp;
@@ -140,7 +140,7 @@ int solve_isothermal_flash(const Model& m, double R, double T, double P, const d
                 L = 0.0;
                 copy_vector(N, z, yn);
             }
-        } else if (flash_mode == 1) {
+        } else if (flash_pass == FlashPass::corrected) {
             // Final pass: no root on [0, 1] is a single phase at once.
             finish = f0 >= 0.0 ? Finish::all_vapour : Finish::all_liquid;
             break;
@@ -233,7 +233,7 @@ int solve_isothermal_flash(const Model& m, double R, double T, double P, const d
         u.guard = KUpdateGuard::roots_and_fractions;
         u.cap = LnKCap::above;
         u.ln_k_cap = kLnKCap;
-        if (flash_mode == 1) {
+        if (flash_pass == FlashPass::corrected) {
             u.correction_test = xn;
             u.correction_x = xn;
         }

@@ -8,14 +8,19 @@
 
 namespace zeot {
 
-// Splits feed z at (T, P) starting from the K-values in K (updated in place).
-// flash_mode 1 is the final pass (K-value correction exponent, immediate
-// single-phase decision). Fills st.L, st.V, the compositions, volumes and
+// The two passes of the flash of a mixture with a K-value correction pair.
+enum class FlashPass {
+    first,      // no correction; a feed with no root of the split bisects trial splits
+    corrected,  // the K-value correction exponent; no root of the split is one phase at once
+};
+
+// Splits feed z at (T, P) starting from the K-values in K (updated in place),
+// in the pass given. Fills st.L, st.V, the compositions, volumes and
 // mixture parameters of the phases found; a single phase gets the feed
 // composition and leaves the other record as it was. Returns 0 (also for a
 // single phase; err then holds the code of the last root solve, 0, 220 or 57)
 // or 1 with err 58 when 100 passes do not settle the K-values.
 int solve_isothermal_flash(const Model& m, double R, double T, double P, const double* z, double* K,
-                           int flash_mode, EquilibriumState& st, int& err);
+                           FlashPass pass, EquilibriumState& st, int& err);
 
 }  // namespace zeot

@@ -10,19 +10,21 @@
 
 namespace zeot {
 
-void set_up_mixture(Model& m, int N, const int* ids, const double* z, int& flag1, int& flag2) {
+MixtureSetup set_up_mixture(Model& m, int N, const int* ids, const double* z) {
     load_component_constants(m, N, ids);
     load_omega_coefficients(m, N, ids);
     fill_pair_factors(m);
-    find_k_correction_pairs(m, flag1, flag2);
+    MixtureSetup setup;
+    setup.k_correction_pairs = find_k_correction_pairs(m);
     find_water_methanol(m, z);
+    return setup;
 }
 
-void evaluate_model_at(Model& m, double R, double T, int search) {
-    set_special_pairs(m, T, search);
+void evaluate_model_at(Model& m, double R, double T, PairLookup lookup) {
+    set_special_pairs(m, T, lookup);
     compute_eos_parameters(m, R, T);
     ideal_gas_properties(m, T);
-    compute_parameter_t_derivatives(m, R, T, 2);
+    compute_parameter_t_derivatives(m, R, T, CarbonDioxideDerivatives::from_row);
 }
 
 }  // namespace zeot

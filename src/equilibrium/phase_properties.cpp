@@ -19,7 +19,8 @@ double molar_mass(const Model& m, const double* x) {
 }  // namespace
 
 int compute_liquid_properties(Model& m, double R, double P, double T, PropertySelection sel,
-                              int search, EquilibriumState& st, int& err) {
+                              PairLookup lookup, ModelAfterHeatCapacity after,
+                              EquilibriumState& st, int& err) {
     PhaseRecord& r = st.liq;
     const double* x = r.comp;
     const int N = m.N;
@@ -38,11 +39,12 @@ int compute_liquid_properties(Model& m, double R, double P, double T, PropertySe
         r.M = molar_mass(m, x);
         r.rho = r.M / r.Vm;
     }
-    if (m.water_methanol_active == 1) {
+    if (m.water_methanol_active) {
         if (sel.h && correct_water_methanol_enthalpy(m, R, x, P, T, r.h, err) == 1) {
             return kLiquidEnthalpyFailed;
         }
-        if (sel.cp && corrected_liquid_heat_capacity(m, R, x, P, T, r.h, search, r.cp, err) == 1) {
+        if (sel.cp &&
+            corrected_liquid_heat_capacity(m, R, x, P, T, r.h, lookup, after, r.cp, err) == 1) {
             return kLiquidHeatCapacityFailed;
         }
     }
@@ -56,7 +58,7 @@ void compute_vapour_properties(Model& m, double R, double P, double T, PropertyS
     const double* y = r.comp;
     const int N = m.N;
     if (special_component_z(m, R, P, T, y, r.Vm, r.par) == 0) {
-        compute_parameter_t_derivatives(m, R, T, 1);
+        compute_parameter_t_derivatives(m, R, T, CarbonDioxideDerivatives::keep_vapour_fit);
     }
     PhaseDerivatives d;
     compute_am_bm_t_derivatives(m, y, r.par, d);

@@ -2,6 +2,8 @@
 // for the properties a solver asks for.
 #pragma once
 
+#include "databank/pairs.hpp"
+#include "equilibrium/equilibrium.hpp"
 #include "model/model.hpp"
 #include "model/phase.hpp"
 
@@ -24,11 +26,13 @@ constexpr int kLiquidHeatCapacityFailed = 2;   // corrected heat capacity (err 3
 // volume and mixture parameters; needs the model state at T with the ideal-gas
 // arrays and the parameter derivatives. With the water-methanol correction
 // active, a selected h is corrected, and a selected Cp becomes the backward
-// difference of corrected enthalpies (taking st.liq.h as the value at T):
-// the model state is then that of T - 0.01 K (search is handed to the special
-// pairs there). c2 = Cp. Returns 0, or one of the outcomes above.
+// difference of corrected enthalpies (taking st.liq.h as the value at T),
+// which evaluates the model at T - 0.01 K (lookup is handed to the special
+// pairs there) and leaves it as after asks. c2 = Cp. Returns 0, or one of the
+// outcomes above.
 int compute_liquid_properties(Model& m, double R, double P, double T, PropertySelection sel,
-                              int search, EquilibriumState& st, int& err);
+                              PairLookup lookup, ModelAfterHeatCapacity after,
+                              EquilibriumState& st, int& err);
 
 // The same for the vapour, with the carbon-dioxide vapour fit (which solves the
 // vapour root again); c2 = Cv.

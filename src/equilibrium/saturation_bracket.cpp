@@ -10,18 +10,16 @@ namespace zeot {
 
 int bracket_saturation_temperature(Model& m, double R, int N, const int* ids, const double* z,
                                    double P, const SaturationBracket& b, double& T,
-                                   EquilibriumState& st, int& pairs_present, bool& on_range_end,
-                                   int& err) {
+                                   EquilibriumState& st, bool& k_correction_pairs,
+                                   bool& on_range_end, int& err) {
     double K[kMaxComponents];
-    int flash_mode = 2;
-    int search = 1;
     double T_lo = b.T_lo;
     double T_hi = b.T_hi;
     T = 0.5 * (T_hi + T_lo);
     for (int step = 0; step < b.max_steps; ++step) {
         T = (T_hi + T_lo) / 2.0;
-        if (solve_tp_equilibrium(m, R, N, ids, z, K, P, T, kAllProperties, flash_mode,
-                                 pairs_present, search, st, err) == 1) {
+        if (solve_tp_equilibrium(m, R, N, ids, z, K, P, T, PropertyMode::all, st,
+                                 k_correction_pairs, err) == 1) {
             return 1;
         }
         // Above a bubble point some vapour has formed; above a dew point the

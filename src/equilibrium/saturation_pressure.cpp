@@ -22,8 +22,8 @@ constexpr double kSumTolerance = 1e-6;
 
 }  // namespace
 
-int saturation_pressure(Model& m, double R, const double* z, double& P, double T, int pairs_present,
-                        double F, EquilibriumState& st, int& err) {
+int saturation_pressure(Model& m, double R, const double* z, double& P, double T,
+                        bool k_correction_pairs, double F, EquilibriumState& st, int& err) {
     const int N = m.N;
     const bool dew = (F == 0.0);
     double* x = st.liq.comp;
@@ -58,7 +58,7 @@ int saturation_pressure(Model& m, double R, const double* z, double& P, double T
 
     KValueUpdate k_update;
     k_update.guard = KUpdateGuard::roots_and_fractions;
-    if (pairs_present == 1) {
+    if (k_correction_pairs) {
         k_update.correction_test = x_work;
         k_update.correction_x = x_work;
     }

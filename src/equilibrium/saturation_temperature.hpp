@@ -74,14 +74,14 @@ struct SaturationBracket {
 };
 
 // Runs the bisection for feed z at P (kPa). T receives the last temperature
-// evaluated, st and err what the last equilibrium left, pairs_present the
-// K-value correction flag of the mixture, on_range_end whether one end of the
+// evaluated, st and err what the last equilibrium left, k_correction_pairs
+// whether the mixture holds a K-value correction pair, on_range_end whether one end of the
 // range never moved (the saturation point lies beyond it). The mixture is left
 // set up for z with its special pairs recorded. Returns 1 when an
 // equilibrium fails.
 int bracket_saturation_temperature(Model& m, double R, int N, const int* ids, const double* z,
                                    double P, const SaturationBracket& b, double& T,
-                                   EquilibriumState& st, int& pairs_present, bool& on_range_end,
+                                   EquilibriumState& st, bool& k_correction_pairs, bool& on_range_end,
                                    int& err);
 
 // trunc(100 max_i |d_i / lnf_L_i|) as an int32, the quality figure of a bubble

@@ -42,7 +42,7 @@ void find_water_methanol(Model& m, const double* z) {
     m.methanol_position = find_component(kMethanolId, m.ids, m.N);
     const int w = m.water_position;
     const int k = m.methanol_position;
-    m.water_methanol_active = (w >= 0 && k >= 0 && z[w] != 0.0 && z[k] != 0.0) ? 1 : 0;
+    m.water_methanol_active = (w >= 0 && k >= 0 && z[w] != 0.0 && z[k] != 0.0);
 }
 
 double water_methanol_excess_enthalpy(double x_M, double T) {
@@ -112,7 +112,7 @@ int correct_water_methanol_enthalpy(Model& m, double R, const double* x, double 
     } else {
         EquilibriumState scratch;
         // Coinciding roots (code 90) are accepted; the next root solve clears err.
-        if (saturation_pressure(m, R, w, P_ref, T, 2, 1.0, scratch, err) == 1) {
+        if (saturation_pressure(m, R, w, P_ref, T, false, 1.0, scratch, err) == 1) {
             err = ZEOT_ERR_WATER_METHANOL;
             return 1;
         }
@@ -130,14 +130,16 @@ int correct_water_methanol_enthalpy(Model& m, double R, const double* x, double 
 }
 
 int corrected_liquid_heat_capacity(Model& m, double R, const double* x, double P, double T,
-                                   double h_L, int search, double& cp_L, int& err) {
+                                   double h_L, PairLookup lookup, ModelAfterHeatCapacity after,
+                                   double& cp_L, int& err) {
     const double T_back = T - kHeatCapacityStep;
-    evaluate_model_at(m, R, T_back, search);
+    evaluate_model_at(m, R, T_back, lookup);
     double h_back = 0.0;
-    if (liquid_enthalpy(m, R, x, P, T_back, h_back, err) == 1) return 1;
-    if (correct_water_methanol_enthalpy(m, R, x, P, T_back, h_back, err) == 1) return 1;
-    cp_L = (h_L - h_back) / kHeatCapacityStep;
-    return 0;
+    int r = liquid_enthalpy(m, R, x, P, T_back, h_back, err);
+    if (r == 0) r = correct_water_methanol_enthalpy(m, R, x, P, T_back, h_back, err);
+    if (r == 0) cp_L = (h_L - h_back) / kHeatCapacityStep;
+    if (after == ModelAfterHeatCapacity::restored) evaluate_model_at(m, R, T, lookup);
+    return r;
 }
 
 }  // namespace zeot

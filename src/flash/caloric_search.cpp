@@ -18,9 +18,9 @@
 
 namespace zeot {
 
-const CaloricQuantity kEnthalpyQuantity{true, kEnthalpiesOnly, ZEOT_ERR_ENTHALPY_RANGE,
+const CaloricQuantity kEnthalpyQuantity{true, PropertyMode::enthalpies_only, ZEOT_ERR_ENTHALPY_RANGE,
                                         ZEOT_ERR_ENTHALPY_SEARCH, ZEOT_ERR_ENTHALPY_SPLIT};
-const CaloricQuantity kEntropyQuantity{false, kEntropiesOnly, ZEOT_ERR_ENTROPY_RANGE,
+const CaloricQuantity kEntropyQuantity{false, PropertyMode::entropies_only, ZEOT_ERR_ENTROPY_RANGE,
                                        ZEOT_ERR_ENTROPY_SEARCH, ZEOT_ERR_ENTROPY_SPLIT};
 
 namespace {
@@ -54,7 +54,7 @@ double& value_of(const CaloricQuantity& q, PhaseRecord& r) { return q.enthalpy ?
 double vapour_value(Model& m, const CaloricQuantity& q, double R, double P, double T,
                     PhaseRecord& vap) {
     if (special_component_z(m, R, P, T, vap.comp, vap.Vm, vap.par) == 0) {
-        compute_parameter_t_derivatives(m, R, T, 1);
+        compute_parameter_t_derivatives(m, R, T, CarbonDioxideDerivatives::keep_vapour_fit);
     }
     return phase_value(m, q, R, P, T, vap.comp, vap);
 }
@@ -74,7 +74,7 @@ bool met_by_search_tolerance(double residual, double Q) {
 
 int split_at_caloric_value(Model& m, double R, const double* z, double* K, double Q, double P,
                            double T, double& V_A, double Q_A, double& V_B, double Q_B,
-                           int flash_mode, const CaloricQuantity& q, EquilibriumState& st) {
+                           FlashPass flash_pass, const CaloricQuantity& q, EquilibriumState& st) {
     const int N = m.N;
     double* x = st.liq.comp;
     double* y = st.vap.comp;
@@ -100,7 +100,7 @@ int split_at_caloric_value(Model& m, double R, const double* z, double* K, doubl
         copy_vector(N, z, x);
         double Z = 1e-6;
         st.liq.Vm = solve_z(m, Z, R, P, T, x, st.liq.par, root_err);
-        compute_parameter_t_derivatives(m, R, T, 2);
+        compute_parameter_t_derivatives(m, R, T, CarbonDioxideDerivatives::from_row);
         value_of(q, st.liq) = phase_value(m, q, R, P, T, x, st.liq);
         copy_vector(N, z, y);
         Z = 1.0;
@@ -111,7 +111,7 @@ int split_at_caloric_value(Model& m, double R, const double* z, double* K, doubl
 
     KValueUpdate k_update;
     k_update.guard = q.enthalpy ? KUpdateGuard::fractions_present : KUpdateGuard::every_component;
-    if (flash_mode == 1) {
+    if (flash_pass == FlashPass::corrected) {
         k_update.correction_test = x;
         k_update.correction_x = x;
     }
@@ -139,9 +139,9 @@ int split_at_caloric_value(Model& m, double R, const double* z, double* K, doubl
         update_k_values(m, R, T, P, k_update, KUpdatePhase{x, st.liq.Vm, &st.liq.par},
                         KUpdatePhase{y, st.vap.Vm, &st.vap.par}, K, nullptr, nullptr);
 
-        compute_parameter_t_derivatives(m, R, T, 2);
+        compute_parameter_t_derivatives(m, R, T, CarbonDioxideDerivatives::from_row);
         value_of(q, st.liq) = phase_value(m, q, R, P, T, x, st.liq);
-        if (q.enthalpy && m.water_methanol_active == 1) {
+        if (q.enthalpy && m.water_methanol_active) {
             // On failure the plain equation-of-state enthalpy stays.
             int correction_err = 0;
             correct_water_methanol_enthalpy(m, R, x, P, T, st.liq.h, correction_err);
@@ -169,9 +169,9 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
                                        int& err, int* evaluations) {
     err = 0;
     double K[kMaxComponents] = {};
-    int search = 1;
-    int flash_mode = 2;
-    int pairs_present = 2;
+    // The pairs are looked up by the first equilibrium of the search.
+    PairLookup lookup = PairLookup::look_up;
+    bool k_correction_pairs = false;
 
     RootSearch rs;
     rs.A0 = kTLow;
@@ -208,14 +208,14 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
         }
         if (rs.state == kRootStart) break;  // the search has no further estimate
 
-        const int r = solve_tp_equilibrium(m, R, N, ids, z, K, P, T, q.prop_mode, flash_mode,
-                                           pairs_present, search, st, err);
+        const int r = solve_tp_equilibrium(m, R, N, ids, z, K, P, T, q.props, st,
+                                           k_correction_pairs, err);
         ++count;
         if (r == 1) {
             if (evaluations != nullptr) *evaluations = count;
             return 1;
         }
-        search = 2;
+        lookup = PairLookup::reevaluate;
         Q_mix = feed_value(q, st);
         rs.FON = Q - Q_mix;
         rel = std::fabs(Q) > kTolerance ? std::fabs(rs.FON / Q) : std::fabs(rs.FON);
@@ -230,8 +230,9 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
 
     // The bracket closed on a jump of q(T): split at this temperature.
     if (rel > kTolerance && V_A != V_B) {
-        if (split_at_caloric_value(m, R, z, K, Q, P, T, V_A, Q_A, V_B, Q_B, flash_mode, q, st) ==
-            1) {
+        // The split updates the K-values as the last equilibrium's final pass did.
+        const FlashPass pass = k_correction_pairs ? FlashPass::corrected : FlashPass::first;
+        if (split_at_caloric_value(m, R, z, K, Q, P, T, V_A, Q_A, V_B, Q_B, pass, q, st) == 1) {
             err = q.err_split;
             return 1;
         }
@@ -239,7 +240,7 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
 
     // The remaining properties of the phases present; the searched one stays.
     compute_eos_parameters(m, R, T);
-    compute_parameter_t_derivatives(m, R, T, 2);
+    compute_parameter_t_derivatives(m, R, T, CarbonDioxideDerivatives::from_row);
     PropertySelection sel;
     if (q.enthalpy) {
         sel.h = false;
@@ -249,9 +250,11 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
     if (st.V < 1.0) {
         // With water and methanol the liquid enthalpy of the enthalpy search is
         // already corrected; the entropy flash corrects the one computed here.
-        if (compute_liquid_properties(m, R, P, T, sel, search, st, err) != 0) return 1;
-        // A corrected liquid heat capacity left the model at T - 0.01 K.
-        if (m.water_methanol_active == 1 && st.V > 0.0) evaluate_model_at(m, R, T, search);
+        // The vapour's properties need the model at T; with no vapour, the
+        // model stays where a corrected liquid heat capacity leaves it.
+        const ModelAfterHeatCapacity after = st.V > 0.0 ? ModelAfterHeatCapacity::restored
+                                                        : ModelAfterHeatCapacity::at_backward_step;
+        if (compute_liquid_properties(m, R, P, T, sel, lookup, after, st, err) != 0) return 1;
     }
     if (st.V > 0.0) compute_vapour_properties(m, R, P, T, sel, st);
     return 0;

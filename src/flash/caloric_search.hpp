@@ -4,6 +4,8 @@
 // CaloricQuantity. The solvers of flash_solvers.hpp are thin wrappers.
 #pragma once
 
+#include "equilibrium/equilibrium.hpp"
+#include "equilibrium/isothermal_flash.hpp"
 #include "model/model.hpp"
 #include "model/phase.hpp"
 
@@ -12,7 +14,7 @@ namespace zeot {
 // How the enthalpy and the entropy flash differ.
 struct CaloricQuantity {
     bool enthalpy;           // true: molar enthalpy h, false: molar entropy s
-    int prop_mode;           // property selector of the equilibria of the search
+    PropertyMode props;      // the properties the equilibria of the search evaluate
     int err_no_sign_change;  // the value lies outside the range of the interval
     int err_evaluations;     // 60 equilibria without convergence
     int err_split;           // the split at fixed T did not meet the value
@@ -32,6 +34,6 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
 // passes without, or at once when Q does not lie between Q_A and Q_B.
 int split_at_caloric_value(Model& m, double R, const double* z, double* K, double Q, double P,
                            double T, double& V_A, double Q_A, double& V_B, double Q_B,
-                           int flash_mode, const CaloricQuantity& q, EquilibriumState& st);
+                           FlashPass pass, const CaloricQuantity& q, EquilibriumState& st);
 
 }  // namespace zeot

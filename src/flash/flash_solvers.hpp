@@ -10,6 +10,8 @@
 // last volume-root solve (220, 57) or, at a saturation point, 90.
 #pragma once
 
+#include "equilibrium/incipient_phase.hpp"
+#include "equilibrium/isothermal_flash.hpp"
 #include "model/model.hpp"
 #include "model/phase.hpp"
 
@@ -19,13 +21,12 @@ namespace zeot {
 
 // Bubble (L != 0) or dew (L == 0) pressure of feed z at T (K) with the
 // properties of both phases, incipient one included. P out in kPa; st.L = L,
-// st.V = 1 - L. pairs_present receives the K-value correction flag of the
-// mixture. Returns 0 (err may hold 90: coinciding roots) or 1 on failure: err
+// st.V = 1 - L. Returns 0 (err may hold 90: coinciding roots) or 1 on failure: err
 // 66, a root code (220, 57), 300 (water-methanol correction), or 0 when the
 // K-values did not settle at a pressure.
 int solve_pressure_at_liquid_fraction(Model& m, double R, int N, const int* ids, const double* z,
-                                      double& P, double T, int& pairs_present, double L,
-                                      EquilibriumState& st, int& err);
+                                      double& P, double T, double L, EquilibriumState& st,
+                                      int& err);
 
 // ---- saturation temperature at given pressure and liquid fraction ----
 
@@ -44,19 +45,19 @@ int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* i
                                          EquilibriumState& st, int& err);
 
 // Regula falsi on T around successive substitution on the K-values at fixed
-// T, from the start T and K (both updated in place). saturation_kind 1 is a
-// dew point (the vapour is the feed, the liquid incipient), 2 a bubble point.
+// T, from the start T and K (both updated in place), at a dew point (the
+// vapour is the feed, the liquid incipient) or a bubble point.
 // Converges when |1 - sum of the incipient phase| <= tol1; the K-values at
 // one T settle to max(min(0.1 |S|, tol2), tol1); dT_search caps the fixed
-// steps that look for a change of sign. flash_mode 1 applies the K-value
-// correction exponent. On success st.L is 0 (dew) or 1 (bubble), st.V = 1 -
+// steps that look for a change of sign. The corrected pass applies the
+// K-value correction exponent. On success st.L is 0 (dew) or 1 (bubble), st.V = 1 -
 // st.L, and st holds the compositions (incipient phase not normalised), the
 // volumes and the mixture parameters; result 0, err 90 when the two roots
 // coincide within 0.5 %. Result 1 with err 65 on failure. Needs the mixture set
 // up; evaluates the model state at every T it tries.
 int refine_saturation_temperature(Model& m, double R, const double* z, double* K, double P,
-                                  double& T, int saturation_kind, double tol1, double dT_search,
-                                  double tol2, int flash_mode, EquilibriumState& st, int& err);
+                                  double& T, IncipientKind kind, double tol1, double dT_search,
+                                  double tol2, FlashPass pass, EquilibriumState& st, int& err);
 
 // ---- temperature at given pressure and enthalpy or entropy ----
 
@@ -88,12 +89,12 @@ int solve_temperature_at_entropy(Model& m, double R, int N, const int* ids, cons
 // Needs the mixture set up and the ideal-gas arrays evaluated. Returns 0 when
 // the split met H (or closed its V bracket), 1 when 20 passes did not.
 int split_at_enthalpy(Model& m, double R, const double* z, double* K, double H, double P,
-                      double T, double& V_A, double H_A, double& V_B, double H_B, int flash_mode,
+                      double T, double& V_A, double H_A, double& V_B, double H_B, FlashPass pass,
                       EquilibriumState& st);
 
 // The entropy twin of split_at_enthalpy, with s of both phases.
 int split_at_entropy(Model& m, double R, const double* z, double* K, double S, double P, double T,
-                     double& V_A, double S_A, double& V_B, double S_B, int flash_mode,
+                     double& V_A, double S_A, double& V_B, double S_B, FlashPass pass,
                      EquilibriumState& st);
 
 }  // namespace zeot

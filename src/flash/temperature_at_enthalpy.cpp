@@ -14,9 +14,9 @@ int solve_temperature_at_enthalpy(Model& m, double R, int N, const int* ids, con
 }
 
 int split_at_enthalpy(Model& m, double R, const double* z, double* K, double H, double P,
-                      double T, double& V_A, double H_A, double& V_B, double H_B, int flash_mode,
+                      double T, double& V_A, double H_A, double& V_B, double H_B, FlashPass pass,
                       EquilibriumState& st) {
-    return split_at_caloric_value(m, R, z, K, H, P, T, V_A, H_A, V_B, H_B, flash_mode,
+    return split_at_caloric_value(m, R, z, K, H, P, T, V_A, H_A, V_B, H_B, pass,
                                   kEnthalpyQuantity, st);
 }
 

@@ -14,9 +14,9 @@ int solve_temperature_at_entropy(Model& m, double R, int N, const int* ids, cons
 }
 
 int split_at_entropy(Model& m, double R, const double* z, double* K, double S, double P, double T,
-                     double& V_A, double S_A, double& V_B, double S_B, int flash_mode,
+                     double& V_A, double S_A, double& V_B, double S_B, FlashPass pass,
                      EquilibriumState& st) {
-    return split_at_caloric_value(m, R, z, K, S, P, T, V_A, S_A, V_B, S_B, flash_mode,
+    return split_at_caloric_value(m, R, z, K, S, P, T, V_A, S_A, V_B, S_B, pass,
                                   kEntropyQuantity, st);
 }
 

@@ -20,9 +20,6 @@ namespace zeot {
 
 namespace {
 
-constexpr int kDewPoint = 1;
-constexpr int kBubblePoint = 2;
-
 // Lowest temperature of the scan and the estimate, and the upper one.
 constexpr double kTLow = 273.15 - 260.0;
 static_assert(kTLow == 13.149999999999977, "lower temperature as the model holds it");
@@ -115,11 +112,11 @@ int ideal_saturation_estimate(const Model& m, int N, const int* ids, const doubl
 }  // namespace
 
 int refine_saturation_temperature(Model& m, double R, const double* z, double* K, double P,
-                                  double& T, int saturation_kind, double tol1, double dT_search,
-                                  double tol2, int flash_mode, EquilibriumState& st, int& err) {
+                                  double& T, IncipientKind kind, double tol1, double dT_search,
+                                  double tol2, FlashPass pass, EquilibriumState& st, int& err) {
     const int N = m.N;
-    const bool dew = (saturation_kind == kDewPoint);
-    const int search = 2;  // the pairs are known: only re-evaluate them
+    const bool dew = (kind == IncipientKind::dew);
+    const PairLookup lookup = PairLookup::reevaluate;  // the pairs are known
     double* x = st.liq.comp;
     double* y = st.vap.comp;
     PhaseParameters& liq = st.liq.par;
@@ -152,7 +149,7 @@ int refine_saturation_temperature(Model& m, double R, const double* z, double* K
     KValueUpdate k_update;
     k_update.guard = KUpdateGuard::roots_and_fractions;
     k_update.damped = true;
-    if (flash_mode == 1) {
+    if (pass == FlashPass::corrected) {
         k_update.correction_test = xn;
         k_update.correction_x = xn;
     }
@@ -160,7 +157,7 @@ int refine_saturation_temperature(Model& m, double R, const double* z, double* K
     double Z_L = 1e-6;
     double Z_V = 1.0;
     for (int outer = 1; outer <= kMaxOuterPasses; ++outer) {
-        set_special_pairs(m, T, search);
+        set_special_pairs(m, T, lookup);
         compute_eos_parameters(m, R, T);
 
         // The phase of feed composition.
@@ -302,22 +299,20 @@ int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* i
                                          const double* z, double P, double& L, double& T,
                                          EquilibriumState& st, int& err) {
     err = 0;
-    int flash_mode = 2;
-    int pairs_present = 2;
-    set_up_mixture(m, N, ids, z, flash_mode, pairs_present);
+    const bool k_correction_pairs = set_up_mixture(m, N, ids, z).k_correction_pairs;
 
     if (N == 1 && P >= m.Pc[0]) {
         err = ZEOT_ERR_CRITICAL_PRESSURE;
         return 1;
     }
 
-    int search = 1;
+    PairLookup lookup = PairLookup::look_up;
     double dT_search = kLargestRefineStep;
     double T_low_b = kScanLow;
     double T_high_b = kScanHigh;
 
     const bool dew = (L == 0.0);
-    const int saturation_kind = dew ? kDewPoint : kBubblePoint;
+    const IncipientKind kind = dew ? IncipientKind::dew : IncipientKind::bubble;
     // The window of vapour fractions next to the saturation point, ends excluded.
     const double window_low = dew ? 0.8 : 0.0;
     const double window_high = dew ? 1.0 : 0.2;
@@ -337,23 +332,19 @@ int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* i
         bool upper_side = false;
         bool reached = false;
         for (int pass = 1; pass <= kMaxScanPasses && !reached; ++pass) {
-            set_special_pairs(m, T, search);
-            search = 2;
+            set_special_pairs(m, T, lookup);
+            lookup = PairLookup::reevaluate;
             compute_eos_parameters(m, R, T);
             for (int i = 0; i < N; ++i) K[i] = ideal_k_value(m, ids[i], T, P, i);
             copy_vector(N, K, K_saved);
 
-            if (pairs_present == 1) flash_mode = 2;
-            const int r = solve_isothermal_flash(m, R, T, P, z, K, flash_mode, st, err);
+            const int r = solve_isothermal_flash(m, R, T, P, z, K, FlashPass::first, st, err);
             L = st.L;
             if (r == 1) return 1;
-            if (pairs_present != 2) {
-                flash_mode = 1;
-                if (st.L != 0.0 && st.L != 1.0) {
-                    const int r2 = solve_isothermal_flash(m, R, T, P, z, K, flash_mode, st, err);
-                    L = st.L;
-                    if (r2 == 1) return 1;
-                }
+            if (k_correction_pairs && st.L != 0.0 && st.L != 1.0) {
+                const int r2 = solve_isothermal_flash(m, R, T, P, z, K, FlashPass::corrected, st, err);
+                L = st.L;
+                if (r2 == 1) return 1;
             }
             const double V = st.V;
 
@@ -409,8 +400,10 @@ int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* i
         }
     }
 
-    if (refine_saturation_temperature(m, R, z, K, P, T, saturation_kind, kSumTolerance, dT_search,
-                                      kKTolerance, flash_mode, st, err) == 1) {
+    // The refinement updates the K-values as the final flash pass does.
+    const FlashPass pass = k_correction_pairs ? FlashPass::corrected : FlashPass::first;
+    if (refine_saturation_temperature(m, R, z, K, P, T, kind, kSumTolerance, dT_search,
+                                      kKTolerance, pass, st, err) == 1) {
         err = ZEOT_ERR_SATURATION_REFINE;
         return 1;
     }
@@ -418,16 +411,15 @@ int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* i
 
     // Both phases at the saturation temperature, the incipient one included.
     ideal_gas_properties(m, T);
-    compute_parameter_t_derivatives(m, R, T, 2);
+    compute_parameter_t_derivatives(m, R, T, CarbonDioxideDerivatives::from_row);
     const PropertySelection all;
-    const int liquid = compute_liquid_properties(m, R, P, T, all, search, st, err);
+    const int liquid = compute_liquid_properties(m, R, P, T, all, lookup,
+                                                 ModelAfterHeatCapacity::restored, st, err);
     if (liquid == kLiquidEnthalpyFailed) return 1;
     if (liquid == kLiquidHeatCapacityFailed) {
         err = ZEOT_ERR_CRITICAL_PRESSURE;
         return 1;
     }
-    // A corrected liquid heat capacity left the model at T - 0.01 K.
-    if (m.water_methanol_active == 1) evaluate_model_at(m, R, T, search);
     compute_vapour_properties(m, R, P, T, all, st);
     return 0;
 }

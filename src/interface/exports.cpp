@@ -15,19 +15,16 @@ namespace {
 int solve_htzeot(Model& m, ExportWork& /*work*/, const ExportArgs& /*args*/, ExportCall& call,
                  int& err) {
     double K[kMaxComponents];
-    int flash_mode = 0;
-    int pairs_present = 0;
-    int search = 0;
+    bool k_correction_pairs = false;
     return solve_tp_equilibrium(m, call.R, call.N, call.ids, call.z, K, call.P, call.T,
-                                kAllProperties, flash_mode, pairs_present, search, call.st, err);
+                                PropertyMode::all, call.st, k_correction_pairs, err);
 }
 
 // Bubble (L != 0) or dew (L == 0) pressure at the given T.
 int solve_plzeot(Model& m, ExportWork& /*work*/, const ExportArgs& args, ExportCall& call,
                  int& err) {
-    int pairs_present = 0;
     return solve_pressure_at_liquid_fraction(m, call.R, call.N, call.ids, call.z, call.P, call.T,
-                                             pairs_present, *args.L_in, call.st, err);
+                                             *args.L_in, call.st, err);
 }
 
 // Temperature at the given P and molar enthalpy.

@@ -14,9 +14,13 @@ namespace zeot {
 // nrtl_weight at T. Needs the set-up and the special pairs at T.
 void compute_eos_parameters(Model& m, double R, double T);
 
+// Where the parameter derivatives of carbon dioxide (id 22) come from: its
+// coefficient row, or the fixed vapour fit that special_component_z has just
+// put in place (which they are then left as).
+enum class CarbonDioxideDerivatives { from_row, keep_vapour_fit };
+
 // da/dT, db/dT, d2a/dT2, d2b/dT2 and the derivatives of the pair matrices at T.
-// keep_special == 1 leaves the derivatives of carbon dioxide (id 22) as they are.
-void compute_parameter_t_derivatives(Model& m, double R, double T, int keep_special);
+void compute_parameter_t_derivatives(Model& m, double R, double T, CarbonDioxideDerivatives co2);
 
 // AM, BM and the per-component sums of composition x.
 void compute_am_bm(const Model& m, const double* x, PhaseParameters& ph);

@@ -31,6 +31,7 @@ void ensure_unit_factors(Model& m, double R) {
 }  // namespace
 
 void compute_eos_parameters(Model& m, double R, double T) {
+    m.evaluated_at.parameters = T;
     ensure_unit_factors(m, R);
     for (int i = 0; i < m.N; ++i) {
         const double* c = m.c[i];
@@ -59,7 +60,8 @@ void compute_eos_parameters(Model& m, double R, double T) {
     compute_pair_matrices(m, R, T);
 }
 
-void compute_parameter_t_derivatives(Model& m, double R, double T, int keep_special) {
+void compute_parameter_t_derivatives(Model& m, double R, double T, CarbonDioxideDerivatives co2) {
+    m.evaluated_at.derivatives = T;
     ensure_unit_factors(m, R);
     // The derivatives come from the quartic piece, evaluated at Tr clamped to
     // 0.95 and ramped linearly to zero at the critical temperature.
@@ -68,7 +70,7 @@ void compute_parameter_t_derivatives(Model& m, double R, double T, int keep_spec
     bool skip[kMaxComponents];
     for (int i = 0; i < m.N; ++i) {
         const double Tr = T / m.Tc[i];
-        skip[i] = (keep_special == 1 && m.ids[i] == 22);
+        skip[i] = (co2 == CarbonDioxideDerivatives::keep_vapour_fit && m.ids[i] == 22);
         t[i] = Tr > 0.95 ? 0.95 : Tr;
         ramp[i] = Tr >= 1.0 ? 0.0 : (Tr > 0.95 ? (1.0 - Tr) / (1.0 - 0.95) : 1.0);
     }

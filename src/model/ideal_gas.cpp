@@ -56,6 +56,7 @@ double tabulated_heat_capacity(Model& m, double T, int set) {
 }
 
 void ideal_gas_properties(Model& m, double T) {
+    m.evaluated_at.ideal_gas = T;
     for (int i = 0; i < m.N; ++i) {
         const double t0 = m.Tb[i];
         const int set = table_set_of(m.ids[i]);

@@ -95,12 +95,27 @@ struct Model {
     // ---- water-methanol correction ----
     int water_position = -1;     // index of id 45, -1 when absent
     int methanol_position = -1;  // index of id 47, -1 when absent
-    int water_methanol_active = 0;
+    bool water_methanol_active = false;
 
     // ---- ideal-gas arrays at the current temperature ----
     double h_ideal[kMaxComponents] = {};   // J/mol
     double s_ideal[kMaxComponents] = {};   // J/(mol K), at 101.325 kPa
     double cp_ideal[kMaxComponents] = {};  // J/(mol K)
+
+    // ---- the temperatures (K) at which the temperature-dependent parts were
+    // last evaluated, 0 before the first evaluation: the special pairs
+    // (set_special_pairs), the parameters a, b with the pair matrices
+    // (compute_eos_parameters), their derivatives
+    // (compute_parameter_t_derivatives) and the ideal-gas arrays
+    // (ideal_gas_properties). The solvers keep them at one temperature, the
+    // state's, except where a routine says otherwise. ----
+    struct EvaluatedAt {
+        double special_pairs = 0.0;
+        double parameters = 0.0;
+        double derivatives = 0.0;
+        double ideal_gas = 0.0;
+    };
+    EvaluatedAt evaluated_at;
 
     // ---- Aitken-Neville work table ----
     double aitken_work[kAitkenMaxPoints][kAitkenMaxPoints + 1] = {};

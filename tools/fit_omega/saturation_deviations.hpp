@@ -112,7 +112,7 @@ inline void set_up_pure(Model& m, int id, const double* row) {
 inline double vaporisation_enthalpy(Model& m, double R, double T, const PureSaturationState& s) {
     const double x[1] = {1.0};
     const double h0[1] = {0.0};
-    compute_parameter_t_derivatives(m, R, T, 2);
+    compute_parameter_t_derivatives(m, R, T, CarbonDioxideDerivatives::from_row);
     PhaseDerivatives dL;
     PhaseDerivatives dV;
     compute_am_bm_t_derivatives(m, x, s.liquid, dL);
