@@ -10,7 +10,7 @@ set(_compare ${CMAKE_CURRENT_LIST_DIR}/scripts/run_and_compare.cmake)
 
 # C, linked against the shared library.
 add_executable(zeot_example_c ${ZEOT_EXAMPLES_DIR}/calling_from_c.c)
-target_link_libraries(zeot_example_c PRIVATE zeot)
+target_link_libraries(zeot_example_c PRIVATE zeot::zeot)
 target_compile_options(zeot_example_c PRIVATE ${ZEOT_WARNINGS})
 add_test(NAME docs_example_c
   COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:zeot_example_c>
