@@ -40,7 +40,7 @@ elseif(ZEOT_GFORTRAN)
   file(MAKE_DIRECTORY ${_fortran_dir})
   add_custom_command(
     OUTPUT ${_fortran_dir}/zeot_example_fortran
-    COMMAND ${ZEOT_GFORTRAN} -O2 -Wall -Werror ${ZEOT_EXAMPLES_DIR}/calling_from_fortran.F90
+    COMMAND ${ZEOT_GFORTRAN} -O2 -Wall ${ZEOT_WERROR} ${ZEOT_EXAMPLES_DIR}/calling_from_fortran.F90
             -o ${_fortran_dir}/zeot_example_fortran
             -L$<TARGET_FILE_DIR:zeot> -lzeot -Wl,-rpath,$<TARGET_FILE_DIR:zeot>
     WORKING_DIRECTORY ${_fortran_dir}

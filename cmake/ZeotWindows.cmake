@@ -54,6 +54,7 @@ ExternalProject_Add(zeot_windows
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DZEOT_SOURCE_DIR=${PROJECT_SOURCE_DIR}
     -DZEOT_WARNINGS=${_zeot_warnings}
+    -DZEOT_WARNINGS_AS_ERRORS=${ZEOT_WARNINGS_AS_ERRORS}
   INSTALL_COMMAND ""
   # The sub-build checks its own dependencies (the core sources among them).
   BUILD_ALWAYS ON
