@@ -10,7 +10,7 @@ set(_compare ${CMAKE_CURRENT_LIST_DIR}/scripts/run_and_compare.cmake)
 
 # C, linked against the shared library.
 add_executable(zeot_example_c ${ZEOT_EXAMPLES_DIR}/calling_from_c.c)
-target_link_libraries(zeot_example_c PRIVATE zeot)
+target_link_libraries(zeot_example_c PRIVATE zeot::zeot)
 target_compile_options(zeot_example_c PRIVATE ${ZEOT_WARNINGS})
 add_test(NAME docs_example_c
   COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:zeot_example_c>
@@ -40,7 +40,7 @@ elseif(ZEOT_GFORTRAN)
   file(MAKE_DIRECTORY ${_fortran_dir})
   add_custom_command(
     OUTPUT ${_fortran_dir}/zeot_example_fortran
-    COMMAND ${ZEOT_GFORTRAN} -O2 -Wall -Werror ${ZEOT_EXAMPLES_DIR}/calling_from_fortran.F90
+    COMMAND ${ZEOT_GFORTRAN} -O2 -Wall ${ZEOT_WERROR} ${ZEOT_EXAMPLES_DIR}/calling_from_fortran.F90
             -o ${_fortran_dir}/zeot_example_fortran
             -L$<TARGET_FILE_DIR:zeot> -lzeot -Wl,-rpath,$<TARGET_FILE_DIR:zeot>
     WORKING_DIRECTORY ${_fortran_dir}

@@ -84,6 +84,15 @@ if(ZEOT_BUILD_TESTS)
       "-DPUBLIC_FUNCTIONS=${ZEOT_PUBLIC_FUNCTIONS}"
       -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_native_exports.cmake)
 
+  # The static C++ interface holds neither the legacy C exports nor their
+  # process-wide model instance and lock, and refers to none of them.
+  add_test(NAME zeot_cpp_without_legacy_exports
+    COMMAND ${CMAKE_COMMAND}
+      -DNM=${CMAKE_NM}
+      -DARCHIVE=$<TARGET_FILE:zeot_cpp>
+      "-DLEGACY_OBJECTS=$<JOIN:$<TARGET_OBJECTS:zeot_legacy_objects>,|>"
+      -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_cpp_archive.cmake)
+
   # Install to a scratch prefix in the build tree, then build and run a small
   # C host against the installed package from a scratch folder, once through
   # find_package(zeot) and once through pkg-config.

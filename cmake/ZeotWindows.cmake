@@ -17,7 +17,7 @@ option(ZEOT_BUILD_WINDOWS "Cross-build zeot32.dll and its tests when mingw-w64 f
 if(ZEOT_BUILD_TESTS)
   add_executable(zeot_parity_cases ${PROJECT_SOURCE_DIR}/windows/parity_cases.c)
   target_include_directories(zeot_parity_cases PRIVATE ${PROJECT_SOURCE_DIR}/windows)
-  target_link_libraries(zeot_parity_cases PRIVATE zeot)
+  target_link_libraries(zeot_parity_cases PRIVATE zeot::zeot)
   target_compile_options(zeot_parity_cases PRIVATE ${ZEOT_WARNINGS})
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/windows)
   add_test(NAME zeot_parity_cases
@@ -54,6 +54,7 @@ ExternalProject_Add(zeot_windows
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DZEOT_SOURCE_DIR=${PROJECT_SOURCE_DIR}
     -DZEOT_WARNINGS=${_zeot_warnings}
+    -DZEOT_WARNINGS_AS_ERRORS=${ZEOT_WARNINGS_AS_ERRORS}
   INSTALL_COMMAND ""
   # The sub-build checks its own dependencies (the core sources among them).
   BUILD_ALWAYS ON

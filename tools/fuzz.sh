@@ -21,7 +21,8 @@ seconds="${ZEOT_FUZZ_SECONDS:-30}"
 exports="${ZEOT_FUZZ_EXPORTS:-HTZEOT THZEOT TSZEOT TLZEOT PLZEOT BUBZEOT BUBTZEOT DEWZEOT}"
 build="${ZEOT_FUZZ_BUILD:-build-fuzz}"
 
-CC=clang-14 CXX=clang++-14 cmake -S fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CC=clang-14 CXX=clang++-14 cmake -S fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZEOT_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
 # Every sanitizer report aborts, which libFuzzer reports as a crash.

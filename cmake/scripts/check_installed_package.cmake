@@ -31,6 +31,12 @@ foreach(f include/zeot/zeot.h include/zeot/zeot.hpp ${LIBDIR}/cmake/zeot/zeotCon
   endif()
 endforeach()
 
+# The C++ interface carries its language level to its users.
+file(READ ${prefix}/${LIBDIR}/cmake/zeot/zeotTargets.cmake targets)
+if(NOT targets MATCHES "INTERFACE_COMPILE_FEATURES \"cxx_std_17\"")
+  message(FATAL_ERROR "the installed zeot::zeot_cpp does not require cxx_std_17")
+endif()
+
 # find_package(zeot) and zeot::zeot.
 run(${CMAKE_COMMAND} -S ${source} -B ${WORK_DIR}/with-cmake -G "${GENERATOR}"
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)

@@ -1,33 +1,15 @@
-// The common frame of the legacy exports.
+// The common frame of the legacy exports: compute_export, which the C entry
+// points (legacy_exports.cpp) and the C++ interface both run.
 #include "interface/export_frame.hpp"
 
 #include <cmath>
 
-#include "interface/fp_guard.hpp"
 #include "interface/input_checks.hpp"
 #include "interface/result_vector.hpp"
-
-#if defined(_WIN32)
-#ifndef _WIN32_WINNT
-#define _WIN32_WINNT 0x0600  // slim reader/writer locks
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <mutex>
-#endif
 
 namespace zeot {
 
 namespace {
-
-// The lock of the legacy exports. The default mingw-w64 thread model has no
-// std::mutex, so the DLL uses a Win32 slim reader/writer lock.
-#if defined(_WIN32)
-SRWLOCK g_export_lock = SRWLOCK_INIT;
-#else
-std::mutex g_export_lock;
-#endif
 
 bool all_finite(const double* res) {
     for (int k = 0; k < ZEOT_RESULT_SIZE; ++k) {
@@ -37,21 +19,6 @@ bool all_finite(const double* res) {
 }
 
 }  // namespace
-
-#if defined(_WIN32)
-ExportGuard::ExportGuard() { AcquireSRWLockExclusive(&g_export_lock); }
-ExportGuard::~ExportGuard() { ReleaseSRWLockExclusive(&g_export_lock); }
-#else
-ExportGuard::ExportGuard() { g_export_lock.lock(); }
-ExportGuard::~ExportGuard() { g_export_lock.unlock(); }
-#endif
-
-LegacyState& legacy_state() {
-    // Constant-initialised (every member has a constant default), so there is
-    // no initialisation at load time and no guard on first use.
-    static LegacyState state;
-    return state;
-}
 
 int truncate_identifier(double id) {
     // The cast truncates toward zero; outside the int32 range (or NaN) it would
@@ -130,14 +97,6 @@ void compute_export(const ExportRow& row, const ExportArgs& args, Model& m, Expo
     // Some correlations are unguarded at the edges of their range; an answer
     // holding a non-finite value is reported as a code, never as numbers.
     if (!all_finite(args.res)) write_error_result(ZEOT_ERR_NOT_FINITE, args.res);
-}
-
-std::int32_t run_export(const ExportRow& row, const ExportArgs& args) {
-    ExportGuard guard;
-    FpEnvironmentGuard fp_guard;  // masked, known FP environment; the caller's restored on return
-    LegacyState& state = legacy_state();
-    compute_export(row, args, state.model, state.work);
-    return 0;
 }
 
 }  // namespace zeot

@@ -59,7 +59,8 @@ struct LegacyState {
     ExportWork work;
 };
 
-// The process-wide instance. Only the export frame uses it.
+// The process-wide instance (legacy_exports.cpp, which the C++ interface is
+// not built with). Only run_export uses it.
 LegacyState& legacy_state();
 
 // One call in the model's units, as the frame hands it to the solver: R, the
@@ -130,7 +131,8 @@ public:
 void compute_export(const ExportRow& row, const ExportArgs& args, Model& m, ExportWork& work);
 
 // Runs one legacy call of the export described by row: compute_export on the
-// process-wide state, under the export lock and the floating-point guard.
+// process-wide state, under the export lock and the floating-point guard
+// (legacy_exports.cpp).
 // Always returns 0; the outcome is in args.res.
 std::int32_t run_export(const ExportRow& row, const ExportArgs& args);
 

@@ -1,5 +1,7 @@
-// The eight legacy C entry points: each is one row of the export table (its
-// solver and its selectors) run through the common frame.
+// The export table: one row per legacy C export (its solver and its
+// selectors). The C++ interface runs the same rows through compute_export with
+// a model of its own per call; the C entry points (legacy_exports.cpp) run
+// them through run_export on the process-wide state.
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/saturation_temperature.hpp"
 #include "flash/flash_solvers.hpp"
@@ -94,107 +96,3 @@ const ExportRow kBUBTZEOT{"BUBTZEOT", solve_bubtzeot,  true,  true,  RF::BubbleP
 const ExportRow kDEWZEOT{"DEWZEOT", solve_dewzeot,     true,  true,  RF::DewPoint,       true,  0};
 
 }  // namespace zeot
-
-using zeot::ExportArgs;
-using zeot::run_export;
-
-namespace {
-
-// True when any of the argument pointers is null: the call is then returned
-// with ZEOT_RETURN_NULL_ARGUMENT without touching anything.
-template <typename... Ptr>
-bool any_null(const Ptr*... p) {
-    return ((p == nullptr) || ...);
-}
-
-// The arguments every export has.
-ExportArgs mixture_args(const int32_t* N, const double* ids, const double* z, double* res) {
-    ExportArgs a;
-    a.N = N;
-    a.ids = ids;
-    a.z = z;
-    a.res = res;
-    return a;
-}
-
-}  // namespace
-
-extern "C" {
-
-int32_t ZEOT_CALL HTZEOT(const int32_t* N, const double* ids, const double* z, double* P,
-                         const double* T, double* res) {
-    if (any_null(N, ids, z, P, T, res)) return ZEOT_RETURN_NULL_ARGUMENT;
-    ExportArgs a = mixture_args(N, ids, z, res);
-    a.P = P;
-    a.T = T;
-    return run_export(zeot::kHTZEOT, a);
-}
-
-int32_t ZEOT_CALL THZEOT(const int32_t* N, const double* ids, const double* z, double* P,
-                         const double* H, double* res) {
-    if (any_null(N, ids, z, P, H, res)) return ZEOT_RETURN_NULL_ARGUMENT;
-    ExportArgs a = mixture_args(N, ids, z, res);
-    a.P = P;
-    a.H = H;
-    return run_export(zeot::kTHZEOT, a);
-}
-
-int32_t ZEOT_CALL TSZEOT(const int32_t* N, const double* ids, const double* z, double* P,
-                         const double* S, double* res) {
-    if (any_null(N, ids, z, P, S, res)) return ZEOT_RETURN_NULL_ARGUMENT;
-    ExportArgs a = mixture_args(N, ids, z, res);
-    a.P = P;
-    a.S = S;
-    return run_export(zeot::kTSZEOT, a);
-}
-
-int32_t ZEOT_CALL TLZEOT(const int32_t* N, const double* ids, const double* z, double* P,
-                         double* L, double* res) {
-    if (any_null(N, ids, z, P, L, res)) return ZEOT_RETURN_NULL_ARGUMENT;
-    ExportArgs a = mixture_args(N, ids, z, res);
-    a.P = P;
-    a.L_in = L;  // read (dew or bubble) and rewritten (0 or 1)
-    a.L_out = L;
-    return run_export(zeot::kTLZEOT, a);
-}
-
-int32_t ZEOT_CALL PLZEOT(const int32_t* N, const double* ids, const double* z, const double* T,
-                         const double* L, double* res) {
-    if (any_null(N, ids, z, T, L, res)) return ZEOT_RETURN_NULL_ARGUMENT;
-    ExportArgs a = mixture_args(N, ids, z, res);
-    a.T = T;
-    a.L_in = L;
-    return run_export(zeot::kPLZEOT, a);
-}
-
-int32_t ZEOT_CALL BUBZEOT(const int32_t* N, const double* ids, const double* z, double* P,
-                          double* L, double* res, int32_t* quality) {
-    if (any_null(N, ids, z, P, L, res, quality)) return ZEOT_RETURN_NULL_ARGUMENT;
-    ExportArgs a = mixture_args(N, ids, z, res);
-    a.P = P;
-    a.L_out = L;
-    a.quality = quality;
-    return run_export(zeot::kBUBZEOT, a);
-}
-
-int32_t ZEOT_CALL BUBTZEOT(const int32_t* N, const double* ids, const double* z, double* P,
-                           double* L, double* res, const double* T0, const double* dT) {
-    if (any_null(N, ids, z, P, L, res, T0, dT)) return ZEOT_RETURN_NULL_ARGUMENT;
-    ExportArgs a = mixture_args(N, ids, z, res);
-    a.P = P;
-    a.L_out = L;
-    a.T0 = T0;
-    a.dT = dT;
-    return run_export(zeot::kBUBTZEOT, a);
-}
-
-int32_t ZEOT_CALL DEWZEOT(const int32_t* N, const double* ids, const double* z, double* P,
-                          double* L, double* res) {
-    if (any_null(N, ids, z, P, L, res)) return ZEOT_RETURN_NULL_ARGUMENT;
-    ExportArgs a = mixture_args(N, ids, z, res);
-    a.P = P;
-    a.L_out = L;
-    return run_export(zeot::kDEWZEOT, a);
-}
-
-}  // extern "C"
