@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "databank/databank.hpp"
 #include "zeot/zeot.h"
 
 namespace {
@@ -26,20 +25,12 @@ const Feed kFeeds[] = {
     {"methane-tetrafluoromethane", {7, 30}, {0.4, 0.6}, 5.0e5},
 };
 
-bool rows_available(const Feed& f) {
-    for (double id : f.ids) {
-        if (!zeot::omega_row_available(static_cast<int>(id))) return false;
-    }
-    return true;
-}
-
 std::int32_t size_of(const Feed& f) { return static_cast<std::int32_t>(f.ids.size()); }
 
 double slot(const std::vector<double>& res, int k) { return res[static_cast<std::size_t>(k - 1)]; }
 
 TEST(ExportCrossCheck, BubblePointAgreesAcrossExports) {
     for (const Feed& f : kFeeds) {
-        if (!rows_available(f)) continue;
         SCOPED_TRACE(f.label);
         const std::int32_t N = size_of(f);
         std::vector<double> res(80);
@@ -76,7 +67,6 @@ TEST(ExportCrossCheck, BubblePointAgreesAcrossExports) {
 
 TEST(ExportCrossCheck, DewPointAgreesAcrossExports) {
     for (const Feed& f : kFeeds) {
-        if (!rows_available(f)) continue;
         SCOPED_TRACE(f.label);
         const std::int32_t N = size_of(f);
         std::vector<double> res(80);
@@ -121,7 +111,6 @@ TEST(ExportCrossCheck, EnthalpyAndEntropyRoundTrips) {
         {&kFeeds[2], 200.0, 3.0e6},  // two-phase natural gas
     };
     for (const State& s : states) {
-        if (!rows_available(*s.feed)) continue;
         SCOPED_TRACE(std::string(s.feed->label) + " at " + std::to_string(s.T) + " K");
         const std::int32_t N = size_of(*s.feed);
         std::vector<double> ref(80), res(80);
@@ -148,7 +137,6 @@ TEST(ExportCrossCheck, EnthalpyAndEntropyRoundTrips) {
 
 TEST(ExportCrossCheck, BubzeotWritesItsQualityAsInt32) {
     const Feed& f = kFeeds[1];
-    if (!rows_available(f)) GTEST_SKIP();
     const std::int32_t N = size_of(f);
     std::vector<double> res(80);
     double P = f.P_Pa, L = 0.0;

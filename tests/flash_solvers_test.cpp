@@ -23,19 +23,6 @@ using test::kGasConstant;
 
 constexpr double kTHigh = 523.15;
 
-bool rows_available(const std::vector<int>& ids) {
-    for (int id : ids) {
-        if (!omega_row_available(id)) return false;
-    }
-    return true;
-}
-
-std::string row_names(const std::vector<int>& ids) {
-    std::string s;
-    for (int id : ids) s += (s.empty() ? "" : "-") + std::to_string(id);
-    return s;
-}
-
 double feed_enthalpy(const EquilibriumState& st) { return st.L * st.liq.h + st.V * st.vap.h; }
 double feed_entropy(const EquilibriumState& st) { return st.L * st.liq.s + st.V * st.vap.s; }
 
@@ -108,7 +95,6 @@ double temperature_tolerance(double q, double dq_dT, double T) {
 
 TEST_P(CaloricRoundTrip, EnthalpyAndEntropyGiveBackTheStateOfTheEquilibrium) {
     const CaloricCase& c = GetParam();
-    if (!rows_available(c.ids)) GTEST_SKIP() << "coefficient rows of " << row_names(c.ids);
     const int N = static_cast<int>(c.ids.size());
     Model m;
     const Equilibrium ref = equilibrium_at(m, c.ids, c.z, c.P, c.T);
@@ -375,7 +361,6 @@ class TemperatureAtLiquidFraction : public ::testing::TestWithParam<SaturationCa
 // feed phase has the feed composition and the incipient phase sums to 1.
 TEST_P(TemperatureAtLiquidFraction, BubbleAndDewPointsAgreeWithTheSaturationPressure) {
     const SaturationCase& c = GetParam();
-    if (!rows_available(c.ids)) GTEST_SKIP() << "coefficient rows of " << row_names(c.ids);
     const int N = static_cast<int>(c.ids.size());
     Model m;
     std::vector<double> kinds = {1.0};
@@ -513,7 +498,6 @@ TEST(TemperatureAtLiquidFractionEdges, OneComponentAtOrAboveItsCriticalPressure)
 // state is left at the saturation temperature.
 TEST(TemperatureAtLiquidFractionEdges, WaterMethanolLiquidIsCorrected) {
     const std::vector<int> ids = {45, 47};
-    if (!rows_available(ids)) GTEST_SKIP() << "coefficient rows of " << row_names(ids);
     const std::vector<double> z = {0.6, 0.4};
     const double P = 101.325;
     Model m;

@@ -221,8 +221,6 @@ TEST(TpEquilibrium, CorrectionPairAddsAFinalPassOnlyAfterATwoPhaseFirstPass) {
 }
 
 TEST(TpEquilibrium, CarbonDioxideVapourUsesTheFixedFit) {
-    if (!test::rows_available({7, 22}))
-        GTEST_SKIP() << "Omega row of carbon dioxide not fitted yet";
     const double T = 320.0;  // above the critical temperature of CO2 (304.2 K)
     Model m;
     const test::TpRun run = test::run_tp(m, {7, 22}, {0.6, 0.4}, T, 1000.0);
