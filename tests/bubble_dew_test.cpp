@@ -31,13 +31,6 @@ struct Feed {
     int N() const { return static_cast<int>(ids.size()); }
 };
 
-bool rows_available(const Feed& f) {
-    for (int id : f.ids) {
-        if (!omega_row_available(id)) return false;
-    }
-    return true;
-}
-
 struct Result {
     int r = -1;
     int err = -1;
@@ -111,7 +104,6 @@ class SaturationCrossCheck : public ::testing::TestWithParam<CrossCase> {};
 
 TEST_P(SaturationCrossCheck, BubbleSolversAgreeAndGiveTheBubblePressureBack) {
     const CrossCase& c = GetParam();
-    if (!rows_available(c.feed)) GTEST_SKIP() << c.feed.name << ": coefficient rows not fitted yet";
     const int N = c.feed.N();
     auto m = std::make_unique<Model>();
 
@@ -151,7 +143,6 @@ TEST_P(SaturationCrossCheck, BubbleSolversAgreeAndGiveTheBubblePressureBack) {
 
 TEST_P(SaturationCrossCheck, DewSolverGivesTheDewPressureBack) {
     const CrossCase& c = GetParam();
-    if (!rows_available(c.feed)) GTEST_SKIP() << c.feed.name << ": coefficient rows not fitted yet";
     const int N = c.feed.N();
     auto m = std::make_unique<Model>();
 
@@ -397,7 +388,6 @@ TEST(BubbleTemperatureFromEstimate, VolumesAndPropertiesBelongToTheReportedTempe
 }
 
 TEST(BubbleTemperatureFromEstimate, WaterMethanolLiquidEnthalpyIsCorrected) {
-    if (!omega_row_available(47)) GTEST_SKIP() << "methanol coefficient row not fitted yet";
     const Feed f{"water-methanol 50/50", {45, 47}, {0.5, 0.5}};
     const double P = 101.325;
     auto m = std::make_unique<Model>();

@@ -15,7 +15,14 @@ using test::kR;
 
 struct Caloric {
     double H, S, Cp, cp_minus_cv, V;
+    double AM, BM;  // of the phase's own root solve
 };
+
+// The pressure-explicit Redlich-Kwong equation with the mixture parameters of
+// one temperature: P = R T/(V - BM) - AM/(T^0.5 V (V + BM)).
+double rk_pressure(double T, double V, double AM, double BM) {
+    return kR * T / (V - BM) - AM / (std::sqrt(T) * V * (V + BM));
+}
 
 Caloric caloric_at(Model& m, double T, double P, const std::vector<double>& x, double Z0) {
     test::evaluate_at(m, T);
@@ -30,6 +37,8 @@ Caloric caloric_at(Model& m, double T, double P, const std::vector<double>& x, d
     compute_am_bm_t_derivatives(m, x.data(), ph, d);
     Caloric c{};
     c.V = V;
+    c.AM = ph.AM;
+    c.BM = ph.BM;
     c.H = mixture_enthalpy(m.N, x.data(), m.h_ideal, P, V, kR, T, ph.AM, ph.BM, d.DAM, d.DBM);
     c.S = mixture_entropy(m.N, x.data(), m.s_ideal, P, V, kR, T, ph.AM, ph.BM, d.DAM, d.DBM);
     c.Cp = mixture_heat_capacity(m.N, x.data(), m.cp_ideal, P, V, kR, T, ph.AM, ph.BM, d.DAM,
@@ -78,8 +87,26 @@ TEST(Caloric, HeatCapacityIsTheTemperatureDerivativeOfEnthalpyAndEntropy) {
         const double TdS = c.T * (up.S - dn.S) / (2.0 * h);
         EXPECT_NEAR(mid.Cp, dH, 2e-6 * std::fabs(mid.Cp)) << c.label;
         EXPECT_NEAR(mid.Cp, TdS, 2e-6 * std::fabs(mid.Cp)) << c.label;
-        // Cp - Cv = T (dP/dT)_V (dV/dT)_P, against the volume's own T-derivative.
+        // Cp - Cv = -T (dP/dT)_V^2 / (dP/dV)_T = T (dP/dT)_V (dV/dT)_P, with
+        // (dP/dT)_V from the equation at the parameters of T +- h, (dP/dV)_T
+        // from a relative volume step of 1e-6, and (dV/dT)_P from the roots at
+        // T +- h. Central differences: truncation (h/T)^2 ~ 1e-10, rounding a
+        // few 1e-10 of the liquid's large pressure terms (about 1e-9 relative
+        // seen); the roots' own convergence adds to dV/dT.
         EXPECT_GT(mid.cp_minus_cv, 0.0) << c.label;
+        const double V = mid.V;
+        const double dPdT =
+            (rk_pressure(c.T + h, V, up.AM, up.BM) - rk_pressure(c.T - h, V, dn.AM, dn.BM)) /
+            (2.0 * h);
+        const double dV = 1e-6 * V;
+        const double dPdV = (rk_pressure(c.T, V + dV, mid.AM, mid.BM) -
+                             rk_pressure(c.T, V - dV, mid.AM, mid.BM)) /
+                            (2.0 * dV);
+        ASSERT_LT(dPdV, 0.0) << c.label;
+        const double identity = -c.T * dPdT * dPdT / dPdV;
+        EXPECT_NEAR(mid.cp_minus_cv, identity, 1e-7 * identity) << c.label;
+        const double dVdT = (up.V - dn.V) / (2.0 * h);
+        EXPECT_NEAR(mid.cp_minus_cv, c.T * dPdT * dVdT, 1e-6 * identity) << c.label;
     }
 }
 

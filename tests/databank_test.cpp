@@ -344,13 +344,10 @@ TEST(OmegaRows, RangeEndsOfTheSupercriticalConstants) {
     EXPECT_EQ(omega_row(33)[27], 0.087851);
 }
 
-// Every row reported as available is a complete fit: positive Omega values
-// whose pieces join (to the fit's accuracy) at Tr = 0.95, 0.99 and 1.0.
-TEST(OmegaRows, AvailableRowsAreContinuousAtTheJoins) {
-    int available = 0;
+// Every row is a complete fit: positive Omega values whose pieces join (to
+// the fit's accuracy) at Tr = 0.95, 0.99 and 1.0.
+TEST(OmegaRows, EveryRowIsContinuousAtTheJoins) {
     for (int id = 1; id <= kBankSize; ++id) {
-        if (!omega_row_available(id)) continue;
-        ++available;
         const double* c = omega_row(id);
         for (int offset : {0, 15}) {
             SCOPED_TRACE("id " + std::to_string(id) + (offset == 0 ? " Omega_a" : " Omega_b"));
@@ -363,21 +360,20 @@ TEST(OmegaRows, AvailableRowsAreContinuousAtTheJoins) {
             }
         }
     }
-    EXPECT_GE(available, 3);
 }
 
+// The bank holds 48 usable rows: every identifier 1..48 is available and none
+// of its rows is left all zero; identifiers outside the bank are not.
 TEST(OmegaRows, Availability) {
-    for (int id : {7, 30, 45}) EXPECT_TRUE(omega_row_available(id)) << "id " << id;
-    for (int id : {0, -1, 49}) EXPECT_FALSE(omega_row_available(id)) << "id " << id;
-    // An all-zero row can never be available.
+    ASSERT_EQ(kBankSize, 48);
     for (int id = 1; id <= kBankSize; ++id) {
+        EXPECT_TRUE(omega_row_available(id)) << "id " << id;
         const double* c = omega_row(id);
         bool all_zero = true;
         for (int j = 0; j < kCoefficientsPerRow; ++j) all_zero = all_zero && c[j] == 0.0;
-        if (all_zero) {
-            EXPECT_FALSE(omega_row_available(id)) << "id " << id;
-        }
+        EXPECT_FALSE(all_zero) << "id " << id;
     }
+    for (int id : {0, -1, 49}) EXPECT_FALSE(omega_row_available(id)) << "id " << id;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cmath>
-#include <initializer_list>
 #include <vector>
 
 #include "databank/databank.hpp"
@@ -38,14 +37,6 @@ inline TpRun run_tp(Model& m, const std::vector<int>& ids, const std::vector<dou
                                       z.data(), run.K, P, T, props, run.st,
                                       run.k_correction_pairs, run.err);
     return run;
-}
-
-// True when every listed identifier has its fitted Omega row.
-inline bool rows_available(std::initializer_list<int> ids) {
-    for (int id : ids) {
-        if (!omega_row_available(id)) return false;
-    }
-    return true;
 }
 
 // True when the K-value of the component at index k carries a correction

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "databank/databank.hpp"
 #include "zeot/zeot.h"
 
 namespace {
@@ -26,20 +25,12 @@ const Feed kFeeds[] = {
     {"methane-tetrafluoromethane", {7, 30}, {0.4, 0.6}, 5.0e5},
 };
 
-bool rows_available(const Feed& f) {
-    for (double id : f.ids) {
-        if (!zeot::omega_row_available(static_cast<int>(id))) return false;
-    }
-    return true;
-}
-
 std::int32_t size_of(const Feed& f) { return static_cast<std::int32_t>(f.ids.size()); }
 
 double slot(const std::vector<double>& res, int k) { return res[static_cast<std::size_t>(k - 1)]; }
 
 TEST(ExportCrossCheck, BubblePointAgreesAcrossExports) {
     for (const Feed& f : kFeeds) {
-        if (!rows_available(f)) continue;
         SCOPED_TRACE(f.label);
         const std::int32_t N = size_of(f);
         std::vector<double> res(80);
@@ -76,7 +67,6 @@ TEST(ExportCrossCheck, BubblePointAgreesAcrossExports) {
 
 TEST(ExportCrossCheck, DewPointAgreesAcrossExports) {
     for (const Feed& f : kFeeds) {
-        if (!rows_available(f)) continue;
         SCOPED_TRACE(f.label);
         const std::int32_t N = size_of(f);
         std::vector<double> res(80);
@@ -121,7 +111,6 @@ TEST(ExportCrossCheck, EnthalpyAndEntropyRoundTrips) {
         {&kFeeds[2], 200.0, 3.0e6},  // two-phase natural gas
     };
     for (const State& s : states) {
-        if (!rows_available(*s.feed)) continue;
         SCOPED_TRACE(std::string(s.feed->label) + " at " + std::to_string(s.T) + " K");
         const std::int32_t N = size_of(*s.feed);
         std::vector<double> ref(80), res(80);
@@ -148,7 +137,6 @@ TEST(ExportCrossCheck, EnthalpyAndEntropyRoundTrips) {
 
 TEST(ExportCrossCheck, BubzeotWritesItsQualityAsInt32) {
     const Feed& f = kFeeds[1];
-    if (!rows_available(f)) GTEST_SKIP();
     const std::int32_t N = size_of(f);
     std::vector<double> res(80);
     double P = f.P_Pa, L = 0.0;
@@ -159,6 +147,81 @@ TEST(ExportCrossCheck, BubzeotWritesItsQualityAsInt32) {
     EXPECT_GE(quality[0], 0);
     EXPECT_LT(quality[0], 5);
     EXPECT_EQ(quality[1], 12345);
+}
+
+// BUBZEOT and DEWZEOT report the caloric items of each phase (h, s, the second
+// heat capacity and cp: slots 5/6, 7/8, 15/16, 17/18) as the last equilibrium of their bracketing bisection that
+// held that phase left them; the temperature and the incipient composition
+// come from the later composition iteration and are not used to recompute
+// them. The temperatures of those equilibria are captured (%.17g) from the
+// bisection; an HTZEOT there gives the reported items back exactly.
+TEST(ExportCrossCheck, BubbleAndDewReportCaloricsOfTheLastBracketingEquilibrium) {
+    struct Case {
+        const char* name;
+        bool bubble;
+        const Feed* feed;
+        double P_Pa;
+        double T_liquid_record;  // K, last bracketing equilibrium with a liquid
+        double T_vapour_record;  // K, last bracketing equilibrium with a vapour
+    };
+    const Case cases[] = {
+        // Last equilibrium two-phase (0.5 % vapour), 0.13 K above the bubble
+        // temperature reported.
+        {"bubble methane-ethane", true, &kFeeds[0], 1.0e6, 165.58246438533786,
+         165.58246438533786},
+        // Last equilibrium all liquid; the vapour is of the one before it.
+        {"bubble propane-n-butane", true, &kFeeds[1], 1.0e6, 320.61671847085051,
+         320.61671847091418},
+        // Last equilibrium two-phase with a trace of liquid, at the reported T.
+        {"dew methane-ethane", false, &kFeeds[0], 1.0e6, 219.49293477894969,
+         219.49293477894969},
+        // Last equilibrium all vapour; the liquid is of the one before it.
+        {"dew methane-tetrafluoromethane", false, &kFeeds[3], 5.0e5, 163.97506123988421,
+         163.97506124774225},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Feed& f = *c.feed;
+        const std::int32_t N = size_of(f);
+        std::vector<double> res(80);
+        double P = c.P_Pa, L = 0.5;
+        std::int32_t quality = 0;
+        if (c.bubble) {
+            BUBZEOT(&N, f.ids.data(), f.z.data(), &P, &L, res.data(), &quality);
+        } else {
+            DEWZEOT(&N, f.ids.data(), f.z.data(), &P, &L, res.data());
+        }
+        ASSERT_LE(slot(res, 4), 1.0) << "code " << slot(res, 4);
+        const double T_reported = slot(res, 2);
+
+        std::vector<double> liq(80), vap(80);
+        P = c.P_Pa;
+        HTZEOT(&N, f.ids.data(), f.z.data(), &P, &c.T_liquid_record, liq.data());
+        ASSERT_GT(slot(liq, 3), 0.0);  // a liquid is present
+        P = c.P_Pa;
+        HTZEOT(&N, f.ids.data(), f.z.data(), &P, &c.T_vapour_record, vap.data());
+        ASSERT_GT(slot(vap, 4), 0.0);  // a vapour is present
+        for (int k : {5, 7, 15, 17}) EXPECT_DOUBLE_EQ(slot(res, k), slot(liq, k)) << "slot " << k;
+        for (int k : {6, 8, 16, 18}) EXPECT_DOUBLE_EQ(slot(res, k), slot(vap, k)) << "slot " << k;
+
+        // The incipient composition reported is the iteration's, not that of
+        // the equilibrium whose caloric items the phase carries.
+        if (c.bubble) {
+            EXPECT_NE(slot(res, 60), slot(vap, 60));
+            // At the reported temperature the feed is one liquid whose
+            // enthalpy is not the one reported.
+            std::vector<double> at_T(80);
+            P = c.P_Pa;
+            HTZEOT(&N, f.ids.data(), f.z.data(), &P, &T_reported, at_T.data());
+            ASSERT_EQ(slot(at_T, 3), 1.0);
+            EXPECT_NE(T_reported, c.T_liquid_record);
+            EXPECT_GT(std::fabs(slot(at_T, 5) - slot(res, 5)), 1e-2);
+        } else {
+            EXPECT_NE(slot(res, 40), slot(liq, 40));
+            // The dew temperature is that of the last bracketing equilibrium.
+            EXPECT_EQ(T_reported, c.T_vapour_record);
+        }
+    }
 }
 
 }  // namespace

@@ -22,19 +22,6 @@ using test::kGasConstant;
 
 constexpr double kTHigh = 523.15;
 
-bool rows_available(const std::vector<int>& ids) {
-    for (int id : ids) {
-        if (!omega_row_available(id)) return false;
-    }
-    return true;
-}
-
-std::string row_names(const std::vector<int>& ids) {
-    std::string s;
-    for (int id : ids) s += (s.empty() ? "" : "-") + std::to_string(id);
-    return s;
-}
-
 double feed_enthalpy(const EquilibriumState& st) { return st.L * st.liq.h + st.V * st.vap.h; }
 double feed_entropy(const EquilibriumState& st) { return st.L * st.liq.s + st.V * st.vap.s; }
 
@@ -86,7 +73,7 @@ void expect_same_phase_records(const EquilibriumState& got, const EquilibriumSta
 
 // ---- enthalpy and entropy flashes: round trips through the equilibrium ----
 
-enum class Phase { liquid, vapour, two_phase, unknown };
+enum class Phase { liquid, vapour, two_phase };
 
 struct CaloricCase {
     const char* name;
@@ -107,7 +94,6 @@ double temperature_tolerance(double q, double dq_dT, double T) {
 
 TEST_P(CaloricRoundTrip, EnthalpyAndEntropyGiveBackTheStateOfTheEquilibrium) {
     const CaloricCase& c = GetParam();
-    if (!rows_available(c.ids)) GTEST_SKIP() << "coefficient rows of " << row_names(c.ids);
     const int N = static_cast<int>(c.ids.size());
     Model m;
     const Equilibrium ref = equilibrium_at(m, c.ids, c.z, c.P, c.T);
@@ -116,7 +102,6 @@ TEST_P(CaloricRoundTrip, EnthalpyAndEntropyGiveBackTheStateOfTheEquilibrium) {
         case Phase::liquid: ASSERT_EQ(ref.st.L, 1.0); break;
         case Phase::vapour: ASSERT_EQ(ref.st.V, 1.0); break;
         case Phase::two_phase: ASSERT_TRUE(ref.st.L > 0.0 && ref.st.L < 1.0); break;
-        case Phase::unknown: break;
     }
     const double H = feed_enthalpy(ref.st);
     const double S = feed_entropy(ref.st);
@@ -171,22 +156,21 @@ INSTANTIATE_TEST_SUITE_P(
         CaloricCase{"methane_water_two_phase_1atm", {7, 45}, {0.5, 0.5}, 101.325, 350.0,
                     Phase::two_phase},
         CaloricCase{"methane_water_vapour", {7, 45}, {0.5, 0.5}, 1000.0, 480.0, Phase::vapour},
-        // Rows still being fitted: the phase of each state is checked once
-        // they exist.
-        CaloricCase{"methane_ethane_liquid", {7, 9}, {0.5, 0.5}, 2000.0, 150.0, Phase::unknown},
+        CaloricCase{"methane_ethane_liquid", {7, 9}, {0.5, 0.5}, 2000.0, 150.0, Phase::liquid},
         CaloricCase{"methane_ethane_two_phase", {7, 9}, {0.5, 0.5}, 2000.0, 210.0,
-                    Phase::unknown},
-        CaloricCase{"methane_ethane_vapour", {7, 9}, {0.5, 0.5}, 2000.0, 300.0, Phase::unknown},
-        CaloricCase{"propane_butane_liquid", {11, 13}, {0.5, 0.5}, 500.0, 250.0, Phase::unknown},
+                    Phase::two_phase},
+        // Above the mixture's pseudo-critical temperature, below its pressure.
+        CaloricCase{"methane_ethane_vapour", {7, 9}, {0.5, 0.5}, 2000.0, 300.0, Phase::vapour},
+        CaloricCase{"propane_butane_liquid", {11, 13}, {0.5, 0.5}, 500.0, 250.0, Phase::liquid},
         CaloricCase{"propane_butane_two_phase", {11, 13}, {0.5, 0.5}, 500.0, 303.0,
-                    Phase::unknown},
-        CaloricCase{"propane_butane_vapour", {11, 13}, {0.5, 0.5}, 500.0, 350.0, Phase::unknown},
+                    Phase::two_phase},
+        CaloricCase{"propane_butane_vapour", {11, 13}, {0.5, 0.5}, 500.0, 350.0, Phase::vapour},
         // Water-methanol: the liquid enthalpy is the corrected one, its Cp the
         // backward difference; the record comparison checks both.
         CaloricCase{"water_methanol_liquid", {45, 47}, {0.5, 0.5}, 101.325, 300.0,
-                    Phase::unknown},
+                    Phase::liquid},
         CaloricCase{"water_methanol_two_phase", {45, 47}, {0.5, 0.5}, 101.325, 353.0,
-                    Phase::unknown}),
+                    Phase::two_phase}),
     [](const ::testing::TestParamInfo<CaloricCase>& row) { return std::string(row.param.name); });
 
 // ---- the split at the boiling temperature of a pure component ----
@@ -374,7 +358,6 @@ class TemperatureAtLiquidFraction : public ::testing::TestWithParam<SaturationCa
 // feed phase has the feed composition and the incipient phase sums to 1.
 TEST_P(TemperatureAtLiquidFraction, BubbleAndDewPointsAgreeWithTheSaturationPressure) {
     const SaturationCase& c = GetParam();
-    if (!rows_available(c.ids)) GTEST_SKIP() << "coefficient rows of " << row_names(c.ids);
     const int N = static_cast<int>(c.ids.size());
     Model m;
     std::vector<double> kinds = {1.0};
@@ -511,7 +494,6 @@ TEST(TemperatureAtLiquidFractionEdges, OneComponentAtOrAboveItsCriticalPressure)
 // state is left at the saturation temperature.
 TEST(TemperatureAtLiquidFractionEdges, WaterMethanolLiquidIsCorrected) {
     const std::vector<int> ids = {45, 47};
-    if (!rows_available(ids)) GTEST_SKIP() << "coefficient rows of " << row_names(ids);
     const std::vector<double> z = {0.6, 0.4};
     const double P = 101.325;
     Model m;

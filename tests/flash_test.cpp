@@ -97,9 +97,6 @@ TEST(IsothermalFlash, TwoPhaseAnswersBalanceMassAndFugacities) {
 }
 
 TEST(IsothermalFlash, HydrocarbonMixturesBalanceMassAndFugacities) {
-    if (!test::rows_available({3, 7, 9, 11, 13})) {
-        GTEST_SKIP() << "Omega rows of ethane, propane or n-butane not fitted yet";
-    }
     const std::vector<SplitCase> cases = {
         {"CH4-C2H6", {7, 9}, {0.5, 0.5}, 200.0, 2000.0},
         {"C3H8-nC4H10", {11, 13}, {0.5, 0.5}, 300.0, 500.0},

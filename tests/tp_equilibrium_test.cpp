@@ -150,95 +150,84 @@ TEST(TpEquilibrium, ReducedModesWriteOnlyTheirProperty) {
     EXPECT_NE(vapour.st.vap.h, -99.0);
 }
 
-// One pass of the flash as the equilibrium's first pass runs it.
-struct FirstPass {
-    Model m;
-    double K[kMaxComponents] = {};
-    EquilibriumState st;
-    int err = 0;
-    int result = 0;
-};
-
-void run_first_pass(FirstPass& f, const std::vector<int>& ids, const std::vector<double>& z,
-                    double T, double P) {
-    set_up_mixture(f.m, static_cast<int>(ids.size()), ids.data(), z.data());
-    set_special_pairs(f.m, T, PairLookup::look_up);
-    compute_eos_parameters(f.m, kGasConstant, T);
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        f.K[i] = ideal_k_value(f.m, ids[i], T, P, static_cast<int>(i));
-    }
-    f.result = solve_isothermal_flash(f.m, kGasConstant, T, P, z.data(), f.K, FlashPass::first, f.st, f.err);
+// A captured answer of the current code (printed with %.17g), matched to a
+// relative 1e-12: the iterations are deterministic, so only a change of what
+// they compute moves it.
+void expect_captured(double got, double captured) {
+    EXPECT_NEAR(got, captured, 1e-12 * std::fabs(captured));
 }
 
+// The final pass with the K-value correction runs only when the mixture holds
+// a correction pair and the first pass ends two-phase, and it starts from the
+// first pass's K-values. The captured K-values and liquid fraction of each
+// state pin that: a final pass that is skipped, that also runs after a
+// single-phase first pass, or that starts from other K-values converges
+// elsewhere within the flash's 1e-3 K tolerance and moves them.
 TEST(TpEquilibrium, CorrectionPairAddsAFinalPassOnlyAfterATwoPhaseFirstPass) {
     struct Case {
         const char* name;
         std::vector<int> ids;
         double T, P;
-        bool pair;       // methane with nitrogen: correction pair 703
-        bool two_phase;  // outcome of the first pass
+        bool pair;  // methane with nitrogen: correction pair 703
+        double K0, K1, L;
     };
     const std::vector<Case> cases = {
-        {"CH4-N2 two-phase", {7, 3}, 150.0, 2500.0, true, true},
-        {"CH4-N2 vapour", {7, 3}, 150.0, 500.0, true, false},
-        {"CH4-N2 liquid", {7, 3}, 130.0, 6000.0, true, false},
-        {"CH4-CF4 two-phase", {7, 30}, 150.0, 462.5, false, true},
+        // First pass two-phase: the final pass moves K_CH4 from the first
+        // pass's 0.57541695952413141 and L from 0.15695723944694126.
+        {"CH4-N2 two-phase at 150 K, 2500 kPa", {7, 3}, 150.0, 2500.0, true,
+         0.57543005327037777, 2.494201677443578, 0.15696459783534802},
+        // First pass single-phase: no final pass, the answer is the first pass's.
+        {"CH4-N2 vapour at 150 K, 500 kPa", {7, 3}, 150.0, 500.0, true, 1.8972198721977818,
+         11.422432039883409, 0.0},
+        {"CH4-N2 liquid at 130 K, 6000 kPa", {7, 3}, 130.0, 6000.0, true, 0.061546101853019841,
+         0.67643278054639411, 1.0},
+        // No correction pair: one pass only.
+        {"CH4-CF4 two-phase at 150 K, 462.5 kPa", {7, 30}, 150.0, 462.5, false,
+         2.0570300773781875, 0.33899212503943943, 0.71660279700693874},
     };
     const std::vector<double> z = {0.5, 0.5};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FirstPass first;
-        run_first_pass(first, c.ids, z, c.T, c.P);
-        ASSERT_EQ(first.result, 0);
-        ASSERT_EQ(first.st.L > 0.0 && first.st.L < 1.0, c.two_phase);
-
         Model m;
         const test::TpRun run = test::run_tp(m, c.ids, z, c.T, c.P);
         ASSERT_EQ(run.result, 0);
         EXPECT_EQ(run.k_correction_pairs, c.pair);
-        if (c.pair && c.two_phase) {
-            // The final pass starts from the first pass's K-values.
-            double K[kMaxComponents];
-            for (int i = 0; i < 2; ++i) K[i] = first.K[i];
-            EquilibriumState second = first.st;
-            int err = 0;
-            ASSERT_EQ(solve_isothermal_flash(first.m, kGasConstant, c.T, c.P, z.data(), K, FlashPass::corrected,
-                                             second, err),
-                      0);
-            EXPECT_NE(K[0], first.K[0]);
-            for (int i = 0; i < 2; ++i) {
-                EXPECT_EQ(run.K[i], K[i]);
-                EXPECT_EQ(run.st.liq.comp[i], second.liq.comp[i]);
-            }
-            EXPECT_EQ(run.st.L, second.L);
+        expect_captured(run.K[0], c.K0);
+        expect_captured(run.K[1], c.K1);
+        if (c.L == 0.0 || c.L == 1.0) {
+            EXPECT_EQ(run.st.L, c.L);
         } else {
-            for (int i = 0; i < 2; ++i) EXPECT_EQ(run.K[i], first.K[i]);
-            EXPECT_EQ(run.st.L, first.st.L);
+            expect_captured(run.st.L, c.L);
         }
     }
 }
 
 TEST(TpEquilibrium, CarbonDioxideVapourUsesTheFixedFit) {
-    if (!test::rows_available({7, 22}))
-        GTEST_SKIP() << "Omega row of carbon dioxide not fitted yet";
-    const double T = 320.0;  // above the critical temperature of CO2 (304.2 K)
-    Model m;
-    const test::TpRun run = test::run_tp(m, {7, 22}, {0.6, 0.4}, T, 1000.0);
-    ASSERT_EQ(run.result, 0);
-    ASSERT_EQ(run.st.V, 1.0);
-    // Above Tc the fit is evaluated at Tr = 1: Omega_a(1) and its non-zero slope.
-    const double Tc = m.Tc[1], Pc = m.Pc[1], R = kGasConstant;
-    const double omega_a = 1.1234 - 1.0204 - 0.392 + 1.2678 - 0.55966;
-    const double slope_a = -1.0204 - 2.0 * 0.392 + 3.0 * 1.2678 - 4.0 * 0.55966;
-    EXPECT_NEAR(m.a[1], omega_a * R * R * std::pow(Tc, 2.5) / Pc, 1e-9 * m.a[1]);
-    EXPECT_NEAR(m.da_dt[1], slope_a * R * R * std::pow(Tc, 1.5) / Pc, 1e-9 * std::fabs(m.da_dt[1]));
-    EXPECT_NE(m.da_dt[1], 0.0);
-    // The vapour properties belong to that fit: its own root of the vapour.
-    PhaseParameters ph;
-    int err = 0;
-    double Z = 1.0;
-    const double V = solve_z(m, Z, R, 1000.0, T, run.st.vap.comp, ph, err);
-    EXPECT_DOUBLE_EQ(run.st.vap.Vm, V);
+    // Above the critical temperature of CO2 (304.2 K) the fit is evaluated at
+    // Tr = 1, so its parameters and their non-zero slopes are the same at any
+    // such temperature: captured at 320 K and met again at 340 K. The data-bank
+    // row gives a = 6137.1185968403834 at these temperatures instead.
+    const double kFitA = 6330.4276044649578;          // kPa L^2 K^0.5 / mol^2
+    const double kFitDaDt = -11.898002029059914;
+    const double kFitB = 0.02767084319842724;         // L/mol
+    const double kFitDbDt = -9.1646338709031376e-06;
+    for (double T : {320.0, 340.0}) {
+        SCOPED_TRACE("T = " + std::to_string(T));
+        Model m;
+        const test::TpRun run = test::run_tp(m, {7, 22}, {0.6, 0.4}, T, 1000.0);
+        ASSERT_EQ(run.result, 0);
+        ASSERT_EQ(run.st.V, 1.0);
+        expect_captured(m.a[1], kFitA);
+        expect_captured(m.da_dt[1], kFitDaDt);
+        expect_captured(m.b[1], kFitB);
+        expect_captured(m.db_dt[1], kFitDbDt);
+        // The vapour properties belong to that fit: its own root of the vapour.
+        PhaseParameters ph;
+        int err = 0;
+        double Z = 1.0;
+        const double V = solve_z(m, Z, kGasConstant, 1000.0, T, run.st.vap.comp, ph, err);
+        EXPECT_DOUBLE_EQ(run.st.vap.Vm, V);
+    }
 }
 
 }  // namespace

@@ -62,32 +62,29 @@ TEST(IdealKValue, AboveTheCriticalPointEveryComponentUsesTheContinuation) {
 }
 
 TEST(IdealKValue, MethanolCurveOnlyForIdentifier47) {
-    // The same constants under another identifier take the Riedel curve.
+    // The same constants under another identifier take the Riedel curve:
+    // captured value of methanol's constants on it at 337.9 K and 1 atm.
     const Model m = mixture({47});
     const double riedel = ideal_k_value(m, 46, 337.9, 101.325, 0);
-    const double Tr = 337.9 / 512.6;
-    const double psi =
-        (42.0 * std::log(Tr) + 36.0 / Tr - 35.0 - std::pow(Tr, 6)) * (8.59 - 3.75) * -0.0838;
-    EXPECT_NEAR(riedel, std::pow(Tr, 8.59) * m.Pc[0] / 101.325 * std::exp(psi), 1e-12);
+    EXPECT_NEAR(riedel, 0.97892350627970903, 1e-14);
     EXPECT_GT(std::abs(riedel - ideal_k_value(m, 47, 337.9, 101.325, 0)), 1e-3);
 }
 
 TEST(IdealKValue, TinyRiedelFactorIsLeftOut) {
+    // Nitrogen (alpha_c = 6.07): at Tr = 0.02 and 0.03 the Riedel exponent is
+    // below the cut, so Psat is the bare power Tr^alpha_c Pc and scales by
+    // 1.5^alpha_c between them; at Tr = 0.05 the factor is applied and takes
+    // Psat some 46 orders of magnitude below that power. Captured Psat in kPa.
     const Model m = mixture({3});
     const double ac = m.alpha_c[0];
-    auto psi = [&](double Tr) {
-        return (42.0 * std::log(Tr) + 36.0 / Tr - 35.0 - std::pow(Tr, 6)) * (ac - 3.75) * -0.0838;
-    };
-    // Tr = 0.03 lies below the cut, Tr = 0.05 above it.
-    ASSERT_LT(psi(0.03), -180.218);
-    ASSERT_GT(psi(0.05), -180.218);
-    const double T_low = 0.03 * m.Tc[0];
-    const double T_high = 0.05 * m.Tc[0];
-    const double base_low = std::pow(T_low / m.Tc[0], ac) * m.Pc[0];
-    const double base_high = std::pow(T_high / m.Tc[0], ac) * m.Pc[0];
-    EXPECT_NEAR(ideal_k_value(m, 3, T_low, 1.0, 0), base_low, 1e-12 * base_low);
-    const double K_high = ideal_k_value(m, 3, T_high, 1.0, 0);
-    EXPECT_NEAR(K_high, base_high * std::exp(psi(T_high / m.Tc[0])), 1e-9 * K_high);
+    const double Tc = m.Tc[0];
+    const double K2 = ideal_k_value(m, 3, 0.02 * Tc, 1.0, 0);
+    const double K3 = ideal_k_value(m, 3, 0.03 * Tc, 1.0, 0);
+    const double K5 = ideal_k_value(m, 3, 0.05 * Tc, 1.0, 0);
+    EXPECT_NEAR(K3 / K2, std::pow(1.5, ac), 1e-12 * std::pow(1.5, ac));
+    EXPECT_NEAR(K3, 1.9474778616116934e-06, 1e-12 * 1.9474778616116934e-06);
+    EXPECT_NEAR(K5, 2.6452589106121383e-52, 1e-9 * 2.6452589106121383e-52);
+    EXPECT_LT(K5 / (K3 * std::pow(5.0 / 3.0, ac)), 1e-45);
 }
 
 TEST(IdealKValueSlope, MatchesACentralDifferenceOnEachBranch) {

@@ -50,10 +50,7 @@ TEST(WaterMethanol, CorrectionIsOnOnlyWithBothInTheFeed) {
     }
 }
 
-bool methanol_available() { return test::rows_available({45, 47}); }
-
 TEST(WaterMethanol, LiquidEnthalpyIsPureLiquidsPlusExcess) {
-    if (!methanol_available()) GTEST_SKIP() << "Omega row of methanol not fitted yet";
     const double T = 300.0, P = 101.325;
     Model m;
     const test::TpRun run = test::run_tp(m, {45, 47}, {0.5, 0.5}, T, P);
@@ -81,7 +78,6 @@ TEST(WaterMethanol, LiquidEnthalpyIsPureLiquidsPlusExcess) {
 }
 
 TEST(WaterMethanol, LiquidHeatCapacityIsTheBackwardDifferenceOfCorrectedEnthalpies) {
-    if (!methanol_available()) GTEST_SKIP() << "Omega row of methanol not fitted yet";
     struct Case {
         std::vector<int> ids;
         std::vector<double> z;
@@ -104,7 +100,6 @@ TEST(WaterMethanol, LiquidHeatCapacityIsTheBackwardDifferenceOfCorrectedEnthalpi
 }
 
 TEST(WaterMethanol, FailedLiquidRootBecomesCode300) {
-    if (!methanol_available()) GTEST_SKIP() << "Omega row of methanol not fitted yet";
     // At 600 K and 10 kPa the water-methanol pair has no liquid-like root.
     Model m;
     const int ids[2] = {45, 47};
