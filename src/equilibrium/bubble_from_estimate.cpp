@@ -106,7 +106,7 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
 
     const PropertySelection all{};
     if (compute_liquid_properties(m, R, P, Tb, all, lookup, ModelAfterHeatCapacity::restored, st,
-                                  err) != 0) {
+                                  err) != LiquidProperties::done) {
         return 1;
     }
     compute_vapour_properties(m, R, P, Tb, all, st);

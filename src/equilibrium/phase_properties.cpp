@@ -18,7 +18,7 @@ double molar_mass(const Model& m, const double* x) {
 
 }  // namespace
 
-int compute_liquid_properties(Model& m, double R, double P, double T, PropertySelection sel,
+LiquidProperties compute_liquid_properties(Model& m, double R, double P, double T, PropertySelection sel,
                               PairLookup lookup, ModelAfterHeatCapacity after,
                               EquilibriumState& st, int& err) {
     PhaseRecord& r = st.liq;
@@ -41,15 +41,15 @@ int compute_liquid_properties(Model& m, double R, double P, double T, PropertySe
     }
     if (m.water_methanol_active) {
         if (sel.h && correct_water_methanol_enthalpy(m, R, x, P, T, r.h, err) == 1) {
-            return kLiquidEnthalpyFailed;
+            return LiquidProperties::enthalpy_failed;
         }
         if (sel.cp &&
             corrected_liquid_heat_capacity(m, R, x, P, T, r.h, lookup, after, r.cp, err) == 1) {
-            return kLiquidHeatCapacityFailed;
+            return LiquidProperties::heat_capacity_failed;
         }
     }
     if (sel.cp) r.c2 = r.cp;
-    return 0;
+    return LiquidProperties::done;
 }
 
 void compute_vapour_properties(Model& m, double R, double P, double T, PropertySelection sel,

@@ -19,8 +19,11 @@ struct PropertySelection {
 };
 
 // Outcomes of compute_liquid_properties.
-constexpr int kLiquidEnthalpyFailed = 1;       // corrected enthalpy at T (err 300)
-constexpr int kLiquidHeatCapacityFailed = 2;   // corrected heat capacity (err 300 or a root code)
+enum class LiquidProperties {
+    done,
+    enthalpy_failed,       // the corrected enthalpy at T (err 300)
+    heat_capacity_failed,  // the corrected heat capacity (err 300 or a root code)
+};
 
 // Properties of the liquid of st at (T, P) (P in kPa) from its composition,
 // volume and mixture parameters; needs the model state at T with the ideal-gas
@@ -28,9 +31,8 @@ constexpr int kLiquidHeatCapacityFailed = 2;   // corrected heat capacity (err 3
 // active, a selected h is corrected, and a selected Cp becomes the backward
 // difference of corrected enthalpies (taking st.liq.h as the value at T),
 // which evaluates the model at T - 0.01 K (lookup is handed to the special
-// pairs there) and leaves it as after asks. c2 = Cp. Returns 0, or one of the
-// outcomes above.
-int compute_liquid_properties(Model& m, double R, double P, double T, PropertySelection sel,
+// pairs there) and leaves it as after asks. c2 = Cp.
+LiquidProperties compute_liquid_properties(Model& m, double R, double P, double T, PropertySelection sel,
                               PairLookup lookup, ModelAfterHeatCapacity after,
                               EquilibriumState& st, int& err);
 

@@ -254,7 +254,10 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
         // model stays where a corrected liquid heat capacity leaves it.
         const ModelAfterHeatCapacity after = st.V > 0.0 ? ModelAfterHeatCapacity::restored
                                                         : ModelAfterHeatCapacity::at_backward_step;
-        if (compute_liquid_properties(m, R, P, T, sel, lookup, after, st, err) != 0) return 1;
+        if (compute_liquid_properties(m, R, P, T, sel, lookup, after, st, err) !=
+            LiquidProperties::done) {
+            return 1;
+        }
     }
     if (st.V > 0.0) compute_vapour_properties(m, R, P, T, sel, st);
     return 0;

@@ -25,7 +25,7 @@ int solve_pressure_at_liquid_fraction(Model& m, double R, int N, const int* ids,
     compute_parameter_t_derivatives(m, R, T, CarbonDioxideDerivatives::from_row);
     const PropertySelection all;
     if (compute_liquid_properties(m, R, P, T, all, lookup, ModelAfterHeatCapacity::restored, st,
-                                  err) != 0) {
+                                  err) != LiquidProperties::done) {
         return 1;
     }
     compute_vapour_properties(m, R, P, T, all, st);
