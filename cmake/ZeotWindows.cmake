@@ -59,7 +59,8 @@ ExternalProject_Add(zeot_windows
   # The sub-build checks its own dependencies (the core sources among them).
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${ZEOT_DLL} ${ZEOT_WINDOWS_BINARY_DIR}/zeot32_host_test.exe
-                   ${ZEOT_WINDOWS_BINARY_DIR}/calling_from_c.exe)
+                   ${ZEOT_WINDOWS_BINARY_DIR}/calling_from_c.exe
+                   ${ZEOT_WINDOWS_BINARY_DIR}/zeot32_golden_check.exe)
 
 if(NOT ZEOT_BUILD_TESTS)
   return()
@@ -75,7 +76,7 @@ add_test(NAME zeot32_export_table
 # system DLLs.
 add_test(NAME zeot32_runtime_imports
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${ZEOT_MINGW_OBJDUMP}
-          "-DFILES=${ZEOT_DLL}|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_host_test.exe"
+          "-DFILES=${ZEOT_DLL}|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_host_test.exe|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_golden_check.exe"
           -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_dll_imports.cmake)
 
 find_program(ZEOT_WINE NAMES wine)
@@ -116,6 +117,19 @@ add_test(NAME zeot32_wine_outside_contract
 set_tests_properties(zeot32_wine_outside_contract PROPERTIES
   ENVIRONMENT "${ZEOT_WINE_ENVIRONMENT}"
   FIXTURES_REQUIRED "zeot32_wine;zeot_parity_cases"
+  TIMEOUT 900)
+
+# The golden corpus (tests/golden) replayed through zeot32.dll: the same bits
+# as recorded from the native library, for every call. The corpus is unpacked
+# by the native test's fixture; wine reaches it by its path relative to the
+# Windows build folder.
+add_test(NAME zeot32_wine_golden_corpus
+  COMMAND ${ZEOT_WINE} zeot32_golden_check.exe zeot32.dll
+          ../golden/corpus.bin
+  WORKING_DIRECTORY ${ZEOT_WINDOWS_BINARY_DIR})
+set_tests_properties(zeot32_wine_golden_corpus PROPERTIES
+  ENVIRONMENT "${ZEOT_WINE_ENVIRONMENT}"
+  FIXTURES_REQUIRED "zeot32_wine;golden_corpus_file"
   TIMEOUT 900)
 
 # The C example of the documentation, linked against the import library,
