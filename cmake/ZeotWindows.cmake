@@ -64,11 +64,13 @@ if(NOT ZEOT_BUILD_TESTS)
   return()
 endif()
 
-# The export table is the sixteen names of the module-definition file, no
-# more and no fewer, each plain name and its decorated name at one address.
+# The export table is the names of the module-definition file, no more and
+# no fewer: the sixteen legacy names and two per zeot_ function of the public
+# header, each plain name and its decorated name at one address.
 add_test(NAME zeot32_export_table
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${ZEOT_MINGW_OBJDUMP} -DDLL=${ZEOT_DLL}
           -DDEF=${PROJECT_SOURCE_DIR}/windows/zeot32.def
+          -DHEADER=${PROJECT_SOURCE_DIR}/include/zeot/zeot.h
           -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_dll_exports.cmake)
 # The DLL and the host test (which loads it with LoadLibrary) need nothing but
 # system DLLs.

@@ -19,12 +19,10 @@ def bank_rows_of_source():
 
 
 def alias_rows_of_source():
-    """id -> aliases as the C++ interface (src/api/components.cpp) lists them."""
-    text = support.source_text("src/api/components.cpp")
-    table = text[text.index("kAliases[]") :]
-    table = table[: table.index("};")]
+    """id -> aliases as the library (src/interface/component_names.cpp) lists them."""
+    text = support.source_text("src/interface/component_names.cpp")
     rows = {}
-    for id_, names in re.findall(r"\{(\d+),\s*\{([^}]*)\}\}", table):
+    for id_, names in re.findall(r"const char\* const k(\d+)\[\] = \{([^}]*)\};", text):
         rows[int(id_)] = tuple(re.findall(r'"([^"]*)"', names))
     return rows
 
