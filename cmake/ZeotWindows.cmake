@@ -25,6 +25,15 @@ if(ZEOT_BUILD_TESTS)
             ${PROJECT_BINARY_DIR}/windows/zeot_outside_contract_cases.txt)
   set_tests_properties(zeot_parity_cases PROPERTIES FIXTURES_SETUP zeot_parity_cases)
   add_test(NAME zeot_outside_contract_native COMMAND zeot_parity_cases --call-outside-contract)
+
+  # The same for the zeot_ functions: the calls and the native answers.
+  add_executable(zeot_c_functions_cases ${PROJECT_SOURCE_DIR}/windows/c_functions_cases.c)
+  target_include_directories(zeot_c_functions_cases PRIVATE ${PROJECT_SOURCE_DIR}/windows)
+  target_link_libraries(zeot_c_functions_cases PRIVATE zeot)
+  target_compile_options(zeot_c_functions_cases PRIVATE ${ZEOT_WARNINGS})
+  add_test(NAME zeot_c_functions_cases
+    COMMAND zeot_c_functions_cases ${PROJECT_BINARY_DIR}/windows/zeot_c_functions_cases.txt)
+  set_tests_properties(zeot_c_functions_cases PROPERTIES FIXTURES_SETUP zeot_c_functions_cases)
 endif()
 
 if(NOT ZEOT_BUILD_WINDOWS)
@@ -58,6 +67,7 @@ ExternalProject_Add(zeot_windows
   # The sub-build checks its own dependencies (the core sources among them).
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${ZEOT_DLL} ${ZEOT_WINDOWS_BINARY_DIR}/zeot32_host_test.exe
+                   ${ZEOT_WINDOWS_BINARY_DIR}/zeot32_c_functions_test.exe
                    ${ZEOT_WINDOWS_BINARY_DIR}/calling_from_c.exe)
 
 if(NOT ZEOT_BUILD_TESTS)
@@ -76,7 +86,7 @@ add_test(NAME zeot32_export_table
 # system DLLs.
 add_test(NAME zeot32_runtime_imports
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${ZEOT_MINGW_OBJDUMP}
-          "-DFILES=${ZEOT_DLL}|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_host_test.exe"
+          "-DFILES=${ZEOT_DLL}|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_host_test.exe|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_c_functions_test.exe"
           -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_dll_imports.cmake)
 
 find_program(ZEOT_WINE NAMES wine)
@@ -117,6 +127,15 @@ add_test(NAME zeot32_wine_outside_contract
 set_tests_properties(zeot32_wine_outside_contract PROPERTIES
   ENVIRONMENT "${ZEOT_WINE_ENVIRONMENT}"
   FIXTURES_REQUIRED "zeot32_wine;zeot_parity_cases"
+  TIMEOUT 900)
+
+# The zeot_ functions through both names, stdcall, against the native answers.
+add_test(NAME zeot32_wine_c_functions
+  COMMAND ${ZEOT_WINE} zeot32_c_functions_test.exe zeot32.dll zeot_c_functions_cases.txt
+  WORKING_DIRECTORY ${ZEOT_WINDOWS_BINARY_DIR})
+set_tests_properties(zeot32_wine_c_functions PROPERTIES
+  ENVIRONMENT "${ZEOT_WINE_ENVIRONMENT}"
+  FIXTURES_REQUIRED "zeot32_wine;zeot_c_functions_cases"
   TIMEOUT 900)
 
 # The C example of the documentation, linked against the import library,
