@@ -25,6 +25,15 @@ if(ZEOT_BUILD_TESTS)
             ${PROJECT_BINARY_DIR}/windows/zeot_outside_contract_cases.txt)
   set_tests_properties(zeot_parity_cases PROPERTIES FIXTURES_SETUP zeot_parity_cases)
   add_test(NAME zeot_outside_contract_native COMMAND zeot_parity_cases --call-outside-contract)
+
+  # The same for the zeot_ functions: the calls and the native answers.
+  add_executable(zeot_c_functions_cases ${PROJECT_SOURCE_DIR}/windows/c_functions_cases.c)
+  target_include_directories(zeot_c_functions_cases PRIVATE ${PROJECT_SOURCE_DIR}/windows)
+  target_link_libraries(zeot_c_functions_cases PRIVATE zeot)
+  target_compile_options(zeot_c_functions_cases PRIVATE ${ZEOT_WARNINGS})
+  add_test(NAME zeot_c_functions_cases
+    COMMAND zeot_c_functions_cases ${PROJECT_BINARY_DIR}/windows/zeot_c_functions_cases.txt)
+  set_tests_properties(zeot_c_functions_cases PROPERTIES FIXTURES_SETUP zeot_c_functions_cases)
 endif()
 
 if(NOT ZEOT_BUILD_WINDOWS)
@@ -59,6 +68,7 @@ ExternalProject_Add(zeot_windows
   # The sub-build checks its own dependencies (the core sources among them).
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${ZEOT_DLL} ${ZEOT_WINDOWS_BINARY_DIR}/zeot32_host_test.exe
+                   ${ZEOT_WINDOWS_BINARY_DIR}/zeot32_c_functions_test.exe
                    ${ZEOT_WINDOWS_BINARY_DIR}/calling_from_c.exe
                    ${ZEOT_WINDOWS_BINARY_DIR}/zeot32_golden_check.exe)
 
@@ -66,17 +76,19 @@ if(NOT ZEOT_BUILD_TESTS)
   return()
 endif()
 
-# The export table is the sixteen names of the module-definition file, no
-# more and no fewer, each plain name and its decorated name at one address.
+# The export table is the names of the module-definition file, no more and
+# no fewer: the sixteen legacy names and two per zeot_ function of the public
+# header, each plain name and its decorated name at one address.
 add_test(NAME zeot32_export_table
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${ZEOT_MINGW_OBJDUMP} -DDLL=${ZEOT_DLL}
           -DDEF=${PROJECT_SOURCE_DIR}/windows/zeot32.def
+          -DHEADER=${PROJECT_SOURCE_DIR}/include/zeot/zeot.h
           -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_dll_exports.cmake)
 # The DLL and the host test (which loads it with LoadLibrary) need nothing but
 # system DLLs.
 add_test(NAME zeot32_runtime_imports
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${ZEOT_MINGW_OBJDUMP}
-          "-DFILES=${ZEOT_DLL}|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_host_test.exe|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_golden_check.exe"
+          "-DFILES=${ZEOT_DLL}|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_host_test.exe|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_c_functions_test.exe|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_golden_check.exe"
           -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_dll_imports.cmake)
 
 find_program(ZEOT_WINE NAMES wine)
@@ -130,6 +142,15 @@ add_test(NAME zeot32_wine_golden_corpus
 set_tests_properties(zeot32_wine_golden_corpus PROPERTIES
   ENVIRONMENT "${ZEOT_WINE_ENVIRONMENT}"
   FIXTURES_REQUIRED "zeot32_wine;golden_corpus_file"
+  TIMEOUT 900)
+
+# The zeot_ functions through both names, stdcall, against the native answers.
+add_test(NAME zeot32_wine_c_functions
+  COMMAND ${ZEOT_WINE} zeot32_c_functions_test.exe zeot32.dll zeot_c_functions_cases.txt
+  WORKING_DIRECTORY ${ZEOT_WINDOWS_BINARY_DIR})
+set_tests_properties(zeot32_wine_c_functions PROPERTIES
+  ENVIRONMENT "${ZEOT_WINE_ENVIRONMENT}"
+  FIXTURES_REQUIRED "zeot32_wine;zeot_c_functions_cases"
   TIMEOUT 900)
 
 # The C example of the documentation, linked against the import library,

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the tables of docs/components.md from the data bank (through the
-Python package, whose table a test checks against the library's sources) and
-from the accuracy report docs/accuracy.md.
+Python package, which reads it from the native library's C functions: set
+ZEOT_LIBRARY to the libzeot.so to use, or keep it in build/) and from the
+accuracy report docs/accuracy.md.
 
     python3 tools/docs_components.py          rewrite the tables in place
     python3 tools/docs_components.py --check  exit 1 when they differ
@@ -22,7 +23,6 @@ from zeot import _components  # noqa: E402
 
 DOCUMENT = os.path.join(ROOT, "docs", "components.md")
 ACCURACY = os.path.join(ROOT, "docs", "accuracy.md")
-CAL = 4.1868
 
 
 def number(v):
@@ -61,12 +61,11 @@ def heat_capacity_table():
         "| id | name | A (J/(mol·K)) | B (J/(mol·K²)) | C (J/(mol·K³)) | D (J·K/mol) |",
         "|---|---|---|---|---|---|",
     ]
-    for row in _components._BANK:
-        id_, _, _, _, _, _, _, A, B, C, D, _, _ = row
+    for id_ in range(1, zeot.DATA_BANK_SIZE + 1):
+        a, b, c, d = _components.heat_capacity(id_)  # J units: the stored values * 4.1868
         rows.append(
             "| %d | %s | %s | %s | %s | %s |"
-            % (id_, zeot.component_name(id_), number(A * CAL), number(B * CAL),
-               number(C * CAL), number(D * CAL))
+            % (id_, zeot.component_name(id_), number(a), number(b), number(c), number(d))
         )
     return "\n".join(rows)
 

@@ -3,6 +3,10 @@
 #   SONAME            the soname it must carry (libzeot.so.<major>)
 #   NM, READELF       binutils
 #   PUBLIC_FUNCTIONS  the functions the public header declares with ZEOT_API
+#   DEF               windows/zeot32.def (optional; found beside this script's
+#                     folder when not given)
+# The public functions must be the eight legacy exports and the zeot_
+# functions, the same zeot_ functions that zeot32.dll exports.
 cmake_minimum_required(VERSION 3.20)
 set(_legacy HTZEOT THZEOT TSZEOT TLZEOT PLZEOT BUBZEOT BUBTZEOT DEWZEOT)
 set(_failed FALSE)
@@ -12,6 +16,34 @@ foreach(_fn IN LISTS _legacy)
     message(SEND_ERROR "${_fn} is not declared with ZEOT_API in the public header")
   endif()
 endforeach()
+
+set(_zeot_public "")
+foreach(_fn IN LISTS PUBLIC_FUNCTIONS)
+  if(_fn MATCHES "^zeot_[a-z0-9_]+$")
+    list(APPEND _zeot_public ${_fn})
+  elseif(NOT _fn IN_LIST _legacy)
+    message(SEND_ERROR "${_fn}: a public function is a legacy export or a zeot_ function")
+  endif()
+endforeach()
+if(NOT DEF)
+  get_filename_component(DEF ${CMAKE_CURRENT_LIST_DIR}/../../windows/zeot32.def ABSOLUTE)
+endif()
+file(STRINGS ${DEF} _def_lines REGEX "^[ \t]*zeot_[a-z0-9_]+[ \t]*=")
+set(_zeot_dll "")
+foreach(_line IN LISTS _def_lines)
+  if(_line MATCHES "^[ \t]*(zeot_[a-z0-9_]+)")
+    list(APPEND _zeot_dll ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(SORT _zeot_public)
+list(SORT _zeot_dll)
+if(NOT _zeot_public STREQUAL _zeot_dll)
+  message(SEND_ERROR "zeot_ functions of the public header:\n  ${_zeot_public}\n"
+                     "zeot_ functions exported by ${DEF}:\n  ${_zeot_dll}")
+endif()
+if(NOT "zeot_error_message" IN_LIST _zeot_public)
+  message(SEND_ERROR "zeot_error_message is not declared with ZEOT_API in the public header")
+endif()
 
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
   OUTPUT_VARIABLE _nm RESULT_VARIABLE _rc)

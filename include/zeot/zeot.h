@@ -1,7 +1,43 @@
 /*
  * zeot: thermodynamic properties and phase equilibria of fluid mixtures.
  *
- * C interface. Eight entry points; every argument is passed by reference.
+ * C interface: the eight legacy entry points HTZEOT ... DEWZEOT, and the
+ * zeot_ functions (data bank, error messages).
+ *
+ * Convention of every zeot_ function (all that exist and all that are added):
+ *   - calling convention ZEOT_CALL, the one of the legacy exports: __stdcall
+ *     on 32-bit Windows (so that VBA's Declare can call it), the platform's C
+ *     convention elsewhere;
+ *   - exported from libzeot.so and from zeot32.dll; the DLL exports it, like
+ *     the legacy exports, under its plain name and its decorated stdcall name
+ *     at one address (zeot_component_count and _zeot_component_count@4: an
+ *     underscore, the name, @ and four bytes per argument);
+ *   - plain C types only: int32_t, double, char arrays and structs of them,
+ *     passed by value or through pointers to the caller's storage; the library
+ *     allocates nothing that the caller must free and keeps no pointer;
+ *   - a text comes back in a buffer of the caller's: (char* buffer, int32_t
+ *     size, int32_t* length). size is the buffer's room in bytes, NUL
+ *     included. The text is copied, truncated to size - 1 bytes when it does
+ *     not fit, and always NUL-terminated when size >= 1; *length receives the
+ *     full length of the text without the NUL (length may be NULL). A text
+ *     that did not fit in full gives ZEOT_ERR_TRUNCATED, with the truncated
+ *     copy made. size <= 0 copies nothing (buffer may then be NULL) and only
+ *     reports the length, so that a caller can ask for it first;
+ *   - the return value is an int32_t status: 0 (ZEOT_OK) on success, otherwise
+ *     a ZEOT_ERR_* code below, which zeot_error_message() describes. An
+ *     identifier outside 1..48 gives ZEOT_ERR_REFUSED_ID (501), a name that
+ *     names nothing ZEOT_ERR_UNKNOWN_COMPONENT (600), a null pointer where one
+ *     is required ZEOT_ERR_NULL_POINTER (520). A call that fails with any
+ *     code but ZEOT_ERR_TRUNCATED writes nothing: every output, *length
+ *     included, keeps what it held;
+ *   - safe from any thread at any time (the data bank is constant), and on
+ *     zeot32.dll the caller's floating-point state is kept, as for the
+ *     legacy exports.
+ * zeot_error_message() itself keeps its pointer form (a static string) for C
+ * and C++ callers; zeot_error_message_copy() is its buffer form.
+ *
+ * The eight legacy exports follow conventions of their own, described here
+ * and kept as they have always been. Every argument is passed by reference.
  * Conventions common to all of them:
  *   - N: number of components, 1..20 (int32).
  *   - ids: N data-bank identifiers 1..48, passed as doubles and truncated
@@ -181,9 +217,73 @@ enum {
 /* Return value of an export called with a null pointer argument. */
 #define ZEOT_RETURN_NULL_ARGUMENT 1
 
-/* A static English sentence describing a code of slot 4 (any int; unknown
- * codes get a sentence saying so). Never NULL. */
-ZEOT_API const char* zeot_error_message(int32_t code);
+/* ---- zeot_ functions (see the convention at the top) ---- */
+
+/* Codes of the zeot_ functions, besides ZEOT_OK and ZEOT_ERR_REFUSED_ID. */
+enum {
+    ZEOT_OK = 0,
+    ZEOT_ERR_NULL_POINTER = 520,          /* a required pointer argument is NULL */
+    ZEOT_ERR_TRUNCATED = 521,             /* the text did not fit; truncated copy, full length */
+    ZEOT_ERR_NO_SUCH_ALIAS = 522,         /* alias index outside 0..alias_count - 1 */
+    ZEOT_ERR_UNKNOWN_COMPONENT = 600      /* no data-bank name, alias or identifier form */
+};
+
+/* Room of zeot_component.name, NUL included; every data-bank name fits. */
+#define ZEOT_NAME_SIZE 32
+
+/* One data-bank entry in SI units, as the C++ interface reports it. The layout
+ * has no padding on any platform (the doubles start at byte 40; 128 bytes in
+ * all), so that VBA (a Type of two Long, Byte name(0 To 31), then Double) and
+ * Fortran (a bind(c) derived type) can mirror it. */
+struct zeot_component {
+    int32_t id;                    /* identifier 1..48 */
+    int32_t alias_count;           /* number of aliases (zeot_component_alias) */
+    char name[ZEOT_NAME_SIZE];     /* data-bank name, NUL-padded; "" for ids 40 and 41 */
+    double critical_temperature;   /* K */
+    double critical_pressure;      /* Pa (stored atm * 101325) */
+    double molar_mass;             /* kg/mol (stored g/mol / 1000) */
+    double boiling_temperature;    /* K, normal boiling point */
+    double vaporisation_enthalpy;  /* J/mol at the boiling point (stored cal/mol * 4.1868) */
+    double riedel_factor;          /* Riedel's alpha_c */
+    double parachor;               /* (cm3/mol)(dyn/cm)^(1/4) */
+    double cp_a;                   /* ideal-gas Cp = a + b T + c T^2 + d / T^2: J/(mol K) */
+    double cp_b;                   /* J/(mol K^2) */
+    double cp_c;                   /* J/(mol K^3) */
+    double cp_d;                   /* J K/mol (the stored cal values * 4.1868) */
+};
+
+/* A static English sentence describing a code of slot 4 or a status of a
+ * zeot_ function (any int; unknown codes get a sentence saying so). Never
+ * NULL; the string belongs to the library. */
+ZEOT_API const char* ZEOT_CALL zeot_error_message(int32_t code);
+/* The same sentence copied into the caller's buffer (text convention above).
+ * 0 or ZEOT_ERR_TRUNCATED. */
+ZEOT_API int32_t ZEOT_CALL zeot_error_message_copy(int32_t code, char* buffer, int32_t size,
+                                                   int32_t* length);
+
+/* Number of data-bank identifiers (48) into *count. 0 or ZEOT_ERR_NULL_POINTER. */
+ZEOT_API int32_t ZEOT_CALL zeot_component_count(int32_t* count);
+/* The entry of identifier id (1..48) into *info. 0, ZEOT_ERR_REFUSED_ID or
+ * ZEOT_ERR_NULL_POINTER. */
+ZEOT_API int32_t ZEOT_CALL zeot_component_info(int32_t id, struct zeot_component* info);
+/* Identifier of a name into *id. Accepted, ASCII case-insensitive and with
+ * blanks, tabs, hyphens and underscores ignored: the data-bank name
+ * ("n-butane"), an alias ("nC4", "CO2", "H2O", "MeOH", ...), or the
+ * identifier written as "13", "#13" or "id13" (blanks ignored; the only way
+ * to name the unnamed ids 40 and 41). 0, ZEOT_ERR_UNKNOWN_COMPONENT for
+ * anything else, ZEOT_ERR_REFUSED_ID for an identifier form outside 1..48,
+ * ZEOT_ERR_NULL_POINTER. These are the rules of zeot::component_id. */
+ZEOT_API int32_t ZEOT_CALL zeot_component_id(const char* name, int32_t* id);
+/* Display name of identifier id: the data-bank name, "#40" and "#41" for the
+ * unnamed entries (text convention above). 0, ZEOT_ERR_TRUNCATED,
+ * ZEOT_ERR_REFUSED_ID or ZEOT_ERR_NULL_POINTER. */
+ZEOT_API int32_t ZEOT_CALL zeot_component_name(int32_t id, char* buffer, int32_t size,
+                                               int32_t* length);
+/* Alias number index (0..alias_count - 1, in the listed order) of identifier
+ * id (text convention above). 0, ZEOT_ERR_TRUNCATED, ZEOT_ERR_REFUSED_ID,
+ * ZEOT_ERR_NO_SUCH_ALIAS or ZEOT_ERR_NULL_POINTER. */
+ZEOT_API int32_t ZEOT_CALL zeot_component_alias(int32_t id, int32_t index, char* buffer,
+                                                int32_t size, int32_t* length);
 
 #ifdef __cplusplus
 }

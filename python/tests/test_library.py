@@ -1,5 +1,6 @@
 """Where the package finds the native library: ZEOT_LIBRARY, next to the
-package, an installation by `cmake --install`; and what works without it."""
+package, an installation by `cmake --install`; and what works without it
+(importing, identifiers; the data bank itself is read from the library)."""
 
 import ctypes.util
 import os
@@ -73,20 +74,25 @@ class Places(unittest.TestCase):
                 self.assertEqual(out.returncode, 0, out.stderr)
                 self.assertEqual(out.stdout.strip(), copy)
 
-    def test_data_bank_and_mixtures_work_without_the_library(self):
+    def test_without_the_library_the_package_imports_and_the_data_bank_says_why_it_fails(self):
+        # The data bank lives in the library (its C functions): without it the
+        # package still imports, identifiers are checked and mixtures of
+        # identifiers are made, but names and constants raise LibraryNotFound.
         code = (
             "import zeot\n"
-            "assert zeot.components()[44].name == 'water'\n"
-            "assert zeot.Mixture.parse('nC4=1').ids == (13,)\n"
+            "assert zeot.Mixture.from_ids([13, 7], [0.5, 0.5]).ids == (13, 7)\n"
+            "assert zeot.Mixture({13: 1.0}).ids == (13,)\n"
             "try:\n"
             "    zeot.component(49)\n"
             "except zeot.Error as e:\n"
             "    assert e.code == 501, e.code\n"
             "try:\n"
-            "    zeot.flash_tp(zeot.Mixture({'methane': 1.0}), 300.0, 1.0e5)\n"
+            "    names = [c.name for c in zeot.components()]\n"
             "except zeot.LibraryNotFound as e:\n"
             "    print('not found:', e)\n"
             "else:\n"
+            "    assert names[44] == 'water', names[44]\n"
+            "    assert zeot.Mixture.parse('nC4=1').ids == (13,)\n"
             "    print('found by the system loader')\n"
         )
         out = run(code, self.tmp, clean_environment())
@@ -94,6 +100,17 @@ class Places(unittest.TestCase):
         if out.stdout.startswith("not found:"):
             # The message names the places tried.
             self.assertIn(os.path.join(self.tmp, "zeot", "libzeot.so.0"), out.stdout)
+
+    def test_data_bank_and_mixtures_come_from_the_library(self):
+        code = (
+            "import zeot\n"
+            "assert zeot.components()[44].name == 'water'\n"
+            "assert zeot.Mixture.parse('nC4=1').ids == (13,)\n"
+            "print(zeot.library_path())\n"
+        )
+        out = run(code, self.tmp, clean_environment(ZEOT_LIBRARY=self.library))
+        self.assertEqual(out.returncode, 0, out.stderr)
+        self.assertEqual(out.stdout.strip(), self.library)
 
 
 @unittest.skipUnless(os.environ.get("ZEOT_BUILD_DIR") and os.environ.get("ZEOT_CMAKE_COMMAND"),

@@ -28,8 +28,9 @@ def _message_or_fallback(code):
     try:
         return error_message(code)
     except LibraryNotFound:
-        # Raised where no native library is at hand (the data bank and the
-        # mixture checks need none): the code without its sentence.
+        # Raised where no native library is at hand (the checks of
+        # identifiers and mixtures of identifiers need none): the code
+        # without its sentence.
         return "zeot error %d (the native library, which holds the messages, was not found)." % code
 
 

@@ -1,7 +1,9 @@
 """Finding and loading the native library, and the prototypes of its C functions.
 
-The library is loaded on first use, not on import, so that the data bank and
-the mixture parsing work without it. The places tried, in order:
+The library is loaded on first use, not on import: importing the package needs
+no library, while the data bank (names, aliases, constants: the library's C
+functions are their one home), the mixtures that name components and every
+calculation load it. The places tried, in order:
 
 1. the file named by the environment variable ``ZEOT_LIBRARY`` (when it is set,
    nothing else is tried);
@@ -47,36 +49,83 @@ _PROTOTYPES = {
 }
 
 
+class ComponentRecord(ctypes.Structure):
+    """struct zeot_component of zeot.h: one data-bank entry in SI units."""
+
+    NAME_SIZE = 32  # ZEOT_NAME_SIZE
+
+    _fields_ = [
+        ("id", ctypes.c_int32),
+        ("alias_count", ctypes.c_int32),
+        ("name", ctypes.c_char * NAME_SIZE),
+        ("critical_temperature", ctypes.c_double),
+        ("critical_pressure", ctypes.c_double),
+        ("molar_mass", ctypes.c_double),
+        ("boiling_temperature", ctypes.c_double),
+        ("vaporisation_enthalpy", ctypes.c_double),
+        ("riedel_factor", ctypes.c_double),
+        ("parachor", ctypes.c_double),
+        ("cp_a", ctypes.c_double),
+        ("cp_b", ctypes.c_double),
+        ("cp_c", ctypes.c_double),
+        ("cp_d", ctypes.c_double),
+    ]
+
+
+# The zeot_ functions: argument types; each returns an int32 status.
+_C_FUNCTIONS = {
+    "zeot_component_count": [_c_int32_p],
+    "zeot_component_info": [ctypes.c_int32, ctypes.POINTER(ComponentRecord)],
+    "zeot_component_id": [ctypes.c_char_p, _c_int32_p],
+    "zeot_component_name": [ctypes.c_int32, ctypes.c_char_p, ctypes.c_int32, _c_int32_p],
+    "zeot_component_alias": [ctypes.c_int32, ctypes.c_int32, ctypes.c_char_p, ctypes.c_int32,
+                             _c_int32_p],
+    "zeot_error_message_copy": [ctypes.c_int32, ctypes.c_char_p, ctypes.c_int32, _c_int32_p],
+}
+
+# Status of a text that did not fit into its buffer (ZEOT_ERR_TRUNCATED).
+TRUNCATED = 521
+
+
 class LibraryNotFound(OSError):
     """The native library could not be found or loaded; the message lists the
     places tried."""
 
 
 class Library:
-    """The loaded native library: the eight exports and the error sentences."""
+    """The loaded native library: the eight exports, the zeot_ functions of
+    the data bank and the error sentences."""
 
     def __init__(self, handle, path):
         self.handle = handle
         self.path = path
-        for name, argtypes in _PROTOTYPES.items():
+        for name, argtypes in list(_PROTOTYPES.items()) + list(_C_FUNCTIONS.items()):
             function = getattr(handle, name)
             function.argtypes = argtypes
             function.restype = ctypes.c_int32
             setattr(self, name, function)
-        try:
-            message = handle.zeot_error_message
-        except AttributeError:  # the 32-bit Windows DLL publishes the exports only
-            self._message = None
-        else:
-            message.argtypes = [ctypes.c_int32]
-            message.restype = ctypes.c_char_p
-            self._message = message
+        message = handle.zeot_error_message
+        message.argtypes = [ctypes.c_int32]
+        message.restype = ctypes.c_char_p
+        self._message = message
 
     def error_message(self, code):
-        """The library's sentence for a code of slot 4."""
-        if self._message is None:
-            return "zeot error %d." % code
+        """The library's sentence for a code of slot 4 or a status."""
         return self._message(int(code)).decode("utf-8")
+
+    def text(self, function, *args):
+        """(status, text) of a zeot_ function that copies a text into a buffer
+        (its arguments before the buffer given); a text longer than the first
+        buffer is read again into one of its full length."""
+        length = ctypes.c_int32(0)
+        size = 64
+        while True:
+            buffer = ctypes.create_string_buffer(size)
+            status = function(*args, buffer, size, ctypes.byref(length))
+            if status == TRUNCATED and length.value >= size:
+                size = length.value + 1
+                continue
+            return status, buffer.value.decode("utf-8")
 
 
 def _package_dir():

@@ -1,7 +1,9 @@
-// English descriptions of the codes that slot 4 of the result vector reports.
+// English descriptions of the codes that slot 4 of the result vector reports
+// and of the statuses of the zeot_ functions.
+#include "interface/text_buffer.hpp"
 #include "zeot/zeot.h"
 
-extern "C" const char* zeot_error_message(int32_t code) {
+extern "C" const char* ZEOT_CALL zeot_error_message(int32_t code) {
     switch (code) {
         case 0: return "No error.";
         case ZEOT_ERR_BUBBLE_SEARCH_OPEN:
@@ -78,6 +80,21 @@ extern "C" const char* zeot_error_message(int32_t code) {
         case ZEOT_ERR_NOT_FINITE:
             return "The answer held a value that is not finite (the state lies outside the range "
                    "where the correlations are defined).";
+        case ZEOT_ERR_NULL_POINTER:
+            return "A required pointer argument of a zeot_ function is null.";
+        case ZEOT_ERR_TRUNCATED:
+            return "The text did not fit into the buffer: a truncated copy was made and the "
+                   "full length reported.";
+        case ZEOT_ERR_NO_SUCH_ALIAS:
+            return "The alias index lies outside 0 to the number of aliases of the component "
+                   "minus 1.";
+        case ZEOT_ERR_UNKNOWN_COMPONENT:
+            return "Unknown component: not a data-bank name, an alias or an identifier 1 to 48.";
         default: return "Unknown error code.";
     }
+}
+
+extern "C" int32_t ZEOT_CALL zeot_error_message_copy(int32_t code, char* buffer, int32_t size,
+                                                     int32_t* length) {
+    return zeot::copy_text(zeot_error_message(code), buffer, size, length);
 }
