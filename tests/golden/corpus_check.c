@@ -15,7 +15,13 @@
  *   --max-reports=K   print the first K differing values (20 unless given);
  *   --record=FILE     also write the answers of this replay as a corpus, for
  *                     zeot_golden_diff (tools/golden_corpus) to summarise
- *                     against the stored one.
+ *                     against the stored one;
+ *   --overlay=FILE    expect the answers of the overlay FILE (corpus_format.h)
+ *                     for the calls it holds, the corpus's for the others;
+ *   --write-overlay=FILE
+ *                     write the calls whose answers differ from the corpus
+ *                     (not from an overlay) as an overlay: the platform's own
+ *                     answers where its math library rounds differently.
  */
 #if defined(_WIN32)
 #include <windows.h>
@@ -162,7 +168,15 @@ int main(int argc, char** argv) {
     int arg = 1, e;
     const char* dll_path = NULL;
     const char* record_path = NULL;
+    const char* overlay_path = NULL;
+    const char* write_overlay_path = NULL;
     struct zeot_golden_buffer recorded = {NULL, 0, 0, 0};
+    struct zeot_golden_buffer overlay_out = {NULL, 0, 0, 0};
+    uint32_t overlay_out_count = 0;
+    struct zeot_golden_reader overlay;
+    struct zeot_golden_call overlay_next;
+    int overlay_has_next = 0;
+    long overlay_used = 0;
     const char* corpus_path;
     char err[512];
     clock_t start;
@@ -173,6 +187,10 @@ int main(int argc, char** argv) {
             g_reports_left = strtol(argv[arg] + 14, NULL, 10);
         } else if (strncmp(argv[arg], "--record=", 9) == 0) {
             record_path = argv[arg] + 9;
+        } else if (strncmp(argv[arg], "--overlay=", 10) == 0) {
+            overlay_path = argv[arg] + 10;
+        } else if (strncmp(argv[arg], "--write-overlay=", 16) == 0) {
+            write_overlay_path = argv[arg] + 16;
         } else {
             fprintf(stderr, "unknown option %s\n", argv[arg]);
             return 2;
@@ -197,6 +215,21 @@ int main(int argc, char** argv) {
         printf("FAIL: %s\n", err);
         return 1;
     }
+    if (overlay_path != NULL) {
+        if (zeot_golden_open(&overlay, overlay_path, err, sizeof err) != 0) {
+            printf("FAIL: %s\n", err);
+            return 1;
+        }
+        if (overlay.sentinel != r.sentinel) {
+            printf("FAIL: the overlay %s was recorded with another sentinel\n", overlay_path);
+            return 1;
+        }
+        overlay_has_next = overlay.count > 0;
+        if (overlay_has_next && !zeot_golden_next(&overlay, &overlay_next)) {
+            printf("FAIL: malformed first record of %s\n", overlay_path);
+            return 1;
+        }
+    }
     memset(per_export, 0, sizeof per_export);
     start = clock();
     for (index = 0; index < (long)r.count; ++index) {
@@ -209,6 +242,20 @@ int main(int argc, char** argv) {
         zeot_golden_run(&x, &got, r.sentinel, &ro);
         ++per_export[stored.export_index][0];
         if (record_path != NULL) zeot_golden_encode(&recorded, &got);
+        if (write_overlay_path != NULL && !zeot_golden_same_answers(&stored, &got)) {
+            zeot_golden_encode(&overlay_out, &got);
+            ++overlay_out_count;
+        }
+        if (overlay_has_next && zeot_golden_same_inputs(&stored, &overlay_next)) {
+            /* This platform's recorded answer replaces the corpus's. */
+            stored = overlay_next;
+            ++overlay_used;
+            overlay_has_next = (uint32_t)overlay_used < overlay.count;
+            if (overlay_has_next && !zeot_golden_next(&overlay, &overlay_next)) {
+                printf("FAIL: malformed record %ld of %s\n", overlay_used, overlay_path);
+                return 1;
+            }
+        }
         if (compare(index, &stored, &got, &ro)) {
             ++differing;
             ++per_export[stored.export_index][1];
@@ -222,6 +269,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     zeot_golden_close(&r);
+    if (overlay_path != NULL) {
+        zeot_golden_close(&overlay);
+        if (overlay_has_next) {
+            printf("FAIL: record %ld of the overlay %s matches no call of the corpus\n",
+                   overlay_used, overlay_path);
+            return 1;
+        }
+    }
+    if (write_overlay_path != NULL) {
+        if (zeot_golden_write_file(write_overlay_path, &overlay_out, overlay_out_count) != 0) {
+            printf("FAIL: cannot write %s\n", write_overlay_path);
+            return 1;
+        }
+        printf("wrote %s: %lu calls whose answers differ from the corpus\n", write_overlay_path,
+               (unsigned long)overlay_out_count);
+        free(overlay_out.data);
+    }
     if (record_path != NULL) {
         if (zeot_golden_write_file(record_path, &recorded, (uint32_t)index) != 0) {
             printf("FAIL: cannot write %s\n", record_path);
@@ -233,6 +297,8 @@ int main(int argc, char** argv) {
     for (e = 0; e < ZEOT_G_EXPORT_COUNT; ++e)
         printf("  %-8s %6ld calls, %ld differing\n", zeot_golden_export_names[e], per_export[e][0],
                per_export[e][1]);
+    if (overlay_path != NULL)
+        printf("  %ld calls expected with the answers of the overlay\n", overlay_used);
     printf("golden corpus: %ld calls checked, %ld calls differing (%ld values), %.2f s\n", index,
            differing, g_values_differing, seconds);
     return differing == 0 && index > 0 ? 0 : 1;

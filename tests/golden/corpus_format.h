@@ -37,6 +37,12 @@
  *        all-zero bits after the call
  *   f64  res[k] for every slot with its mask bit set, in slot order
  *
+ * An overlay is a file of the same format that holds, in corpus order, the
+ * records of the calls whose answers on one platform differ from the
+ * corpus's (the Windows DLL's, whose math library rounds some last bits
+ * differently): a checker given the overlay expects those answers for the
+ * calls whose inputs match its records, and the corpus's for every other.
+ *
  * A call replays with res filled with the sentinel, the input quality in
  * BUBZEOT's seventh argument, and ids, z, T0 and dT as stored; it matches
  * when the return value, a4, a5, quality and all 80 slots come back with the
@@ -101,6 +107,33 @@ struct zeot_golden_call {
     int32_t quality_out;
     double res[ZEOT_GOLDEN_RESULT_SIZE];
 };
+
+/* True when a and b are the same call: every input bit equal. */
+static inline int zeot_golden_same_inputs(const struct zeot_golden_call* a,
+                                          const struct zeot_golden_call* b) {
+    int i;
+    if (a->export_index != b->export_index || a->null_arg != b->null_arg || a->len != b->len ||
+        a->N != b->N || a->quality_in != b->quality_in)
+        return 0;
+    for (i = 0; i < a->len; ++i) {
+        if (memcmp(&a->ids[i], &b->ids[i], sizeof(double)) != 0) return 0;
+        if (memcmp(&a->z[i], &b->z[i], sizeof(double)) != 0) return 0;
+    }
+    return memcmp(&a->a4, &b->a4, sizeof(double)) == 0 &&
+           memcmp(&a->a5, &b->a5, sizeof(double)) == 0 &&
+           memcmp(&a->T0, &b->T0, sizeof(double)) == 0 &&
+           memcmp(&a->dT, &b->dT, sizeof(double)) == 0;
+}
+
+/* True when a and b came back with the same bits: return value, written-back
+ * arguments, quality and every slot. */
+static inline int zeot_golden_same_answers(const struct zeot_golden_call* a,
+                                           const struct zeot_golden_call* b) {
+    return a->ret == b->ret && a->quality_out == b->quality_out &&
+           memcmp(&a->a4_out, &b->a4_out, sizeof(double)) == 0 &&
+           memcmp(&a->a5_out, &b->a5_out, sizeof(double)) == 0 &&
+           memcmp(a->res, b->res, sizeof a->res) == 0;
+}
 
 /* ---- slot names ---- */
 

@@ -8,9 +8,17 @@
 # <build-dir>/golden-new/corpus.bin, unpacks the committed fixture
 # tests/golden/corpus.tar.xz into <build-dir>/golden-old and prints the diff
 # summary: changed calls per export, outcome changes, changes per slot and the
-# largest relative change per class of slots with its call. With --write the
-# new corpus replaces the committed fixture (commit it with the summary in the
-# message); without, nothing in the source tree changes.
+# largest relative change per class of slots with its call.
+#
+# Where the build holds the Windows DLL and wine is installed, the DLL then
+# replays the new corpus under wine and its own answers for the calls where
+# they differ in the last bits (its math library rounds differently) become
+# the Windows overlay, golden-new/win32-overlay.bin, summarised against the
+# committed one the same way. Without the DLL the committed overlay is kept.
+#
+# With --write the new corpus and overlay replace the committed fixture
+# (commit it with the summary in the message); without, nothing in the source
+# tree changes.
 #
 # The same with --write: cmake --build build --target zeot_golden_regenerate
 set -euo pipefail
@@ -23,25 +31,56 @@ fi
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 fixture="$root/tests/golden/corpus.tar.xz"
+# The plain x86-64 code paths of glibc's math functions, as the tests replay
+# them (tests/golden/CMakeLists.txt).
+export GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-FMA4
 
 cmake --build "$build" --target zeot_golden_generate zeot_golden_diff >/dev/null
 rm -rf "$build/golden-new" "$build/golden-old"
 mkdir -p "$build/golden-new" "$build/golden-old"
 "$build/tools/golden_corpus/zeot_golden_generate" "$build/golden-new/corpus.bin"
-echo
-status=0
 if [ -f "$fixture" ]; then
     (cd "$build/golden-old" && cmake -E tar xf "$fixture")
-    "$build/tools/golden_corpus/zeot_golden_diff" "$build/golden-old/corpus.bin" \
-        "$build/golden-new/corpus.bin" || status=$?
-    if [ "$status" -gt 1 ]; then exit "$status"; fi
-else
-    echo "no committed fixture at $fixture"
 fi
+
+windows="$build/windows"
+if [ -f "$windows/zeot32_golden_check.exe" ] && command -v wine >/dev/null 2>&1; then
+    cmake --build "$build" --target zeot_windows >/dev/null
+    echo
+    echo "Windows DLL under wine:"
+    (cd "$windows" &&
+        WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+            wine zeot32_golden_check.exe --max-reports=0 \
+            --write-overlay=../golden-new/win32-overlay.bin zeot32.dll \
+            ../golden-new/corpus.bin | tail -n 2) || true
+elif [ -f "$build/golden-old/win32-overlay.bin" ]; then
+    echo "no Windows DLL or wine in $build: the committed Windows overlay is kept"
+    cp "$build/golden-old/win32-overlay.bin" "$build/golden-new/win32-overlay.bin"
+fi
+
+status=0
+for file in corpus.bin win32-overlay.bin; do
+    [ -f "$build/golden-new/$file" ] || continue
+    echo
+    echo "== $file =="
+    if [ -f "$build/golden-old/$file" ]; then
+        s=0
+        "$build/tools/golden_corpus/zeot_golden_diff" "$build/golden-old/$file" \
+            "$build/golden-new/$file" || s=$?
+        if [ "$s" -gt 1 ]; then exit "$s"; fi
+        if [ "$s" -ne 0 ]; then status=1; fi
+    else
+        echo "no committed $file"
+        status=1
+    fi
+done
+
 if [ "$write" -eq 1 ]; then
     # A fixed time stamp, so that the same corpus packs to the same archive.
+    files=(corpus.bin)
+    [ -f "$build/golden-new/win32-overlay.bin" ] && files+=(win32-overlay.bin)
     (cd "$build/golden-new" &&
-        cmake -E tar cJf "$fixture" --mtime="2000-01-01 00:00:00 UTC" corpus.bin)
+        cmake -E tar cJf "$fixture" --mtime="2000-01-01 00:00:00 UTC" "${files[@]}")
     echo "wrote $fixture ($(wc -c <"$fixture") bytes)"
 elif [ "$status" -ne 0 ]; then
     echo "the answers moved; run with --write to replace $fixture"
