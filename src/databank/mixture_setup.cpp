@@ -43,14 +43,13 @@ void load_component_constants(Model& m, int N, const int* ids) {
     if (!factors_valid) m.factor_R = 0.0;
 }
 
-// Each position looks its identifier up among the bank entries (entry k holds
-// identifier k + 1); an identifier with no entry keeps the row it had.
+// Entry k of the bank holds identifier k + 1; an identifier with no entry
+// keeps the row its position had.
 void load_omega_coefficients(Model& m, int N, const int* ids) {
     for (int i = 0; i < N; ++i) {
-        for (int k = 0; k < kBankSize; ++k) {
-            if (k + 1 != ids[i]) continue;
-            for (int j = 0; j < kCoefficientsPerRow; ++j) m.c[i][j] = kOmegaRows[k][j];
-        }
+        if (!in_bank(ids[i])) continue;
+        const double* row = kOmegaRows[ids[i] - 1];
+        for (int j = 0; j < kCoefficientsPerRow; ++j) m.c[i][j] = row[j];
     }
 }
 
