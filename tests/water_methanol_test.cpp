@@ -99,6 +99,47 @@ TEST(WaterMethanol, LiquidHeatCapacityIsTheBackwardDifferenceOfCorrectedEnthalpi
     }
 }
 
+// The corrected liquid heat capacity evaluates the model at T - 0.01 K. With
+// a vapour to follow, it evaluates the model at T again itself; with none,
+// it leaves it at the backward step, whose ideal-gas heat capacities the
+// transport properties of the state then read. Model::evaluated_at shows
+// where the model stands, and a restored model is the one a fresh evaluation
+// at T gives, bit for bit.
+TEST(WaterMethanol, CorrectedHeatCapacityLeavesTheModelWhereItsCallerNames) {
+    struct Case {
+        const char* name;
+        double T;
+        bool vapour;  // the state at (T, 101.325 kPa) has a vapour
+    };
+    const std::vector<int> ids = {45, 47};
+    const std::vector<double> z = {0.5, 0.5};
+    const double P = 101.325;
+    for (const Case& c : {Case{"liquid", 300.0, false}, Case{"two-phase", 352.0, true}}) {
+        SCOPED_TRACE(c.name);
+        Model m;
+        const test::TpRun run = test::run_tp(m, ids, z, c.T, P);
+        ASSERT_EQ(run.result, 0);
+        ASSERT_EQ(run.st.V > 0.0, c.vapour);
+        const double T_left = c.vapour ? c.T : c.T - 0.01;
+        EXPECT_EQ(m.evaluated_at.special_pairs, T_left);
+        EXPECT_EQ(m.evaluated_at.parameters, T_left);
+        EXPECT_EQ(m.evaluated_at.derivatives, T_left);
+        EXPECT_EQ(m.evaluated_at.ideal_gas, T_left);
+
+        Model fresh;
+        set_up_mixture(fresh, 2, ids.data(), z.data());
+        evaluate_model_at(fresh, kGasConstant, T_left, PairLookup::look_up);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(m.a[i], fresh.a[i]) << i;
+            EXPECT_EQ(m.b[i], fresh.b[i]) << i;
+            EXPECT_EQ(m.da_dt[i], fresh.da_dt[i]) << i;
+            EXPECT_EQ(m.h_ideal[i], fresh.h_ideal[i]) << i;
+            EXPECT_EQ(m.cp_ideal[i], fresh.cp_ideal[i]) << i;
+            for (int j = 0; j < 2; ++j) EXPECT_EQ(m.pair_energy[i][j], fresh.pair_energy[i][j]);
+        }
+    }
+}
+
 TEST(WaterMethanol, FailedLiquidRootBecomesCode300) {
     // At 600 K and 10 kPa the water-methanol pair has no liquid-like root.
     Model m;
