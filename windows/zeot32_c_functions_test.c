@@ -22,6 +22,7 @@
 #include <string.h>
 
 #include "c_functions_format.h"
+#include "host_fp_control.h"
 #include "stdcall_call.h"
 #include "zeot/zeot.h"
 
@@ -55,30 +56,6 @@ static struct function_entry g_functions[F_TOTAL] = {
 
 static long g_calls, g_failures;
 static int g_shift;
-
-static unsigned get_mxcsr(void) {
-    unsigned v;
-    __asm__ __volatile__("stmxcsr %0" : "=m"(v) : : "memory");
-    return v;
-}
-
-static void set_mxcsr(unsigned v) { __asm__ __volatile__("ldmxcsr %0" : : "m"(v) : "memory"); }
-
-static unsigned short get_x87_control(void) {
-    unsigned short v;
-    __asm__ __volatile__("fnstcw %0" : "=m"(v) : : "memory");
-    return v;
-}
-
-static void set_x87_control(unsigned short v) {
-    __asm__ __volatile__("fldcw %0" : : "m"(v) : "memory");
-}
-
-static unsigned short get_x87_status(void) {
-    unsigned short v;
-    __asm__ __volatile__("fnstsw %0" : "=m"(v) : : "memory");
-    return v;
-}
 
 static void fail(const char* what, const char* name, const char* detail) {
     ++g_failures;

@@ -28,36 +28,13 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "host_fp_control.h"
 #include "parity_format.h"
 #include "stdcall_call.h"
 
 #define RELATIVE_TOLERANCE 1e-9
 
-/* ---- floating-point control of the host ---- */
-
-static unsigned get_mxcsr(void) {
-    unsigned v;
-    __asm__ __volatile__("stmxcsr %0" : "=m"(v) : : "memory");
-    return v;
-}
-
-static void set_mxcsr(unsigned v) { __asm__ __volatile__("ldmxcsr %0" : : "m"(v) : "memory"); }
-
-static unsigned short get_x87_control(void) {
-    unsigned short v;
-    __asm__ __volatile__("fnstcw %0" : "=m"(v) : : "memory");
-    return v;
-}
-
-static void set_x87_control(unsigned short v) {
-    __asm__ __volatile__("fldcw %0" : : "m"(v) : "memory");
-}
-
-static unsigned short get_x87_status(void) {
-    unsigned short v;
-    __asm__ __volatile__("fnstsw %0" : "=m"(v) : : "memory");
-    return v;
-}
+/* ---- floating-point control of the host (host_fp_control.h) ---- */
 
 static void clear_x87_flags(void) { __asm__ __volatile__("fnclex" : : : "memory"); }
 
