@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
 # Installs what building and testing zeot needs on a fresh Debian machine.
 # Runs as root (CI) or through sudo; does nothing for packages already present.
+#
+#   tools/install_deps.sh            everything the tests need (tools/test.sh)
+#   tools/install_deps.sh --example  only what the built-in example needs:
+#                                    a C++ compiler, CMake and Python
+#                                    (tools/run_example.sh)
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev python3)
-# The installed-package test (pkg-config) and the Fortran example of the docs.
-packages+=(pkg-config gfortran)
-# The NumPy sweeps of the Python package (python/tests).
-packages+=(python3-numpy)
-# The rendering check of the envelope plot of the command-line tool: an SVG
-# renderer and a font for its labels.
-packages+=(librsvg2-bin fonts-dejavu-core)
-# The fuzz harnesses (tools/fuzz.sh): Debian's clang with libFuzzer and the
-# sanitizer runtimes.
-packages+=(clang-14 libclang-rt-14-dev)
-# Cross build of the Windows DLL and its host test under wine.
-windows_packages=(g++-mingw-w64-i686 wine wine32:i386)
+example_only=0
+if [ "${1:-}" = "--example" ]; then example_only=1; fi
+
+packages=(cmake g++ make python3)
+if [ "$example_only" -eq 0 ]; then
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
+    # The installed-package test (pkg-config) and the Fortran example of the docs.
+    packages+=(pkg-config gfortran)
+    # The NumPy sweeps of the Python package (python/tests).
+    packages+=(python3-numpy)
+    # The rendering check of the envelope plot of the command-line tool: an SVG
+    # renderer and a font for its labels.
+    packages+=(librsvg2-bin fonts-dejavu-core)
+    # The fuzz harnesses (tools/fuzz.sh): Debian's clang with libFuzzer and the
+    # sanitizer runtimes.
+    packages+=(clang-14 libclang-rt-14-dev)
+    # Cross build of the Windows DLL and its host test under wine.
+    windows_packages=(g++-mingw-w64-i686 wine wine32:i386)
+else
+    windows_packages=()
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -27,7 +40,7 @@ done
 if [ "${#missing[@]}" -eq 0 ]; then
     exit 0
 fi
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ "${#windows_packages[@]}" -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO dpkg --add-architecture i386
 fi
 $SUDO apt-get update -qq

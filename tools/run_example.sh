@@ -2,8 +2,11 @@
 # Sets up a fresh machine, builds zeot and runs its built-in example.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install_deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+# A compiler, CMake and Python are all the example needs: no test framework,
+# no Windows tool chain.
+bash tools/install_deps.sh --example
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZEOT_BUILD_TESTS=OFF \
+      -DZEOT_BUILD_BENCHMARKS=OFF -DZEOT_BUILD_WINDOWS=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target zeot_cli >/dev/null
 # The command-line tool on a methane-ethane mixture: a flash in the two-phase
 # region, its bubble and dew temperatures at the same pressure (by the bracket
