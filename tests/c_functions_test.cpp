@@ -269,6 +269,20 @@ TEST(CFunctions, ErrorMessageCopyIsThePointerFormsSentence) {
     }
 }
 
+TEST(CFunctions, VersionIsTheHeadersThreeNumbers) {
+    const std::string expected = std::to_string(ZEOT_VERSION_MAJOR) + "." +
+                                 std::to_string(ZEOT_VERSION_MINOR) + "." +
+                                 std::to_string(ZEOT_VERSION_PATCH);
+    char buffer[32];
+    std::int32_t length = kUntouched;
+    EXPECT_EQ(zeot_version(buffer, sizeof buffer, &length), ZEOT_OK);
+    EXPECT_EQ(buffer, expected);
+    EXPECT_EQ(length, static_cast<std::int32_t>(expected.size()));
+    EXPECT_EQ(zeot_version(buffer, 2, &length), ZEOT_ERR_TRUNCATED);
+    EXPECT_EQ(std::string(buffer), expected.substr(0, 1));
+    EXPECT_EQ(zeot_version(nullptr, 4, &length), ZEOT_ERR_NULL_POINTER);
+}
+
 TEST(CFunctions, NewStatusesHaveTheirOwnSentences) {
     const std::string unknown = zeot_error_message(-1);
     std::set<std::string> seen;

@@ -115,6 +115,14 @@ int main(int argc, char** argv) {
         zeot_cf_write_hex(f, sentence, strlen(sentence));
         fputc('\n', f);
     }
+    for (s = 0; s < SIZE_COUNT; ++s) {
+        char buffer[64];
+        int32_t length = -1;
+        memset(buffer, 0x7f, sizeof buffer);
+        status = zeot_version(kSizes[s] ? buffer : NULL, kSizes[s], &length);
+        fputs("version", f);
+        write_text_answer(f, kSizes[s], status, length, buffer);
+    }
     fputs("end\n", f);
     return fclose(f) == 0 ? 0 : 1;
 }

@@ -34,6 +34,7 @@ enum {
     F_ALIAS,
     F_COPY,
     F_MESSAGE,
+    F_VERSION,
     F_TOTAL
 };
 
@@ -52,6 +53,7 @@ static struct function_entry g_functions[F_TOTAL] = {
     {"zeot_component_alias", "_zeot_component_alias@20", 5, NULL},
     {"zeot_error_message_copy", "_zeot_error_message_copy@16", 4, NULL},
     {"zeot_error_message", "_zeot_error_message@4", 1, NULL},
+    {"zeot_version", "_zeot_version@12", 3, NULL},
 };
 
 static long g_calls, g_failures;
@@ -258,6 +260,14 @@ int main(int argc, char** argv) {
                 args[1] = (void*)(intptr_t)e;
                 text_call(fn, what, args, leading, (int32_t)b, c, d, expected);
             }
+        } else if (strcmp(word, "version") == 0) {
+            char expected[ZEOT_CF_TEXT_SIZE];
+            char what[64];
+            if (fscanf(f, "%ld %ld %ld", &b, &c, &d) != 3 || !zeot_cf_token(f, text, sizeof text) ||
+                zeot_cf_decode_hex(text, expected, sizeof expected - 1) < 0)
+                break;
+            snprintf(what, sizeof what, "version size %ld", b);
+            text_call(F_VERSION, what, args, 0, (int32_t)b, c, d, expected);
         } else if (strcmp(word, "lookup") == 0) {
             char name[ZEOT_CF_TEXT_SIZE];
             if (!zeot_cf_token(f, text, sizeof text) ||

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands.hpp"
+#include "zeot/zeot.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ void print_overview(std::FILE* out) {
     std::fputs(
         "zeot: thermodynamic properties and phase equilibria of fluid mixtures\n\n"
         "usage: zeot <command> [options]\n"
-        "       zeot <command> --help\n\n"
+        "       zeot <command> --help\n"
+        "       zeot --version\n\n"
         "commands:\n",
         out);
     for (const Command& c : zeot::cli::commands()) {
@@ -44,6 +46,13 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         print_overview(stdout);
+        return zeot::cli::kExitOk;
+    }
+    if (args[0] == "--version" || args[0] == "-V") {
+        // The version of the library the tool runs on.
+        char version[32] = "";
+        zeot_version(version, sizeof version, nullptr);
+        std::printf("zeot %s\n", version);
         return zeot::cli::kExitOk;
     }
     const Command* command = nullptr;

@@ -285,6 +285,19 @@ ZEOT_API int32_t ZEOT_CALL zeot_component_name(int32_t id, char* buffer, int32_t
 ZEOT_API int32_t ZEOT_CALL zeot_component_alias(int32_t id, int32_t index, char* buffer,
                                                 int32_t size, int32_t* length);
 
+/* ---- version ---- */
+
+/* The version of this header. The build takes the project's version from
+ * these three lines. */
+#define ZEOT_VERSION_MAJOR 0
+#define ZEOT_VERSION_MINOR 1
+#define ZEOT_VERSION_PATCH 0
+
+/* The version of the library that is loaded, "major.minor.patch", into the
+ * caller's buffer (text convention above): 0, ZEOT_ERR_TRUNCATED or
+ * ZEOT_ERR_NULL_POINTER. */
+ZEOT_API int32_t ZEOT_CALL zeot_version(char* buffer, int32_t size, int32_t* length);
+
 #ifdef __cplusplus
 }
 #endif

@@ -113,6 +113,14 @@ class Places(unittest.TestCase):
         self.assertEqual(out.stdout.strip(), self.library)
 
 
+class Version(unittest.TestCase):
+    def test_package_and_library_report_one_release(self):
+        import zeot
+
+        self.assertRegex(zeot.__version__, r"^\d+\.\d+\.\d+$")
+        self.assertEqual(zeot.library_version(), zeot.__version__)
+
+
 @unittest.skipUnless(os.environ.get("ZEOT_BUILD_DIR") and os.environ.get("ZEOT_CMAKE_COMMAND"),
                      "needs ZEOT_BUILD_DIR and ZEOT_CMAKE_COMMAND (set by CTest)")
 class Installed(unittest.TestCase):

@@ -72,6 +72,18 @@ def library_path():
     return library().path
 
 
+def library_version():
+    """The version of the native library in use, "major.minor.patch"
+    (zeot_version), which a package and a library of one release share with
+    __version__."""
+    from ._library import library
+
+    lib = library()
+    return lib.text(lib.zeot_version)[1]
+
+
+# The release of the package; the library of the same release reports the
+# same (library_version(), tested).
 __version__ = "0.1.0"
 
 __all__ = [
@@ -106,6 +118,7 @@ __all__ = [
     "flash_tp",
     "has_numpy",
     "library_path",
+    "library_version",
     "saturation_pressure",
     "saturation_temperature",
     "sweep",

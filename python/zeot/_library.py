@@ -81,6 +81,7 @@ _C_FUNCTIONS = {
     "zeot_component_alias": [ctypes.c_int32, ctypes.c_int32, ctypes.c_char_p, ctypes.c_int32,
                              _c_int32_p],
     "zeot_error_message_copy": [ctypes.c_int32, ctypes.c_char_p, ctypes.c_int32, _c_int32_p],
+    "zeot_version": [ctypes.c_char_p, ctypes.c_int32, _c_int32_p],
 }
 
 # Status of a text that did not fit into its buffer (ZEOT_ERR_TRUNCATED).

@@ -14,6 +14,7 @@ import io
 import json
 import math
 import os
+import re
 import subprocess
 import sys
 
@@ -94,6 +95,9 @@ def group_help():
         check(h.stderr == "", f"zeot {cmd} --help wrote to stderr")
     none = run(expect=2)
     check("usage: zeot" in none.stderr and none.stdout == "", "zeot without a command")
+    version = run("--version")
+    check(re.fullmatch(r"zeot \d+\.\d+\.\d+\n", version.stdout) is not None,
+          f"zeot --version: {version.stdout!r}")
     one_line_error(run("frobnicate", expect=2), "frobnicate")
 
 
