@@ -84,6 +84,45 @@ int bracket_saturation_temperature(Model& m, double R, int N, const int* ids, co
                                    EquilibriumState& st, bool& k_correction_pairs, bool& on_range_end,
                                    int& err);
 
+// The second search of a bubble (dew) temperature, run where the first search
+// of a solver fails or ends on a trivial solution: the temperature in
+// [T_min, T_max] (K) at which the incipient vapour (liquid) of the K-value loop
+// sums to 1 within sum_tol. Every temperature is converged from the nearest
+// one already known on the non-trivial branch, with the root start values
+// reset (1.0 and 1e-6); a state whose volume roots coincide
+// (roots_coincide) is never taken, nor started from. The walk from T_start
+// grows its step until the sum crosses 1, then the bracket is closed by the
+// Illinois rule.
+struct IncipientSearch {
+    IncipientKind kind;
+    LiquidRoot root;  // the liquid root of each pass (as in the first search)
+    double P;         // kPa
+    double T_start;   // K
+    double T_min;     // K
+    double T_max;     // K
+    double sum_tol;
+};
+
+enum class IncipientSearchOutcome {
+    found,          // s and T hold the saturation point
+    outside_range,  // the sum does not cross 1 before an end of the range
+    not_closed,     // the walk or the refinement ran out of steps
+    trivial,        // no temperature tried gave a non-trivial incipient phase
+};
+
+// s in: the state of the call with the start compositions (the feed and the
+// start incipient phase); out, only when found: the state at T.
+IncipientSearchOutcome search_incipient_temperature(Model& m, double R, const IncipientSearch& q,
+                                                    IncipientState& s, double& T);
+
+// Whether the isothermal equilibrium of feed z at P (kPa) contradicts a bubble
+// (dew) point at T_sat (K) that the second search found: it splits the feed
+// into two phases 0.5 K below the bubble point (above the dew point), where
+// only the feed phase can exist. The equilibrium near a saturation point
+// errs on the one-phase side, never on this one. Runs on a model of its own.
+bool equilibrium_contradicts(double R, int N, const int* ids, const double* z, double P,
+                             IncipientKind kind, double T_sat);
+
 // trunc(100 max_i |d_i / lnf_L_i|) as an int32, the quality figure of a bubble
 // point; a ratio that is not finite, or a figure beyond the int32 range, gives
 // 2147483647 (the worst quality) instead of an undefined conversion.
