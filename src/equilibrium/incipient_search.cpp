@@ -104,8 +104,11 @@ IncipientSearchOutcome search_incipient_temperature(Model& m, double R, const In
     for (int k = 0; k <= kMaxStartProbes && !cur.usable; ++k) {
         for (const double side : {1.0, -1.0}) {
             if (k == 0 && side < 0.0) continue;
-            const double T_probe = T_start + side * (k == 0 ? 0.0 : kFirstProbe * std::ldexp(1.0, k - 1));
-            if (T_probe < T_min || T_probe > T_max) continue;
+            // A probe beyond an end of the range tries that end.
+            double T_probe =
+                T_start + side * (k == 0 ? 0.0 : kFirstProbe * std::ldexp(1.0, k - 1));
+            if (T_probe < T_min) T_probe = T_min;
+            if (T_probe > T_max) T_probe = T_max;
             cur = evaluate(m, R, q, T_probe, s);
             if (!cur.usable) {
                 IncipientState raoult = s;

@@ -27,9 +27,12 @@ namespace zeot {
 // the K-value loop. st: L = 1, V = 0, x = z and y normalised, the volumes and
 // mixture parameters of the last loop pass, all other items as the last
 // stage-1 equilibrium left them. quality: the largest relative fugacity
-// mismatch of the last pass in percent (fugacity_mismatch_percent). err = 3
-// when stage 2 does not close in 250 steps; otherwise the code the last
-// equilibrium left. Returns 1 only when an equilibrium fails.
+// mismatch of the last pass in percent (fugacity_mismatch_percent). Where
+// stage 2 does not close in 250 steps, or closes on a trivial solution
+// (roots_coincide), the second search (search_incipient_temperature) looks in
+// the same bracket; when it fails too, err = 3 (not closed) or 90 (trivial).
+// Otherwise err is the code the last equilibrium left. Returns 1 only when an
+// equilibrium fails.
 int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const double* z, double P,
                              double& Z_V, double& Z_L, double& T, EquilibriumState& st,
                              std::int32_t& quality, int& err);
@@ -37,13 +40,18 @@ int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const do
 // Bubble temperature searched in [T0 - dT, T0 + dT] (K). Every bisection step
 // converges the incipient vapour at T and at T - 0.01 K; the sign of the
 // difference of the two sums decides which end moves, and the search stops
-// when the sum at T is 1 within 1e-10 or after 150 steps (then the last T is
-// reported with no code: dT = 0 reports T0, a bubble point outside the
-// interval the nearer end). The properties of both phases are evaluated at the
-// T reported, with both volume roots solved again there; with water and
-// methanol in z the liquid enthalpy is corrected and its Cp the backward
-// difference of corrected enthalpies. st: L = 1, V = 0. Returns 1 when the
-// equilibrium at T0 or the water-methanol correction fails.
+// when the sum at T is 1 within 1e-10 or after 150 steps. dT = 0 evaluates
+// the incipient vapour at T0 and reports T0 with no code. Otherwise, where the
+// bisection runs out of steps or closes on a trivial solution (roots_coincide),
+// the second search (search_incipient_temperature) looks in the same interval;
+// when it fails too, err = 5 (ZEOT_ERR_BUBBLE_OUTSIDE_INTERVAL) if the
+// interval holds no bubble point, 90 after a trivial solution, else 6
+// (ZEOT_ERR_BUBBLE_INTERVAL_OPEN), and no properties are evaluated. The
+// properties of both phases are evaluated at the T reported, with both volume
+// roots solved again there; with water and methanol in z the liquid enthalpy
+// is corrected and its Cp the backward difference of corrected enthalpies. st:
+// L = 1, V = 0. Returns 1 when the equilibrium at T0 or the water-methanol
+// correction fails.
 int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int* ids,
                                            const double* z, double P, double T0, double dT,
                                            double& Z_V, double& Z_L, double& T,
