@@ -326,27 +326,40 @@ TEST(DewTemperature, DewPointOutsideTheRangeGivesCode4) {
     }
 }
 
-TEST(BubbleTemperatureFromEstimate, ReportsTheBracketWhenItHoldsNoBubblePoint) {
-    // methane-CF4 50/50 boils at 147.44 K at 500 kPa.
+// An interval that holds no bubble point is reported as code 5, never as its
+// nearer end with a vapour fraction of 0 (which reads as an answer); a zero
+// half-width asks for the incipient vapour at T0 and reports T0 with no code.
+TEST(BubbleTemperatureFromEstimate, IntervalWithoutTheBubblePointGivesCode5) {
+    // methane-CF4 50/50 boils at 147.44 K at 500 kPa, methane-ethane 50/50 at
+    // 165.449 K at 1 MPa.
+    const Feed kMethaneEthane{"methane-ethane 50/50", {7, 9}, {0.5, 0.5}};
     struct Case {
         const char* what;
-        double T0, dT;
-        double T_expected;
+        const Feed* feed;
+        double P, T0, dT;
+        int err;
+        double T_expected;  // K, when err is 0
     };
     const Case cases[] = {
-        {"zero half-width reports the estimate", 147.0, 0.0, 147.0},
-        {"interval below the bubble point: its upper end", 140.0, 3.0, 143.0},
-        {"interval above the bubble point: its lower end", 155.0, 3.0, 152.0},
+        {"zero half-width reports the estimate", &kMethaneCF4, 500.0, 147.0, 0.0, 0, 147.0},
+        {"interval below the bubble point", &kMethaneCF4, 500.0, 140.0, 3.0, 5, 0.0},
+        {"interval above the bubble point", &kMethaneCF4, 500.0, 155.0, 3.0, 5, 0.0},
+        {"negative half-width, interval above", &kMethaneCF4, 500.0, 155.0, -3.0, 5, 0.0},
+        {"methane-ethane, interval below", &kMethaneEthane, 1000.0, 150.0, 5.0, 5, 0.0},
+        {"methane-ethane, interval holding it", &kMethaneEthane, 1000.0, 163.0, 5.0, 0, 165.449},
+        {"negative half-width holding it", &kMethaneEthane, 1000.0, 163.0, -5.0, 0, 165.449},
     };
     auto m = std::make_unique<Model>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Result t = bubble_near(*m, kMethaneCF4, 500.0, c.T0, c.dT);
+        const Result t = bubble_near(*m, *c.feed, c.P, c.T0, c.dT);
         ASSERT_EQ(t.r, 0);
-        EXPECT_EQ(t.err, 0);
-        EXPECT_NEAR(t.T, c.T_expected, 1e-9);
-        EXPECT_EQ(t.st.L, 1.0);
-        EXPECT_EQ(t.st.V, 0.0);
+        EXPECT_EQ(t.err, c.err);
+        if (c.err == 0) {
+            EXPECT_NEAR(t.T, c.T_expected, c.dT == 0.0 ? 1e-9 : 1e-3);
+            EXPECT_EQ(t.st.L, 1.0);
+            EXPECT_EQ(t.st.V, 0.0);
+        }
     }
 }
 

@@ -19,7 +19,8 @@ namespace {
 // exports add (dew point outside the range, split failures, a failure without
 // a code, refusals, a non-finite answer).
 const std::int32_t kReportedCodes[] = {
-    ZEOT_ERR_BUBBLE_SEARCH_OPEN,    ZEOT_ERR_DEW_OUTSIDE_RANGE,      ZEOT_ERR_CRITICAL_PRESSURE,
+    ZEOT_ERR_BUBBLE_SEARCH_OPEN,    ZEOT_ERR_DEW_OUTSIDE_RANGE,      ZEOT_ERR_BUBBLE_OUTSIDE_INTERVAL,
+    ZEOT_ERR_BUBBLE_INTERVAL_OPEN,  ZEOT_ERR_CRITICAL_PRESSURE,
     ZEOT_ERR_SCAN_BELOW_RANGE,      ZEOT_ERR_ROOT_NOT_CONVERGED,     ZEOT_ERR_FLASH_NOT_CONVERGED,
     ZEOT_ERR_ENTHALPY_SEARCH,       ZEOT_ERR_ENTHALPY_RANGE,         ZEOT_ERR_ENTROPY_SEARCH,
     ZEOT_ERR_ENTROPY_RANGE,         ZEOT_ERR_IDEAL_ESTIMATE,         ZEOT_ERR_FLASH_SCAN,
@@ -34,7 +35,7 @@ std::string unknown_sentence() { return zeot_error_message(-1); }
 
 TEST(ErrorMessages, TheCodeValuesAreTheDocumentedOnes) {
     const std::set<std::int32_t> codes(std::begin(kReportedCodes), std::end(kReportedCodes));
-    const std::set<std::int32_t> expected = {3,  4,  43, 44, 57, 58, 59, 60,  61,  62,
+    const std::set<std::int32_t> expected = {3,  4,  5,  6,  43, 44, 57, 58, 59, 60,  61,  62,
                                              63, 64, 65, 66, 67, 68, 70, 90,  220, 300,
                                              500, 501, 502, 503, 504, 505, 506, 507, 508, 510};
     EXPECT_EQ(codes, expected);
@@ -61,7 +62,7 @@ TEST(ErrorMessages, EveryReportedCodeHasItsOwnSentence) {
 
 TEST(ErrorMessages, OtherValuesGetTheUnknownSentence) {
     EXPECT_STREQ(zeot_error_message(0), "No error.");
-    for (std::int32_t code : {-2147483647 - 1, -1, 1, 2, 5, 42, 69, 71, 221, 499, 509, 511,
+    for (std::int32_t code : {-2147483647 - 1, -1, 1, 2, 7, 42, 69, 71, 221, 499, 509, 511,
                               2147483647}) {
         const char* m = zeot_error_message(code);
         ASSERT_NE(m, nullptr) << code;

@@ -179,6 +179,9 @@ enum {
 enum {
     ZEOT_ERR_BUBBLE_SEARCH_OPEN = 3,      /* bubble-temperature search did not close */
     ZEOT_ERR_DEW_OUTSIDE_RANGE = 4,       /* dew point outside [23.15 K, 563.15 K] */
+    ZEOT_ERR_BUBBLE_OUTSIDE_INTERVAL = 5, /* BUBTZEOT: bubble point outside [T0 - dT, T0 + dT] */
+    ZEOT_ERR_BUBBLE_INTERVAL_OPEN = 6,    /* BUBTZEOT: 150 bisection steps without meeting the
+                                             sum tolerance (nor a second search) */
     ZEOT_ERR_CRITICAL_PRESSURE = 43,      /* one component at or above its critical pressure,
                                              or the liquid heat capacity failed */
     ZEOT_ERR_SCAN_BELOW_RANGE = 44,       /* saturation-temperature scan fell below its range */

@@ -58,6 +58,7 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
     double T_lo = T0 - dT;
     double T_hi = T0 + dT;
     double Tb = T0;
+    bool closed = false;
     for (int step = 0; step < kMaxSteps; ++step) {
         Tb = (T_hi + T_lo) / 2.0;
         const double Tb_shifted = Tb - kSlopeStep;
@@ -74,7 +75,10 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
         const double S1 = sum_of(N, s.set.y);
         const double S2 = sum_of(N, shifted.y);
         const double D = S1 - S2;
-        if (std::fabs(S1 - 1.0) < kSumTolerance) break;
+        if (std::fabs(S1 - 1.0) < kSumTolerance) {
+            closed = true;
+            break;
+        }
         // Where the sum rises with T, a sum below 1 means below the bubble
         // point; where it falls, above it.
         if (D >= 0.0) {
@@ -89,6 +93,39 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
             } else {
                 T_lo = Tb;
             }
+        }
+    }
+    // dT = 0 asks for the incipient vapour at T0 itself: no search, no code.
+    // Otherwise a search that ran out of steps, or closed on a trivial
+    // solution (the sum is 1 exactly where K = 1), is followed by the second
+    // search in the same interval, started at T0 from its equilibrium vapour;
+    // an interval that holds no bubble point is reported as such.
+    if (dT != 0.0 && (!closed || roots_coincide(s.Z_V, s.Z_L))) {
+        const bool trivial = closed;
+        IncipientState retry;
+        start_incipient_state(N, z, k_correction_pairs, 1.0, 1e-6, z, st.vap.comp, retry);
+        const IncipientSearch q{IncipientKind::bubble, LiquidRoot::as_given, P, T0,
+                                T0 - std::fabs(dT), T0 + std::fabs(dT), kSumTolerance};
+        double T_found = 0.0;
+        const IncipientSearchOutcome outcome =
+            search_incipient_temperature(m, R, q, retry, T_found);
+        if (outcome == IncipientSearchOutcome::found &&
+            !equilibrium_contradicts(R, N, ids, z, P, IncipientKind::bubble, T_found)) {
+            s = retry;
+            Tb = T_found;
+        } else {
+            store_incipient_phases(N, IncipientKind::bubble, s, st);
+            Z_V = s.Z_V;
+            Z_L = s.Z_L;
+            T = Tb;
+            if (outcome == IncipientSearchOutcome::outside_range) {
+                err = ZEOT_ERR_BUBBLE_OUTSIDE_INTERVAL;
+            } else if (trivial) {
+                err = ZEOT_ERR_COINCIDING_ROOTS;
+            } else {
+                err = ZEOT_ERR_BUBBLE_INTERVAL_OPEN;
+            }
+            return 0;
         }
     }
     T = Tb;

@@ -79,11 +79,33 @@ int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const do
         }
     }
 
+    // Near a critical point the loop of a temperature well below the bubble
+    // point can fall onto the trivial solution (the sum is then 1 exactly),
+    // and stage 2 closes on it. Where stage 2 ends open or on such a state,
+    // the second search looks for the bubble point in the same bracket,
+    // started from the stage-1 temperature and its vapour.
+    bool trivial = closed && roots_coincide(s.Z_V, s.Z_L);
+    if (!closed || trivial) {
+        IncipientState retry;
+        start_incipient_state(N, z, k_correction_pairs, 1.0, 1e-6, z, st.vap.comp, retry);
+        const IncipientSearch q{IncipientKind::bubble, LiquidRoot::normalised, P, T1,
+                                T1 - kStage2Below, T1 + kStage2Above, kSumTolerance};
+        double T_found = 0.0;
+        if (search_incipient_temperature(m, R, q, retry, T_found) ==
+                IncipientSearchOutcome::found &&
+            !equilibrium_contradicts(R, N, ids, z, P, IncipientKind::bubble, T_found)) {
+            s = retry;
+            Tb = T_found;
+            closed = true;
+            trivial = false;
+        }
+    }
+
     quality = fugacity_mismatch_percent(N, s.d, s.lnf_L);
     store_incipient_phases(N, IncipientKind::bubble, s, st);
     if (!closed) {
         err = ZEOT_ERR_BUBBLE_SEARCH_OPEN;
-    } else if (err == 0 && roots_coincide(s.Z_V, s.Z_L)) {
+    } else if (err == 0 && trivial) {
         err = ZEOT_ERR_COINCIDING_ROOTS;
     }
     Z_V = s.Z_V;

@@ -27,9 +27,12 @@ namespace zeot {
 // the K-value loop. st: L = 1, V = 0, x = z and y normalised, the volumes and
 // mixture parameters of the last loop pass, all other items as the last
 // stage-1 equilibrium left them. quality: the largest relative fugacity
-// mismatch of the last pass in percent (fugacity_mismatch_percent). err = 3
-// when stage 2 does not close in 250 steps; otherwise the code the last
-// equilibrium left. Returns 1 only when an equilibrium fails.
+// mismatch of the last pass in percent (fugacity_mismatch_percent). Where
+// stage 2 does not close in 250 steps, or closes on a trivial solution
+// (roots_coincide), the second search (search_incipient_temperature) looks in
+// the same bracket; when it fails too, err = 3 (not closed) or 90 (trivial).
+// Otherwise err is the code the last equilibrium left. Returns 1 only when an
+// equilibrium fails.
 int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const double* z, double P,
                              double& Z_V, double& Z_L, double& T, EquilibriumState& st,
                              std::int32_t& quality, int& err);
@@ -37,13 +40,18 @@ int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const do
 // Bubble temperature searched in [T0 - dT, T0 + dT] (K). Every bisection step
 // converges the incipient vapour at T and at T - 0.01 K; the sign of the
 // difference of the two sums decides which end moves, and the search stops
-// when the sum at T is 1 within 1e-10 or after 150 steps (then the last T is
-// reported with no code: dT = 0 reports T0, a bubble point outside the
-// interval the nearer end). The properties of both phases are evaluated at the
-// T reported, with both volume roots solved again there; with water and
-// methanol in z the liquid enthalpy is corrected and its Cp the backward
-// difference of corrected enthalpies. st: L = 1, V = 0. Returns 1 when the
-// equilibrium at T0 or the water-methanol correction fails.
+// when the sum at T is 1 within 1e-10 or after 150 steps. dT = 0 evaluates
+// the incipient vapour at T0 and reports T0 with no code. Otherwise, where the
+// bisection runs out of steps or closes on a trivial solution (roots_coincide),
+// the second search (search_incipient_temperature) looks in the same interval;
+// when it fails too, err = 5 (ZEOT_ERR_BUBBLE_OUTSIDE_INTERVAL) if the
+// interval holds no bubble point, 90 after a trivial solution, else 6
+// (ZEOT_ERR_BUBBLE_INTERVAL_OPEN), and no properties are evaluated. The
+// properties of both phases are evaluated at the T reported, with both volume
+// roots solved again there; with water and methanol in z the liquid enthalpy
+// is corrected and its Cp the backward difference of corrected enthalpies. st:
+// L = 1, V = 0. Returns 1 when the equilibrium at T0 or the water-methanol
+// correction fails.
 int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int* ids,
                                            const double* z, double P, double T0, double dT,
                                            double& Z_V, double& Z_L, double& T,
@@ -83,6 +91,45 @@ int bracket_saturation_temperature(Model& m, double R, int N, const int* ids, co
                                    double P, const SaturationBracket& b, double& T,
                                    EquilibriumState& st, bool& k_correction_pairs, bool& on_range_end,
                                    int& err);
+
+// The second search of a bubble (dew) temperature, run where the first search
+// of a solver fails or ends on a trivial solution: the temperature in
+// [T_min, T_max] (K) at which the incipient vapour (liquid) of the K-value loop
+// sums to 1 within sum_tol. Every temperature is converged from the nearest
+// one already known on the non-trivial branch, with the root start values
+// reset (1.0 and 1e-6); a state whose volume roots coincide
+// (roots_coincide) is never taken, nor started from. The walk from T_start
+// grows its step until the sum crosses 1, then the bracket is closed by the
+// Illinois rule.
+struct IncipientSearch {
+    IncipientKind kind;
+    LiquidRoot root;  // the liquid root of each pass (as in the first search)
+    double P;         // kPa
+    double T_start;   // K
+    double T_min;     // K
+    double T_max;     // K
+    double sum_tol;
+};
+
+enum class IncipientSearchOutcome {
+    found,          // s and T hold the saturation point
+    outside_range,  // the sum does not cross 1 before an end of the range
+    not_closed,     // the walk or the refinement ran out of steps
+    trivial,        // no temperature tried gave a non-trivial incipient phase
+};
+
+// s in: the state of the call with the start compositions (the feed and the
+// start incipient phase); out, only when found: the state at T.
+IncipientSearchOutcome search_incipient_temperature(Model& m, double R, const IncipientSearch& q,
+                                                    IncipientState& s, double& T);
+
+// Whether the isothermal equilibrium of feed z at P (kPa) contradicts a bubble
+// (dew) point at T_sat (K) that the second search found: it splits the feed
+// into two phases 0.5 K below the bubble point (above the dew point), where
+// only the feed phase can exist. The equilibrium near a saturation point
+// errs on the one-phase side, never on this one. Runs on a model of its own.
+bool equilibrium_contradicts(double R, int N, const int* ids, const double* z, double P,
+                             IncipientKind kind, double T_sat);
 
 // trunc(100 max_i |d_i / lnf_L_i|) as an int32, the quality figure of a bubble
 // point; a ratio that is not finite, or a figure beyond the int32 range, gives

@@ -11,6 +11,11 @@ extern "C" const char* ZEOT_CALL zeot_error_message(int32_t code) {
                    "the searched temperature range.";
         case ZEOT_ERR_DEW_OUTSIDE_RANGE:
             return "The dew point lies outside the searched range of 23.15 K to 563.15 K.";
+        case ZEOT_ERR_BUBBLE_OUTSIDE_INTERVAL:
+            return "The bubble point lies outside the searched interval [T0 - dT, T0 + dT].";
+        case ZEOT_ERR_BUBBLE_INTERVAL_OPEN:
+            return "The bubble-temperature search in [T0 - dT, T0 + dT] did not meet its "
+                   "tolerance in 150 bisection steps.";
         case ZEOT_ERR_CRITICAL_PRESSURE:
             return "The pressure is at or above the critical pressure of the single component, "
                    "or the liquid heat capacity of the saturation state could not be evaluated.";

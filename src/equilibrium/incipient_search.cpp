@@ -1,0 +1,227 @@
+// The second search of a bubble or dew temperature, for the states where the
+// first one fails or ends on a trivial solution (near a critical point the
+// K-value loop of a temperature far from the saturation point falls onto
+// K = 1, and root start values carried from one temperature to the next can
+// pick the wrong root of the cubic).
+//
+// Each temperature is converged from the K-values of the nearest temperature
+// already known to lie on the non-trivial branch, with the root start values
+// reset to the vapour-like and liquid-like ones; a trivial answer is never a
+// start. The search walks from the start temperature with a growing step to a
+// sign change of g, then closes the bracket by the Illinois rule.
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "equilibrium/equilibrium.hpp"
+#include "equilibrium/saturation_temperature.hpp"
+#include "model/utilities.hpp"
+
+namespace zeot {
+
+namespace {
+
+constexpr int kMaxPasses = 500;
+constexpr double kKTolerance = 1e-12;
+constexpr double kFirstStep = 0.1;  // K
+constexpr int kMaxWalkSteps = 60;
+constexpr int kMaxRetreats = 20;
+constexpr int kMaxRefineSteps = 200;
+constexpr double kFirstProbe = 0.05;  // K
+constexpr int kMaxStartProbes = 8;    // up to 6.4 K from the start
+constexpr double kContradictionStep = 0.5;  // K
+
+struct Point {
+    double T = 0.0;
+    double g = 0.0;  // increasing with T: S - 1 (bubble), 1 - S (dew)
+    double S = 0.0;
+    bool usable = false;  // converged, finite and not trivial
+    IncipientState s;
+};
+
+double incipient_sum(int N, IncipientKind kind, const IncipientState& s) {
+    const double* v = kind == IncipientKind::bubble ? s.set.y : s.x;
+    double S = 0.0;
+    for (int i = 0; i < N; ++i) S += v[i];
+    return S;
+}
+
+// Converges the incipient phase at T from the K-values and incipient phase of
+// `from`.
+Point evaluate(Model& m, double R, const IncipientSearch& q, double T, const IncipientState& from) {
+    Point p;
+    p.T = T;
+    p.s = from;
+    p.s.Z_V = 1.0;
+    p.s.Z_L = 1e-6;
+    evaluate_incipient_model(m, R, T);
+    bool converged = false;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        const double delta = incipient_phase_pass(m, R, q.kind, q.root, T, q.P, p.s, p.s.set);
+        if (!std::isfinite(delta)) break;
+        if (delta < kKTolerance) {
+            converged = true;
+            break;
+        }
+    }
+    p.S = incipient_sum(m.N, q.kind, p.s);
+    p.g = q.kind == IncipientKind::bubble ? p.S - 1.0 : 1.0 - p.S;
+    p.usable = converged && std::isfinite(p.S) && p.S > 0.0 && !roots_coincide(p.s.Z_V, p.s.Z_L);
+    return p;
+}
+
+bool closes(const IncipientSearch& q, const Point& p) {
+    return p.usable && std::fabs(p.S - 1.0) < q.sum_tol;
+}
+
+// The Raoult estimate of the incipient phase at T, as a start.
+void raoult_start(const Model& m, const IncipientSearch& q, double T, IncipientState& s) {
+    const int N = m.N;
+    for (int i = 0; i < N; ++i) {
+        const double K = ideal_k_value(m, m.ids[i], T, q.P, i);
+        if (q.kind == IncipientKind::bubble) {
+            s.set.y[i] = K * s.x[i];
+        } else {
+            s.x[i] = s.set.y[i] / K;
+        }
+    }
+}
+
+}  // namespace
+
+IncipientSearchOutcome search_incipient_temperature(Model& m, double R, const IncipientSearch& q,
+                                                    IncipientState& s, double& T) {
+    const double T_min = q.T_min < q.T_max ? q.T_min : q.T_max;
+    const double T_max = q.T_min < q.T_max ? q.T_max : q.T_min;
+    double T_start = q.T_start;
+    if (T_start < T_min) T_start = T_min;
+    if (T_start > T_max) T_start = T_max;
+
+    // A first point on the non-trivial branch: at T_start, else at growing
+    // distances above and below it, from the given start phase or from
+    // Raoult's law.
+    Point cur;
+    for (int k = 0; k <= kMaxStartProbes && !cur.usable; ++k) {
+        for (const double side : {1.0, -1.0}) {
+            if (k == 0 && side < 0.0) continue;
+            // A probe beyond an end of the range tries that end.
+            double T_probe =
+                T_start + side * (k == 0 ? 0.0 : kFirstProbe * std::ldexp(1.0, k - 1));
+            if (T_probe < T_min) T_probe = T_min;
+            if (T_probe > T_max) T_probe = T_max;
+            cur = evaluate(m, R, q, T_probe, s);
+            if (!cur.usable) {
+                IncipientState raoult = s;
+                raoult_start(m, q, T_probe, raoult);
+                cur = evaluate(m, R, q, T_probe, raoult);
+            }
+            if (cur.usable) break;
+        }
+    }
+    if (!cur.usable) return IncipientSearchOutcome::trivial;
+    if (closes(q, cur)) {
+        s = cur.s;
+        T = cur.T;
+        return IncipientSearchOutcome::found;
+    }
+
+    // Walk towards the sign change: g rises with T.
+    const double dir = cur.g < 0.0 ? 1.0 : -1.0;
+    double h = kFirstStep;
+    Point other;
+    bool bracketed = false;
+    int retreats = 0;
+    for (int step = 0; step < kMaxWalkSteps && !bracketed; ++step) {
+        if ((dir > 0.0 && cur.T >= T_max) || (dir < 0.0 && cur.T <= T_min)) {
+            return IncipientSearchOutcome::outside_range;
+        }
+        double T_next = cur.T + dir * h;
+        if (T_next > T_max) T_next = T_max;
+        if (T_next < T_min) T_next = T_min;
+        Point next = evaluate(m, R, q, T_next, cur.s);
+        if (!next.usable) {
+            // Off the non-trivial branch: a shorter step from the last point on it.
+            if (++retreats > kMaxRetreats) return IncipientSearchOutcome::trivial;
+            h *= 0.5;
+            continue;
+        }
+        if (closes(q, next)) {
+            s = next.s;
+            T = next.T;
+            return IncipientSearchOutcome::found;
+        }
+        if ((next.g < 0.0) != (cur.g < 0.0)) {
+            other = std::move(next);
+            bracketed = true;
+        } else {
+            cur = std::move(next);
+            h *= 2.0;
+        }
+    }
+    if (!bracketed) return IncipientSearchOutcome::not_closed;
+
+    // lo below the saturation point (g < 0), hi above it.
+    Point lo;
+    Point hi;
+    if (cur.g < 0.0) {
+        lo = std::move(cur);
+        hi = std::move(other);
+    } else {
+        lo = std::move(other);
+        hi = std::move(cur);
+    }
+    double f_lo = lo.g;
+    double f_hi = hi.g;
+    int side = 0;  // the end the last step replaced: -1 lo, 1 hi
+    for (int step = 0; step < kMaxRefineSteps; ++step) {
+        if (!(hi.T - lo.T > 1e-13 * hi.T)) break;
+        double T_new = (lo.T * f_hi - hi.T * f_lo) / (f_hi - f_lo);
+        if (!(T_new > lo.T && T_new < hi.T)) T_new = 0.5 * (lo.T + hi.T);
+        const bool from_lo = std::fabs(lo.g) < std::fabs(hi.g);
+        Point p = evaluate(m, R, q, T_new, from_lo ? lo.s : hi.s);
+        if (!p.usable) p = evaluate(m, R, q, T_new, from_lo ? hi.s : lo.s);
+        if (!p.usable) {
+            T_new = 0.5 * (lo.T + hi.T);
+            p = evaluate(m, R, q, T_new, lo.s);
+            if (!p.usable) p = evaluate(m, R, q, T_new, hi.s);
+            if (!p.usable) return IncipientSearchOutcome::trivial;
+        }
+        if (closes(q, p)) {
+            s = p.s;
+            T = p.T;
+            return IncipientSearchOutcome::found;
+        }
+        // Illinois: an end kept twice in a row has its value halved.
+        if (p.g < 0.0) {
+            f_lo = p.g;
+            lo = std::move(p);
+            if (side == -1) f_hi *= 0.5;
+            side = -1;
+        } else {
+            f_hi = p.g;
+            hi = std::move(p);
+            if (side == 1) f_lo *= 0.5;
+            side = 1;
+        }
+    }
+    return IncipientSearchOutcome::not_closed;
+}
+
+bool equilibrium_contradicts(double R, int N, const int* ids, const double* z, double P,
+                             IncipientKind kind, double T_sat) {
+    // A model of its own: the caller's keeps the state its answer reports.
+    auto probe = std::make_unique<Model>();
+    const double T = kind == IncipientKind::bubble ? T_sat - kContradictionStep
+                                                   : T_sat + kContradictionStep;
+    double K[kMaxComponents];
+    EquilibriumState st;
+    bool k_correction_pairs = false;
+    int err = 0;
+    if (solve_tp_equilibrium(*probe, R, N, ids, z, K, P, T, PropertyMode::enthalpies_only, st,
+                             k_correction_pairs, err) == 1) {
+        return false;  // no verdict
+    }
+    return st.L > 0.0 && st.L < 1.0;
+}
+
+}  // namespace zeot
