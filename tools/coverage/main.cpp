@@ -3,7 +3,7 @@
 // exist and where two exports contradict each other. It reports; it mends
 // nothing. See docs/coverage.md.
 //
-//   zeot_coverage [--short] [--markdown FILE]
+//   zeot_coverage [--short] [--markdown FILE] [--list]
 #include "report.hpp"
 #include "sweep.hpp"
 
@@ -21,13 +21,17 @@ int main(int argc, char** argv) {
         if (a == "--short") {
             options.short_run = true;
             command += " --short";
+        } else if (a == "--list") {
+            options.list = true;
         } else if (a == "--markdown" && i + 1 < argc) {
             markdown_file = argv[++i];
             command += " --markdown " + markdown_file;
         } else if (a == "--help" || a == "-h") {
-            std::cout << "usage: zeot_coverage [--short] [--markdown FILE]\n"
+            std::cout << "usage: zeot_coverage [--short] [--markdown FILE] [--list]\n"
                          "  --short          the small subset CTest runs (coverage_sweep_short)\n"
-                         "  --markdown FILE  also write the report as Markdown (docs/coverage.md)\n";
+                         "  --markdown FILE  also write the report as Markdown (docs/coverage.md)\n"
+                         "  --list           print every contradiction, and every failure where a solution\n"
+                         "                   exists, to stderr as it is found\n";
             return 0;
         } else {
             std::cerr << "zeot_coverage: unknown argument " << a << " (try --help)\n";

@@ -41,6 +41,15 @@ std::string contradiction_cells(const Tally& t) {
     return s.empty() ? "-" : s;
 }
 
+std::string codes(const Tally& t) {
+    std::string s;
+    for (const auto& [code, n] : t.failure_codes) {
+        if (!s.empty()) s += ", ";
+        s += std::to_string(code) + ": " + std::to_string(n);
+    }
+    return s.empty() ? "-" : s;
+}
+
 std::string trim(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
     std::size_t i = 0;
@@ -113,24 +122,36 @@ void print_text(std::ostream& out, const Results& r) {
                   r.short_run ? "short" : "full", calls, r.seconds);
     out << head;
     char line[512];
-    std::snprintf(line, sizeof line, "%-9s %8s %8s %8s %8s %8s %9s %6s %7s  %s\n", "export", "calls", "ok",
-                  "exists", "ok there", "share", "critical", "other", "contra.", "by kind");
+    std::snprintf(line, sizeof line, "%-9s %8s %8s %8s %8s %8s %9s %8s %6s %7s  %s\n", "export", "calls", "ok",
+                  "exists", "ok there", "share", "critical", "outside", "other", "contra.", "by kind");
     out << line;
     for (int e = 0; e < kExportCount; ++e) {
         const Export x = static_cast<Export>(e);
         const Tally& t = r.tally[e];
-        std::snprintf(line, sizeof line, "%-9s %8ld %8ld %8ld %8ld %8s %9ld %6ld %7ld  %s\n", export_name(x),
+        std::snprintf(line, sizeof line, "%-9s %8ld %8ld %8ld %8ld %8s %9ld %8ld %6ld %7ld  %s\n", export_name(x),
                       r.caller.calls(x), r.caller.successes(x), t.exists, t.exists_ok,
-                      share(t.exists_ok, t.exists).c_str(), t.critical, t.other_roots, total(t),
+                      share(t.exists_ok, t.exists).c_str(), t.critical, t.outside_range, t.other_roots, total(t),
                       contradiction_cells(t).c_str());
         out << line;
     }
+    out << "\nCodes of the failures where a solution exists:\n";
+    for (int e = 0; e < kExportCount; ++e)
+        out << "  " << export_name(static_cast<Export>(e)) << ": " << codes(r.tally[e]) << "\n";
     out << "\nWorst contradictions:\n";
-    for (int k = 0; k < kContradictionCount; ++k) {
-        const Worst& w = r.worst[k];
-        if (w.top.empty()) continue;
-        out << "  [" << contradiction_name(static_cast<Contradiction>(k)) << "]\n";
-        for (const Example& ex : w.top) out << "    " << ex.text << "\n";
+    for (int e = 0; e < kExportCount; ++e)
+        for (int k = 0; k < kContradictionCount; ++k) {
+            const Worst& w = r.worst[e][k];
+            if (w.top.empty()) continue;
+            out << "  [" << export_name(static_cast<Export>(e)) << ": "
+                << contradiction_name(static_cast<Contradiction>(k)) << "]\n";
+            for (const Example& ex : w.top) out << "    " << ex.text << "\n";
+        }
+    out << "\nContradictions per system:\n";
+    for (const auto& [system, counts] : r.per_system) {
+        out << "  " << system << ":";
+        for (int e = 0; e < kExportCount; ++e)
+            if (counts[e]) out << " " << export_name(static_cast<Export>(e)) << " " << counts[e];
+        out << "\n";
     }
     out << "\nFailures where a solution exists (examples):\n";
     for (int e = 0; e < kExportCount; ++e)
@@ -143,9 +164,10 @@ void print_text(std::ostream& out, const Results& r) {
         const Tally& t = r.tally[e];
         out << "coverage-summary export=" << export_name(x) << " calls=" << r.caller.calls(x)
             << " ok=" << r.caller.successes(x) << " exists=" << t.exists << " exists_ok=" << t.exists_ok
-            << " critical=" << t.critical << " other_roots=" << t.other_roots
+            << " critical=" << t.critical << " outside_range=" << t.outside_range << " other_roots=" << t.other_roots
             << " contradictions=" << total(t) << "\n";
     }
+    out << "coverage-summary self-contained contradictions=" << r.self_contained_total() << "\n";
     out << "coverage-summary total contradictions=" << r.contradictions_total()
         << " violations=" << r.caller.violations() << "\n";
 }
@@ -165,6 +187,7 @@ std::string markdown(const Results& r, const std::string& command) {
           "./build/tools/coverage/zeot_coverage                             # full sweep, text report\n"
           "./build/tools/coverage/zeot_coverage --markdown docs/coverage.md # and this page\n"
           "./build/tools/coverage/zeot_coverage --short                     # the subset CTest runs\n"
+          "./build/tools/coverage/zeot_coverage --list 2> all.txt           # every contradiction and failure, one a line\n"
           "ctest --test-dir build -R coverage_sweep_short\n"
           "```\n\n";
     md << "The exit status is 1 when a call broke a rule every answer keeps (return value 0, every slot "
@@ -187,23 +210,26 @@ std::string markdown(const Results& r, const std::string& command) {
 
     md << "## What the sweep covers\n\n";
     md << "- **Pure components**: " << r.components << " data-bank entries, each at " << r.reduced_temperatures
-       << " reduced temperatures from 0.30 to 0.99 of its critical temperature: PLZEOT bubble and dew at T; "
+       << " reduced temperatures from 0.30 to 0.99 of its critical temperature (full form: every 0.01; "
+          "short form: 0.3, 0.4, ..., 0.9, 0.95, 0.99): PLZEOT bubble and dew at T; "
           "at each pressure found, TLZEOT bubble and dew; PLZEOT again at TLZEOT's temperatures; BUBZEOT, "
           "BUBTZEOT (T0 = T_ref - 2 K and T_ref + 2 K, dT = 5 K) and DEWZEOT; a T-P flash grid (reduced "
           "temperatures 0.6, 0.9, 1.2, 1.6 inside 13.15-523.15 K; 0.1, 1 and 5 MPa) with the round trips.\n";
     md << "- **Mixtures**: " << r.systems << " systems, " << r.mixtures.size()
-       << " compositions (table below). For each: PLZEOT bubble and dew over a temperature scan from "
-          "max(15 K, 0.35 min Tc) to min(560 K, max Tc); the highest saturation pressure found sets the top "
-          "of a pressure grid from 0.05 MPa (geometric, plus 0.97, 1.02 and 1.1 times the top). At every "
+       << " compositions (table below; the short form takes the middle composition of each). For each: "
+          "PLZEOT bubble and dew over a temperature scan of 96 temperatures (short form: 16) from "
+          "max(15 K, 0.35 min Tc) to min(560 K, max Tc); the highest saturation pressure found (up to "
+          "100 MPa) sets the top of a pressure grid from 0.05 MPa (24 geometric steps, short form 6, plus "
+          "0.97, 1.02 and 1.1 times the top). At every "
           "PLZEOT pressure from 0.05 MPa up and at every grid pressure: TLZEOT bubble and dew (the reference), "
           "PLZEOT at TLZEOT's temperatures, BUBZEOT, BUBTZEOT, DEWZEOT.\n";
     md << "- **The flash across the two-phase region**: at each grid pressure where TLZEOT found a bubble and "
-          "a dew point outside the critical region, HTZEOT at 1, 5, 20, 35, 50, 65, 80, 95 and 99 % of the "
-          "way from the bubble to the dew temperature (must be two-phase, 0 < V < 1), just below the bubble "
-          "and just above the dew temperature (all liquid, all vapour), with the vapour fraction rising "
+          "a dew point outside the critical region, HTZEOT at 1, 5, 20, 35, 50, 65, 80, 95 and 99 % (short "
+          "form: 5, 50, 95 %) of the way from the bubble to the dew temperature (must be two-phase, 0 < V < 1), just below the bubble "
+          "and just above the dew temperature (all liquid, all vapour), with the vapour fraction continuous "
           "across; the enthalpy and entropy round trips at each of these states.\n";
-    md << "- **T-P flash grid**: HTZEOT for each mixture at 10 temperatures from max(14.15 K, 0.5 min Tc) to "
-          "min(523 K, 1.5 max Tc) and 0.05, 0.3, 1, 3, 10 MPa; from every answer HTZEOT slot 25 -> THZEOT "
+    md << "- **T-P flash grid**: HTZEOT for each mixture at 16 temperatures from max(14.15 K, 0.5 min Tc) to "
+          "min(523 K, 1.5 max Tc) and 0.05, 0.15, 0.5, 1, 2, 4, 7, 10 MPa (short form: 4 temperatures, 0.1 and 3 MPa); from every answer HTZEOT slot 25 -> THZEOT "
           "-> T and slot 26 -> TSZEOT -> T.\n\n";
 
     md << "## Definitions\n\n" << rule_text();
@@ -217,14 +243,15 @@ std::string markdown(const Results& r, const std::string& command) {
 
     md << "## Results per export\n\n";
     md << "| export | calls | succeeded (all calls) | solution exists | succeeded there | share | critical "
-          "region (succeeded) | other roots | contradictions | by kind |\n";
-    md << "|---|---|---|---|---|---|---|---|---|---|\n";
+          "region (succeeded) | outside range (succeeded) | other roots | contradictions | by kind |\n";
+    md << "|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (int e = 0; e < kExportCount; ++e) {
         const Export x = static_cast<Export>(e);
         const Tally& t = r.tally[e];
         md << "| " << export_name(x) << " | " << r.caller.calls(x) << " | " << r.caller.successes(x) << " | "
            << t.exists << " | " << t.exists_ok << " | " << share(t.exists_ok, t.exists) << " | " << t.critical
-           << " (" << t.critical_ok << ") | " << t.other_roots << " | " << total(t) << " | "
+           << " (" << t.critical_ok << ") | " << t.outside_range << " (" << t.outside_range_ok << ") | "
+           << t.other_roots << " | " << total(t) << " | "
            << contradiction_cells(t) << " |\n";
     }
     md << "\nCalls counts every call, the confirmation calls included; \"solution exists\" and the "
@@ -232,17 +259,42 @@ std::string markdown(const Results& r, const std::string& command) {
        << r.caller.violations() << ".\n\n";
     for (const std::string& v : r.caller.violation_examples()) md << "- " << escape(v) << "\n";
 
+    md << "Codes of the failures where a solution exists (code: count; [errors.md](errors.md)):\n\n";
+    md << "| export | codes |\n|---|---|\n";
+    for (int e = 0; e < kExportCount; ++e)
+        md << "| " << export_name(static_cast<Export>(e)) << " | " << codes(r.tally[e]) << " |\n";
+    md << "\n";
+
     md << "## Worst contradictions\n\n";
     bool any = false;
-    for (int k = 0; k < kContradictionCount; ++k) {
-        const Worst& w = r.worst[k];
-        if (w.top.empty()) continue;
-        any = true;
-        md << "### " << contradiction_name(static_cast<Contradiction>(k)) << "\n\n";
-        for (const Example& ex : w.top) md << "- " << escape(ex.text) << "\n";
+    for (int e = 0; e < kExportCount; ++e)
+        for (int k = 0; k < kContradictionCount; ++k) {
+            const Worst& w = r.worst[e][k];
+            if (w.top.empty()) continue;
+            any = true;
+            md << "### " << export_name(static_cast<Export>(e)) << ": "
+               << contradiction_name(static_cast<Contradiction>(k)) << " (" << r.tally[e].contradictions[k]
+               << ")\n\n";
+            for (const Example& ex : w.top) md << "- " << escape(ex.text) << "\n";
+            md << "\n";
+        }
+    if (!any) md << "None.\n\n";
+
+    md << "## Contradictions per system\n\n";
+    if (r.per_system.empty()) md << "None.\n\n";
+    else {
+        md << "| system |";
+        for (int e = 0; e < kExportCount; ++e) md << " " << export_name(static_cast<Export>(e)) << " |";
+        md << "\n|---|";
+        for (int e = 0; e < kExportCount; ++e) md << "---|";
+        md << "\n";
+        for (const auto& [system, counts] : r.per_system) {
+            md << "| " << system << " |";
+            for (int e = 0; e < kExportCount; ++e) md << " " << counts[e] << " |";
+            md << "\n";
+        }
         md << "\n";
     }
-    if (!any) md << "None.\n\n";
 
     md << "## Failures where a solution exists (examples, at most two per system and export)\n\n";
     any = false;

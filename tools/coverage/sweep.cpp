@@ -14,13 +14,14 @@ namespace coverage {
 
 namespace {
 
-constexpr std::size_t kWorstKept = 5;
+constexpr std::size_t kWorstKept = 3;
 constexpr std::size_t kFailureExamples = 10;
 constexpr int kFailureExamplesPerSystem = 2;
 constexpr double kMixtureFloorPa = 0.05e6;   // lowest pressure of the mixture sweeps
 constexpr double kMixtureCeilingPa = 100e6;  // highest pressure the mixture sweeps go to
 constexpr double kBubtOffset = 2.0;          // BUBTZEOT started at T_ref -/+ 2 K
 constexpr double kBubtHalfWidth = 5.0;       // ... searching +/- 5 K
+constexpr double kJumpProbe = 0.1;           // steps of V larger than this are bisected
 
 double rel(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
 
@@ -73,7 +74,6 @@ struct System {
     std::string name;
     std::vector<int> ids;
     std::vector<std::vector<double>> compositions;
-    bool in_short = false;
 };
 
 std::vector<System> systems() {
@@ -81,33 +81,32 @@ std::vector<System> systems() {
     const int h2s = id_of("H2S"), nh3 = id_of("NH3"), water = id_of("water"),
               methanol = id_of("methanol");
     std::vector<System> s = {
-        {"methane-ethane", {7, 9}, binary, true},
-        {"methane-propane", {7, 11}, binary, false},
-        {"propane-n-butane", {11, 13}, binary, true},
-        {"ethane-propane", {9, 11}, binary, false},
+        {"methane-ethane", {7, 9}, binary},
+        {"methane-propane", {7, 11}, binary},
+        {"propane-n-butane", {11, 13}, binary},
+        {"ethane-propane", {9, 11}, binary},
         {"natural gas N2/C1/C2/C3/nC4", {3, 7, 9, 11, 13},
-         {{0.02, 0.85, 0.07, 0.04, 0.02}, {0.01, 0.70, 0.15, 0.09, 0.05}, {0.05, 0.55, 0.15, 0.15, 0.10}},
-         true},
-        {"methane-n-heptane", {7, 18}, binary, false},
-        {"methane-n-decane", {7, 21}, binary, false},
-        {"nitrogen-methane", {3, 7}, binary, false},
-        {"air N2/Ar/O2", {3, 5, 6}, {{0.78, 0.01, 0.21}, {0.50, 0.05, 0.45}, {0.20, 0.05, 0.75}}, false},
-        {"nitrogen-ethane", {3, 9}, binary, false},
-        {"CO2-ethane", {22, 9}, binary, true},
-        {"CO2-methane", {22, 7}, binary, false},
-        {"CO2-propane", {22, 11}, binary, false},
-        {"H2S-methane", {h2s, 7}, binary, false},
-        {"H2S-CO2", {h2s, 22}, binary, false},
-        {"hydrogen-methane", {2, 7}, binary, false},
-        {"hydrogen-nitrogen", {2, 3}, binary, false},
-        {"water-methanol", {water, methanol}, binary, false},
-        {"ammonia-water", {nh3, water}, binary, false},
-        {"CF4-methane", {30, 7}, binary, false},
-        {"CF4-ethylene", {30, 8}, binary, false},
-        {"ethylene-ethane", {8, 9}, binary, false},
-        {"propylene-propane", {10, 11}, binary, false},
-        {"propane-isobutane", {11, 14}, binary, false},
-        {"benzene-toluene", {42, 46}, binary, false},
+         {{0.02, 0.85, 0.07, 0.04, 0.02}, {0.01, 0.70, 0.15, 0.09, 0.05}, {0.05, 0.55, 0.15, 0.15, 0.10}}},
+        {"methane-n-heptane", {7, 18}, binary},
+        {"methane-n-decane", {7, 21}, binary},
+        {"nitrogen-methane", {3, 7}, binary},
+        {"air N2/Ar/O2", {3, 5, 6}, {{0.78, 0.01, 0.21}, {0.50, 0.05, 0.45}, {0.20, 0.05, 0.75}}},
+        {"nitrogen-ethane", {3, 9}, binary},
+        {"CO2-ethane", {22, 9}, binary},
+        {"CO2-methane", {22, 7}, binary},
+        {"CO2-propane", {22, 11}, binary},
+        {"H2S-methane", {h2s, 7}, binary},
+        {"H2S-CO2", {h2s, 22}, binary},
+        {"hydrogen-methane", {2, 7}, binary},
+        {"hydrogen-nitrogen", {2, 3}, binary},
+        {"water-methanol", {water, methanol}, binary},
+        {"ammonia-water", {nh3, water}, binary},
+        {"CF4-methane", {30, 7}, binary},
+        {"CF4-ethylene", {30, 8}, binary},
+        {"ethylene-ethane", {8, 9}, binary},
+        {"propylene-propane", {10, 11}, binary},
+        {"propane-isobutane", {11, 14}, binary},
+        {"benzene-toluene", {42, 46}, binary},
     };
     return s;
 }
@@ -121,6 +120,7 @@ struct SatPoint {
     double T_pl = 0.0;
     Outcome pl;
     bool bracketed = false;  // P lies between two adjacent PLZEOT answers of this side
+    double T_lo = 0.0, T_hi = 0.0;  // ... at these temperatures
 };
 
 struct SatResult {
@@ -132,7 +132,7 @@ struct SatResult {
 
 class Sweeper {
 public:
-    explicit Sweeper(Results& r, const Options& o) : r_(r), short_(o.short_run) {}
+    explicit Sweeper(Results& r, const Options& o) : r_(r), short_(o.short_run), list_(o.list) {}
 
     void pure(int id, const std::vector<double>& reduced);
     void mixture(const Mixture& m, MixtureSummary& summary);
@@ -142,8 +142,15 @@ private:
 
     // Records a call whose solution exists (outside the critical region) or
     // whose reference is in the critical region.
-    void exists(Export e, const Mixture& m, bool critical, const Outcome& o, const std::string& call) {
+    void exists(Export e, const Mixture& m, bool critical, const Outcome& o, const std::string& call,
+                double T_ref = 0.0) {
         Tally& t = tally(e);
+        const SearchRange range = search_range(e);
+        if (T_ref > 0.0 && (T_ref < range.low || T_ref > range.high)) {
+            ++t.outside_range;
+            if (o.ok()) ++t.outside_range_ok;
+            return;
+        }
         if (critical) {
             ++t.critical;
             if (o.ok()) ++t.critical_ok;
@@ -154,6 +161,10 @@ private:
             ++t.exists_ok;
             return;
         }
+        ++t.failure_codes[o.code()];
+        if (list_)
+            std::fprintf(stderr, "[%s: failed, code %d] %s %s: %s\n", export_name(e), o.code(), m.system.c_str(),
+                         m.describe().c_str(), call.c_str());
         if (t.failures.size() >= kFailureExamples) return;
         int same_system = 0;
         for (const std::string& f : t.failures)
@@ -165,7 +176,11 @@ private:
 
     void contradict(Export e, Contradiction c, double score, const Mixture& m, const std::string& text) {
         ++tally(e).contradictions[static_cast<int>(c)];
-        r_.worst[static_cast<int>(c)].add(score, std::string(export_name(e)) + ", " + m.system + " " +
+        ++r_.per_system[m.system][index_of(e)];
+        if (list_)
+            std::fprintf(stderr, "[%s: %s] %s %s: %s\n", export_name(e), contradiction_name(c), m.system.c_str(),
+                         m.describe().c_str(), text.c_str());
+        r_.worst[index_of(e)][static_cast<int>(c)].add(score, std::string(export_name(e)) + ", " + m.system + " " +
                                                      m.describe() + ": " + text);
     }
 
@@ -219,6 +234,7 @@ private:
 
     Results& r_;
     bool short_;
+    bool list_;
 };
 
 SatResult Sweeper::saturation_point(const Mixture& m, const SatPoint& p) {
@@ -228,9 +244,11 @@ SatResult Sweeper::saturation_point(const Mixture& m, const SatPoint& p) {
     r.tl = tl(m, p.P, s);
     const bool pl_critical = p.from_pl && volume_gap(p.pl.v_liquid(), p.pl.v_vapour()) < kCriticalGap;
     if (p.from_pl)
-        exists(Export::TLZEOT, m, pl_critical, r.tl, tlc + fmt(" [PLZEOT at %.17g K gave this P]", p.T_pl));
+        exists(Export::TLZEOT, m, pl_critical, r.tl, tlc + fmt(" [PLZEOT at %.17g K gave this P]", p.T_pl),
+               p.T_pl);
     else if (p.bracketed)
-        exists(Export::TLZEOT, m, false, r.tl, tlc + " [P between two adjacent PLZEOT answers]");
+        exists(Export::TLZEOT, m, false, r.tl,
+               tlc + fmt(" [P between the PLZEOT answers at %.10g and %.10g K]", p.T_lo, p.T_hi), p.T_lo);
 
     const Outcome* ref = nullptr;
     if (r.tl.ok()) {
@@ -250,7 +268,8 @@ SatResult Sweeper::saturation_point(const Mixture& m, const SatPoint& p) {
     if (r.tl.ok()) {
         const std::string plc = pl_call(r.T_ref, s);
         back = pl(m, r.T_ref, s);
-        exists(Export::PLZEOT, m, r.critical, back, plc + fmt(" [TLZEOT at %.17g Pa gave this T]", p.P));
+        exists(Export::PLZEOT, m, r.critical, back, plc + fmt(" [TLZEOT at %.17g Pa gave this T]", p.P),
+               r.T_ref);
         if (back.ok() && !r.critical && rel(back.P(), p.P) > kPressureTolerance) {
             // Another saturation pressure at this T (a second dew pressure)?
             const Outcome again = tl(m, back.P(), s);
@@ -295,8 +314,10 @@ SatResult Sweeper::saturation_point(const Mixture& m, const SatPoint& p) {
 void Sweeper::temperature_export(Export e, const Mixture& m, const SatPoint& p, const SatResult& ref,
                                  const Outcome& o, const std::string& call, double T0) {
     trivial_check(e, m, o, call);
-    exists(e, m, ref.critical, o, call + fmt(" [reference T = %.10g K]", ref.T_ref));
+    exists(e, m, ref.critical, o, call + fmt(" [reference T = %.10g K]", ref.T_ref), ref.T_ref);
     if (!o.ok()) return;
+    const SearchRange range = search_range(e);
+    if (ref.T_ref < range.low || ref.T_ref > range.high) return;
     if (e == Export::BUBTZEOT) {
         const double slack = 1e-9 * T0;
         if (o.T() < T0 - kBubtHalfWidth - slack || o.T() > T0 + kBubtHalfWidth + slack)
@@ -341,7 +362,12 @@ void Sweeper::round_trips(const Mixture& m, double T, double P, const Outcome& o
             const double scale = enthalpy ? std::max(std::fabs(trip.value), 8.314 * T)
                                           : std::max(std::fabs(trip.value), 8.314);
             if (std::fabs(v - trip.value) <= 1e-5 * scale) {
+                // Not the search's fault, but H (S) of the flash does not rise with T.
                 ++tally(trip.e).other_roots;
+                contradict(Export::HTZEOT, Contradiction::not_rising, rel(back.T(), T), m,
+                           fmt("at P = %.17g Pa: %s = %.10g at T = %.10g K (V = %.6g) and %.10g at "
+                               "T = %.10g K (V = %.6g)",
+                               P, trip.what, trip.value, T, o.V(), v, back.T(), there.V()));
                 continue;
             }
         }
@@ -371,12 +397,13 @@ void Sweeper::envelope_flash(const Mixture& m, double P, double Tb, double Td) {
         for (double x : f) probes.push_back({Tb + x * span, 0});
     }
     probes.push_back({Td + delta, 1});
-    double last_V = -1.0, last_T = 0.0;
+    std::vector<std::pair<double, double>> curve;  // (T, V) of the answers, in T order
     for (const Probe& pr : probes) {
         const Outcome o = ht(m, pr.T, P);
         const std::string call = fmt("HTZEOT(T = %.17g K, P = %.17g Pa)", pr.T, P);
         const std::string where = fmt(" (bubble %.9g K, dew %.9g K)", Tb, Td);
         if (!o.ok()) continue;
+        curve.emplace_back(pr.T, o.V());
         round_trips(m, pr.T, P, o);
         if (pr.where == 0 && !(o.V() > 0.0 && o.V() < 1.0))
             contradict(Export::HTZEOT, Contradiction::one_phase_inside, std::min(pr.T - Tb, Td - pr.T) / span,
@@ -387,13 +414,35 @@ void Sweeper::envelope_flash(const Mixture& m, double P, double Tb, double Td) {
         if (pr.where == 1 && o.V() != 1.0)
             contradict(Export::HTZEOT, Contradiction::wrong_phase_outside, 1.0 - o.V(), m,
                        call + fmt(" -> V = %.6g, above the dew T", o.V()) + where);
-        if (last_V >= 0.0 && o.V() < last_V - 1e-6)
-            contradict(Export::HTZEOT, Contradiction::vapour_fraction_drop, last_V - o.V(), m,
-                       fmt("at P = %.17g Pa: V = %.6g at %.9g K, V = %.6g at %.9g K", P, last_V, last_T,
-                           o.V(), pr.T) +
-                           where);
-        last_V = o.V();
-        last_T = pr.T;
+    }
+    // Continuity: a step of V between neighbours is bisected eight times; a
+    // continuous V shrinks the step, a jump keeps it.
+    for (std::size_t i = 0; i + 1 < curve.size(); ++i) {
+        double T1 = curve[i].first, V1 = curve[i].second;
+        double T2 = curve[i + 1].first, V2 = curve[i + 1].second;
+        const double step = std::fabs(V2 - V1);
+        if (step <= kJumpProbe) continue;
+        bool bisected = true;
+        for (int k = 0; k < 8 && bisected; ++k) {
+            const double Tm = 0.5 * (T1 + T2);
+            const Outcome o = ht(m, Tm, P);
+            if (!o.ok()) {
+                bisected = false;
+                break;
+            }
+            if (std::fabs(o.V() - V1) >= std::fabs(V2 - o.V())) {
+                T2 = Tm;
+                V2 = o.V();
+            } else {
+                T1 = Tm;
+                V1 = o.V();
+            }
+        }
+        if (bisected && std::fabs(V2 - V1) > 0.5 * step)
+            contradict(Export::HTZEOT, Contradiction::vapour_fraction_jump, std::fabs(V2 - V1), m,
+                       fmt("at P = %.17g Pa: V = %.6g at T = %.17g K, V = %.6g at T = %.17g K (bubble %.9g K, "
+                           "dew %.9g K)",
+                           P, V1, T1, V2, T2, Tb, Td));
     }
 }
 
@@ -452,6 +501,8 @@ void Sweeper::pure(int id, const std::vector<double>& reduced) {
         for (int from = 1; from >= 0; --from) {
             const Outcome& src = scan[from][i];
             if (!src.ok()) continue;
+            // The dew answer at (nearly) the bubble answer's pressure adds nothing.
+            if (from == 0 && b.ok() && rel(d.P(), b.P()) <= 1e-9) continue;
             std::array<SatResult, 2> found;
             for (int side = 1; side >= 0; --side) {
                 SatPoint p;
@@ -493,7 +544,7 @@ void Sweeper::mixture(const Mixture& m, MixtureSummary& summary) {
     const double T_lo = std::max(15.0, 0.35 * tc_min), T_hi = std::min(560.0, tc_max);
     summary.T_lo = T_lo;
     summary.T_hi = T_hi;
-    const std::vector<double> Ts = linspace(T_lo, T_hi, short_ ? 16 : 48);
+    const std::vector<double> Ts = linspace(T_lo, T_hi, short_ ? 16 : 96);
     std::array<std::vector<Outcome>, 2> scan;
     double P_max = 0.0;
     for (int side = 0; side < 2; ++side)
@@ -522,7 +573,7 @@ void Sweeper::mixture(const Mixture& m, MixtureSummary& summary) {
         }
     std::vector<double> grid;
     if (P_max > kMixtureFloorPa) {
-        grid = geomspace(kMixtureFloorPa, P_max, short_ ? 5 : 14);
+        grid = geomspace(kMixtureFloorPa, P_max, short_ ? 6 : 24);
         grid.back() = 0.995 * P_max;
         for (double f : {0.97, 1.02, 1.1}) grid.push_back(f * P_max);
     } else {
@@ -543,7 +594,11 @@ void Sweeper::mixture(const Mixture& m, MixtureSummary& summary) {
                 if (volume_gap(a.v_liquid(), a.v_vapour()) < kCriticalGap ||
                     volume_gap(b.v_liquid(), b.v_vapour()) < kCriticalGap)
                     continue;
-                if ((P - a.P()) * (P - b.P()) <= 0.0) p.bracketed = true;
+                if ((P - a.P()) * (P - b.P()) <= 0.0 && !p.bracketed) {
+                    p.bracketed = true;
+                    p.T_lo = Ts[i];
+                    p.T_hi = Ts[i + 1];
+                }
             }
             points.push_back(p);
         }
@@ -570,8 +625,9 @@ void Sweeper::mixture(const Mixture& m, MixtureSummary& summary) {
     // 5. The T-P grid with the round trips.
     const double fT_lo = std::max(kFlashTmin + 1.0, 0.5 * tc_min);
     const double fT_hi = std::min(kFlashTmax - 0.15, std::max(fT_lo + 10.0, 1.5 * tc_max));
-    flash_grid(m, linspace(fT_lo, fT_hi, short_ ? 4 : 10),
-               short_ ? std::vector<double>{0.1e6, 3e6} : std::vector<double>{0.05e6, 0.3e6, 1e6, 3e6, 10e6});
+    flash_grid(m, linspace(fT_lo, fT_hi, short_ ? 4 : 16),
+               short_ ? std::vector<double>{0.1e6, 3e6}
+                      : std::vector<double>{0.05e6, 0.15e6, 0.5e6, 1e6, 2e6, 4e6, 7e6, 10e6});
 }
 
 }  // namespace
@@ -586,8 +642,9 @@ const char* contradiction_name(Contradiction c) {
         case Contradiction::outside_search_range: return "outside search range";
         case Contradiction::one_phase_inside: return "one phase inside";
         case Contradiction::wrong_phase_outside: return "wrong phase outside";
-        case Contradiction::vapour_fraction_drop: return "V drops as T rises";
+        case Contradiction::vapour_fraction_jump: return "V jumps";
         case Contradiction::round_trip: return "round trip T";
+        case Contradiction::not_rising: return "H or S not rising with T";
         case Contradiction::count: break;
     }
     return "?";
@@ -622,13 +679,18 @@ const char* contradiction_rule(Contradiction c) {
         case Contradiction::wrong_phase_outside:
             return "HTZEOT not all liquid (V = 0) just below the bubble temperature or not all vapour (V = 1) "
                    "just above the dew temperature, at max(0.05 K, 2 % of the two-phase width) outside";
-        case Contradiction::vapour_fraction_drop:
-            return "HTZEOT's vapour fraction falling by more than 1e-6 between two consecutive temperatures "
-                   "across the two-phase region at one pressure";
+        case Contradiction::vapour_fraction_jump:
+            return "HTZEOT's vapour fraction not continuous in T across the two-phase region (the probes from "
+                   "just below the bubble to just above the dew temperature): a step of more than 0.1 between "
+                   "neighbouring answers, bisected eight times, still more than half as large";
         case Contradiction::round_trip:
             return "THZEOT at HTZEOT's enthalpy (slot 25), or TSZEOT at its entropy (slot 26), more than 1e-5 "
                    "(relative) from HTZEOT's temperature; unless HTZEOT at the answer's temperature has the "
-                   "same enthalpy (entropy) within 1e-5 (then \"other root\")";
+                   "same enthalpy (entropy) within 1e-5 (then \"other root\", and a contradiction of HTZEOT "
+                   "below)";
+        case Contradiction::not_rising:
+            return "HTZEOT at one pressure with the same enthalpy (entropy) at two temperatures: the one the round "
+                   "trip started from and the one THZEOT (TSZEOT) found; H and S of stable states rise with T";
         case Contradiction::count: break;
     }
     return "?";
@@ -639,6 +701,29 @@ void Worst::add(double score, std::string text) {
     top.push_back({score, std::move(text)});
     std::stable_sort(top.begin(), top.end(), [](const Example& a, const Example& b) { return a.score > b.score; });
     if (top.size() > kWorstKept) top.pop_back();
+}
+
+SearchRange search_range(Export e) {
+    switch (e) {
+        case Export::BUBZEOT: return {273.15 - 260.0, 573.15};
+        case Export::DEWZEOT: return {273.15 - 250.0, 563.15};
+        case Export::TLZEOT:
+        case Export::BUBTZEOT: return {273.15 - 260.0, 1e9};
+        default: return {0.0, 1e9};
+    }
+}
+
+bool self_contained(Contradiction c) {
+    return c == Contradiction::trivial_success || c == Contradiction::outside_search_range ||
+           c == Contradiction::pure_sides_differ;
+}
+
+long Results::self_contained_total() const {
+    long n = 0;
+    for (const Tally& t : tally)
+        for (int k = 0; k < kContradictionCount; ++k)
+            if (self_contained(static_cast<Contradiction>(k))) n += t.contradictions[k];
+    return n;
 }
 
 long Results::contradictions_total() const {
@@ -657,7 +742,7 @@ Results run_sweep(const Options& options) {
     // Pure components over reduced temperatures 0.30 .. 0.99.
     std::vector<double> reduced;
     if (options.short_run) {
-        reduced = {0.30, 0.45, 0.60, 0.75, 0.90, 0.99};
+        reduced = {0.30, 0.40, 0.50, 0.60, 0.70, 0.80, 0.90, 0.95, 0.99};
     } else {
         for (int k = 30; k <= 99; ++k) reduced.push_back(k / 100.0);
     }
@@ -665,16 +750,12 @@ Results run_sweep(const Options& options) {
     int32_t count = 0;
     zeot_component_count(&count);
     std::vector<int> pure_ids;
-    if (options.short_run)
-        pure_ids = {7, 11, 22, id_of("water")};
-    else
-        for (int id = 1; id <= count; ++id) pure_ids.push_back(id);
+    for (int id = 1; id <= count; ++id) pure_ids.push_back(id);
     for (int id : pure_ids) sweeper.pure(id, reduced);
     r.components = static_cast<int>(pure_ids.size());
 
     // Mixtures.
     for (const System& s : systems()) {
-        if (options.short_run && !s.in_short) continue;
         ++r.systems;
         std::vector<std::vector<double>> comps = s.compositions;
         if (options.short_run) comps = {comps[1]};
@@ -708,6 +789,8 @@ std::string rule_text() {
          "root at every T and P, so a state exists).\n";
     t += "- `THZEOT` at P and H, `TSZEOT` at P and S: HTZEOT solved the state at a temperature inside "
          "13.15-523.15 K (the range of the enthalpy and entropy searches) and H = slot 25, S = slot 26 of it.\n\n";
+    t += "**Outside range**: a reference temperature outside what the export searches (BUBZEOT 13.15-573.15 K, "
+         "DEWZEOT 23.15-563.15 K, TLZEOT and BUBTZEOT from 13.15 K up) is left out too and counted apart.\n\n";
     t += "**Critical region**: a point whose reference saturation state (TLZEOT's answer, or PLZEOT's where it "
          "is the reference) has liquid and vapour molar volumes within 5 % of each other is left out of the "
          "\"solution exists\" set and counted in its own columns; its answers are not compared.\n\n";
