@@ -441,7 +441,7 @@ TEST(PLZEOT, FailedSaturationSolveReportsItsCode) {
         std::vector<double> z;
         int code;
     } cases[] = {
-        {"pressure loop open", 150.0, 1.0, {0.5, 0.5}, ZEOT_ERR_SATURATION_PRESSURE},
+        {"pressure loop open", 500.0, 1.0, {0.5, 0.5}, ZEOT_ERR_SATURATION_PRESSURE},
         {"K-value loop open, no code", 550.0, 1.0, {0.5, 0.5}, ZEOT_ERR_SOLVER_FAILED},
         {"dew K-value loop open, no code", 120.0, 0.0, {0.99, 0.01}, ZEOT_ERR_SOLVER_FAILED},
     };

@@ -17,23 +17,31 @@
 namespace zeot {
 namespace {
 
-// TSZEOT on hydrogen far above its critical point (86 MPa, 137 K) with an
-// unnormalised feed: between 109 K and 134 K the feed entropy is not finite,
-// which steered the temperature search onto a bracket whose two ends both lie
-// above the entropy asked for. The split at the closed bracket then
-// extrapolated and reported L = 353073, V = -353072 as an answer. The split now
-// refuses a bracket that does not hold the value.
-TEST(FuzzRegression, EntropySplitOnABracketWithoutTheEntropyIsAFailureNotAnAnswer) {
+// TSZEOT on hydrogen far above its critical point (86 MPa) with an
+// unnormalised feed. The volume root once stopped where the cubic's slope is
+// nearly zero and returned no root, so that between 109 K and 134 K the feed
+// entropy was not finite and steered the temperature search onto a bracket
+// whose two ends both lie above the entropy asked for (the split then refused
+// it with code 68, CaloricSplit.RefusesABracketThatDoesNotHoldTheValue). With
+// the physical root the entropy is finite and monotonic in T: the call solves,
+// and HTZEOT at the temperature found gives back the entropy.
+TEST(FuzzRegression, HydrogenEntropyFlashFarAboveTheCriticalPointSolves) {
     const std::int32_t N = 1;
     const double ids[] = {2.0};
     const double z[] = {0.47870603494316016};
-    double P = 86328908.985593811;
+    const double P_Pa = 86328908.985593811;
+    double P = P_Pa;
     const double S = 1e-300;
     std::vector<double> res(ZEOT_RESULT_SIZE, -1.0);
     ASSERT_EQ(TSZEOT(&N, ids, z, &P, &S, res.data()), 0);
-    for (int k = 0; k < ZEOT_RESULT_SIZE; ++k) {
-        EXPECT_EQ(res[k], k == 3 ? static_cast<double>(ZEOT_ERR_ENTROPY_SPLIT) : 0.0) << "slot " << k + 1;
-    }
+    ASSERT_EQ(res[3], 1.0);
+    const double T = res[1];
+    EXPECT_NEAR(T, 103.88, 0.01);
+    P = P_Pa;
+    std::vector<double> ht(ZEOT_RESULT_SIZE, -1.0);
+    ASSERT_EQ(HTZEOT(&N, ids, z, &P, &T, ht.data()), 0);
+    EXPECT_NEAR(ht[25], 0.0, 1e-6);
+    EXPECT_DOUBLE_EQ(ht[9], res[9]);  // the vapour density
 }
 
 // The split interpolates between the bracket ends only where the value lies

@@ -32,8 +32,14 @@ constexpr double kTolerance = 1e-6;
 constexpr int kMaxEvaluations = 60;
 constexpr int kMaxSplitPasses = 20;
 
+// L q_L + V q_V over the phases present: the record of an absent phase keeps
+// the value of an earlier state, which may not be finite.
 double feed_value(const CaloricQuantity& q, const EquilibriumState& st) {
-    return q.enthalpy ? st.L * st.liq.h + st.V * st.vap.h : st.L * st.liq.s + st.V * st.vap.s;
+    const double q_L = q.enthalpy ? st.liq.h : st.liq.s;
+    const double q_V = q.enthalpy ? st.vap.h : st.vap.s;
+    if (st.L == 0.0) return st.V * q_V;
+    if (st.V == 0.0) return st.L * q_L;
+    return st.L * q_L + st.V * q_V;
 }
 
 // h or s of one phase of composition x with the volume and mixture parameters
@@ -68,6 +74,19 @@ namespace {
 bool met_by_search_tolerance(double residual, double Q) {
     const double rel = std::fabs(Q) > kTolerance ? std::fabs(residual / Q) : std::fabs(residual);
     return rel < kTolerance;
+}
+
+// The acceptance of a state that the first test misses: the residual within
+// kTolerance of max(|Q|, R T) for an enthalpy, max(|Q|, R) for an entropy. h
+// and s are measured from a reference state, so a test relative to Q alone
+// tightens without bound where Q is near zero; R T (R) is the scale of the
+// quantity, and with a heat capacity above R a residual of kTolerance R T
+// (kTolerance R) is a temperature error below kTolerance T, the tolerance to
+// which the search closes its bracket.
+bool met_to_temperature_tolerance(const CaloricQuantity& q, double residual, double Q, double R,
+                                  double T) {
+    const double scale = std::fmax(std::fabs(Q), q.enthalpy ? R * T : R);
+    return std::fabs(residual) <= kTolerance * scale;
 }
 
 }  // namespace
@@ -153,8 +172,10 @@ int split_at_caloric_value(Model& m, double R, const double* z, double* K, doubl
         if (1.0 - V_A / V_B < kTolerance || pass == kMaxSplitPasses) {
             // The bracket has closed or the passes have run out: the state of
             // this pass is the answer if it meets Q to the tolerance of the
-            // temperature search (relative to Q), otherwise the split failed.
-            return met_by_search_tolerance(res, Q) ? 0 : 1;
+            // temperature search, otherwise the split failed.
+            return met_by_search_tolerance(res, Q) || met_to_temperature_tolerance(q, res, Q, R, T)
+                       ? 0
+                       : 1;
         }
         // q of the feed rises with V at fixed T: a negative residual means V is
         // too small.
@@ -163,35 +184,58 @@ int split_at_caloric_value(Model& m, double R, const double* z, double* K, doubl
     return 1;
 }
 
-int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids,
-                                       const double* z, double P, double Q,
-                                       const CaloricQuantity& q, double& T, EquilibriumState& st,
-                                       int& err, int* evaluations) {
-    err = 0;
-    double K[kMaxComponents] = {};
-    // The pairs are looked up by the first equilibrium of the search.
-    PairLookup lookup = PairLookup::look_up;
-    bool k_correction_pairs = false;
+namespace {
 
+constexpr double kScanStep = 10.0;   // K, the scan of the fallback
+constexpr int kLowerEndRefinements = 6;
+
+// The working state one temperature search leaves behind.
+struct SearchOutcome {
+    bool unevaluable = false;  // an equilibrium failed or gave a value that is not finite
+    bool split_failed = false; // the bracket closed on a jump and the split missed Q
+    double best_T = 0.0;       // the evaluated temperature with the smallest |Q - Q_mix|
+    double best_residual = HUGE_VAL;
+};
+
+// One equilibrium of the search at T. Returns 0 with Q_mix = q of the feed, or
+// 1 where the equilibrium fails (err holds its code) or q is not finite.
+int evaluate(Model& m, double R, int N, const int* ids, const double* z, double* K, double P,
+             double T, const CaloricQuantity& q, EquilibriumState& st, bool& k_correction_pairs,
+             PairLookup& lookup, double& Q_mix, int& err) {
+    const int r = solve_tp_equilibrium(m, R, N, ids, z, K, P, T, q.props, st, k_correction_pairs,
+                                       err);
+    if (r == 1) return 1;
+    lookup = PairLookup::reevaluate;
+    Q_mix = feed_value(q, st);
+    return std::isfinite(Q_mix) ? 0 : 1;
+}
+
+// The temperature search on [A0, B0] and, where its bracket closes on a jump of
+// q(T), the split at that temperature. Returns 0 with T and st the state found,
+// or 1 with err set.
+int search_temperature(Model& m, double R, int N, const int* ids, const double* z, double* K,
+                       double P, double Q, const CaloricQuantity& q, double A0, double B0,
+                       double& T, EquilibriumState& st, bool& k_correction_pairs,
+                       PairLookup& lookup, int& err, int& count, SearchOutcome& out) {
     RootSearch rs;
-    rs.A0 = kTLow;
-    rs.B0 = kTHigh;
+    rs.A0 = A0;
+    rs.B0 = B0;
     rs.state = kRootStart;
     // q of the feed and its vapour fraction at the two ends of the bracket.
     double V_A = 0.0, V_B = 1.0;
     double Q_A = 0.0, Q_B = 0.0;
     double Q_mix = 0.0;
     double rel = 0.0;
-    T = kTLow;
+    T = A0;
 
     // solve_tp_equilibrium sets the mixture up at every evaluation, so nothing
     // is loaded here.
-    int count = 0;
+    int evaluations = 0;
     for (;;) {
         root_search_step(rs);
         const double width = rs.B - rs.A;
         // The point evaluated last has just become one end of the bracket.
-        if (count > 0) {
+        if (evaluations > 0) {
             if (rs.A == T) {
                 Q_A = Q_mix;
                 V_A = st.V;
@@ -203,30 +247,34 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
         T = rs.X;
         if (rs.state == kRootNoSignChange) {
             err = q.err_no_sign_change;
-            if (evaluations != nullptr) *evaluations = count;
             return 1;
         }
         if (rs.state == kRootStart) break;  // the search has no further estimate
 
         const int r = solve_tp_equilibrium(m, R, N, ids, z, K, P, T, q.props, st,
                                            k_correction_pairs, err);
+        ++evaluations;
         ++count;
         if (r == 1) {
-            if (evaluations != nullptr) *evaluations = count;
+            out.unevaluable = true;
             return 1;
         }
         lookup = PairLookup::reevaluate;
         Q_mix = feed_value(q, st);
         rs.FON = Q - Q_mix;
+        if (!std::isfinite(Q_mix)) {
+            out.unevaluable = true;
+        } else if (std::fabs(rs.FON) < out.best_residual) {
+            out.best_residual = std::fabs(rs.FON);
+            out.best_T = T;
+        }
         rel = std::fabs(Q) > kTolerance ? std::fabs(rs.FON / Q) : std::fabs(rs.FON);
         if (rel < kTolerance || width / T < kTolerance) break;
-        if (count == kMaxEvaluations) {
+        if (evaluations == kMaxEvaluations) {
             err = q.err_evaluations;
-            if (evaluations != nullptr) *evaluations = count;
             return 1;
         }
     }
-    if (evaluations != nullptr) *evaluations = count;
 
     // The bracket closed on a jump of q(T): split at this temperature.
     if (rel > kTolerance && V_A != V_B) {
@@ -234,9 +282,117 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
         const FlashPass pass = k_correction_pairs ? FlashPass::corrected : FlashPass::first;
         if (split_at_caloric_value(m, R, z, K, Q, P, T, V_A, Q_A, V_B, Q_B, pass, q, st) == 1) {
             err = q.err_split;
+            out.split_failed = true;
             return 1;
         }
     }
+    return 0;
+}
+
+// Where the first search failed on a state it could not evaluate: the range is
+// scanned downwards from its upper end in steps of kScanStep, and the search is
+// run again on the first step whose two evaluable ends bracket Q. Where the
+// lower end of a step cannot be evaluated, the step is halved towards its upper
+// end down to the first evaluable temperature, and the scan goes on below the
+// failing one. Scanning from above, the answer is the highest temperature that
+// meets Q. Returns 0 with the state found, 1 where no step brackets Q or its
+// search fails (err then keeps the code of the first search).
+int search_evaluable_bracket(Model& m, double R, int N, const int* ids, const double* z,
+                             double* K, double P, double Q, const CaloricQuantity& q, double& T,
+                             EquilibriumState& st, bool& k_correction_pairs, PairLookup& lookup,
+                             int& err, int& count) {
+    int scan_err = 0;
+    auto evaluable = [&](double t, double& Q_t) {
+        ++count;
+        return evaluate(m, R, N, ids, z, K, P, t, q, st, k_correction_pairs, lookup, Q_t,
+                        scan_err) == 0;
+    };
+    // The first evaluable temperature at or below t on the grid of the scan.
+    auto evaluable_below = [&](double t, double& T_out, double& Q_out) {
+        for (;; t -= kScanStep) {
+            T_out = std::fmax(t, kTLow);
+            if (evaluable(T_out, Q_out)) return true;
+            if (T_out <= kTLow) return false;
+        }
+    };
+
+    double hi = 0.0, Q_hi = 0.0;
+    if (!evaluable_below(kTHigh, hi, Q_hi)) return 1;
+    while (hi > kTLow) {
+        const double below = std::fmax(hi - kScanStep, kTLow);
+        double lo = below, Q_lo = 0.0;
+        const bool lower_end = evaluable(lo, Q_lo);
+        if (!lower_end) {
+            // The first evaluable temperature above the failing one.
+            double good = hi, Q_good = Q_hi, bad = below;
+            for (int i = 0; i < kLowerEndRefinements; ++i) {
+                const double mid = 0.5 * (good + bad);
+                double Q_mid = 0.0;
+                if (evaluable(mid, Q_mid)) {
+                    good = mid;
+                    Q_good = Q_mid;
+                } else {
+                    bad = mid;
+                }
+            }
+            lo = good;
+            Q_lo = Q_good;
+        }
+        if (lo < hi && (Q - Q_lo) * (Q - Q_hi) <= 0.0) {
+            SearchOutcome out;
+            int search_err = 0;
+            if (search_temperature(m, R, N, ids, z, K, P, Q, q, lo, hi, T, st, k_correction_pairs,
+                                   lookup, search_err, count, out) != 0) {
+                return 1;
+            }
+            err = 0;
+            return 0;
+        }
+        if (lower_end) {
+            hi = lo;
+            Q_hi = Q_lo;
+        } else if (below <= kTLow || !evaluable_below(below - kScanStep, hi, Q_hi)) {
+            return 1;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids,
+                                       const double* z, double P, double Q,
+                                       const CaloricQuantity& q, double& T, EquilibriumState& st,
+                                       int& err, int* evaluations) {
+    err = 0;
+    double K[kMaxComponents] = {};
+    // The pairs are looked up by the first equilibrium of the search.
+    PairLookup lookup = PairLookup::look_up;
+    bool k_correction_pairs = false;
+
+    int count = 0;
+    SearchOutcome out;
+    int r = search_temperature(m, R, N, ids, z, K, P, Q, q, kTLow, kTHigh, T, st,
+                               k_correction_pairs, lookup, err, count, out);
+    if (r == 1 && out.split_failed && out.best_residual < HUGE_VAL &&
+        met_to_temperature_tolerance(q, out.best_residual, Q, R, out.best_T)) {
+        // The split missed Q, but an equilibrium of the search met it to the
+        // search's temperature tolerance: that state is the answer.
+        double Q_mix = 0.0;
+        int eval_err = 0;
+        ++count;
+        T = out.best_T;
+        if (evaluate(m, R, N, ids, z, K, P, T, q, st, k_correction_pairs, lookup, Q_mix,
+                     eval_err) == 0) {
+            r = 0;
+            err = 0;
+        }
+    } else if (r == 1 && out.unevaluable) {
+        r = search_evaluable_bracket(m, R, N, ids, z, K, P, Q, q, T, st, k_correction_pairs,
+                                     lookup, err, count);
+    }
+    if (evaluations != nullptr) *evaluations = count;
+    if (r == 1) return 1;
 
     // The remaining properties of the phases present; the searched one stays.
     compute_eos_parameters(m, R, T);

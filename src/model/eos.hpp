@@ -30,13 +30,16 @@ void compute_am_bm_t_derivatives(const Model& m, const double* x, const PhasePar
                                  PhaseDerivatives& d);
 
 // Volume root of the cubic. Z in: 1.0 selects the vapour-like root, 1e-6 the
-// liquid-like one; Z out: the root. Returns V = Z R T / P in L/mol. err: 0,
-// 220 (requested root kind absent, turning point returned) or 57 (no
-// convergence in 50 iterations). Fills ph through compute_am_bm.
+// liquid-like one; Z out: the root. Returns V = Z R T / P in L/mol. err: 0 or
+// 220 (requested root kind absent, turning point returned). A root is always a
+// physical one (Z > BETA, V > b): where Halley's method does not end on one,
+// or does not converge in 50 iterations, a bracketed solve gives the largest
+// root (vapour-like) or the smallest above BETA (liquid-like). Fills ph
+// through compute_am_bm.
 double solve_z(const Model& m, double& Z, double R, double P, double T, const double* x,
                PhaseParameters& ph, int& err);
 
-// The same without error reporting; a non-converged negative iterate gives 0.
+// The same without error reporting.
 void solve_volume(const Model& m, double& Z, double R, double P, double T, const double* x,
                   PhaseParameters& ph, double& V);
 

@@ -3,7 +3,10 @@
 // with ALFA = P AM/(R^2 T^2.5) and BETA = P BM/(R T). The cubic is classified
 // by its reduced form around the inflection point Z = 1/3; when the requested
 // kind of root does not exist the nearest turning point is returned. The root
-// is refined by Halley's method.
+// is refined by Halley's method. An answer of Halley's method is accepted only
+// where it is a physical root (Z > BETA, i.e. V > b) with a small residual;
+// otherwise a bracketed Newton solve on an interval where the cubic is monotonic
+// returns the physical root of the requested kind.
 #include <cmath>
 
 #include "model/eos.hpp"
@@ -16,7 +19,72 @@ namespace {
 constexpr double kRootTolerance = 1e-4;
 constexpr int kRootIterations = 50;
 
-enum class RootOutcome { converged, turning_point, not_converged };
+constexpr int kSafeguardIterations = 200;
+
+enum class RootOutcome { converged, turning_point };
+
+// Whether Z is a physical root of f to the tolerance of the iteration: Z > BETA
+// and the Newton estimate of its error, |f/f'|, at most kRootTolerance |Z|. A
+// relative-change test alone passes where a Halley step is small because f' is
+// nearly zero, far from any root.
+bool is_physical_root(double Z, double c1, double c0, double BETA) {
+    const double F = ((Z - 1.0) * Z + c1) * Z - c0;
+    const double Fp = (3.0 * Z - 2.0) * Z + c1;
+    return Z > BETA && std::fabs(F) <= kRootTolerance * std::fabs(Z * Fp);
+}
+
+// The root of f on [lo, hi], where f is monotonically increasing with
+// f(lo) <= 0 <= f(hi): Newton steps, replaced by a bisection wherever they leave
+// the bracket or do not halve it.
+double bracketed_root(double lo, double hi, double c1, double c0) {
+    double Z = 0.5 * (lo + hi);
+    for (int it = 0; it < kSafeguardIterations; ++it) {
+        const double F = ((Z - 1.0) * Z + c1) * Z - c0;
+        if (F == 0.0) return Z;
+        if (F < 0.0) {
+            lo = Z;
+        } else {
+            hi = Z;
+        }
+        const double Fp = (3.0 * Z - 2.0) * Z + c1;
+        double next = Z - F / Fp;
+        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        if (std::fabs(next - Z) <= 1e-15 * std::fabs(next) || next == lo || next == hi) {
+            return next;
+        }
+        Z = next;
+    }
+    return Z;
+}
+
+// The physical root (Z > BETA) of the kind the start Z_in asks for: where the
+// cubic has a liquid-like and a vapour-like physical root, the largest root for
+// a start on the rising branch above the local minimum of f (1.0), the smallest
+// root above BETA for a start below the local maximum (1e-6), and the nearer
+// of the two for a start between them; otherwise the one physical root. f is
+// negative at BETA (f(BETA) = -2 BETA^2) and positive beyond the Cauchy bound
+// of its roots, and its turning points split the axis into intervals on which
+// it is monotonic, so each root is bracketed.
+double physical_root(double Z_in, double c1, double c0, double BETA) {
+    auto f = [c1, c0](double Z) { return ((Z - 1.0) * Z + c1) * Z - c0; };
+    const double hi = 1.0 + std::fmax(1.0, std::fmax(std::fabs(c1), std::fabs(c0)));
+    const double disc = 1.0 - 3.0 * c1;
+    if (disc <= 0.0) return bracketed_root(BETA, hi, c1, c0);  // f increasing throughout
+    const double s = std::sqrt(disc);
+    const double Z_max = (1.0 - s) / 3.0;  // local maximum of f
+    const double Z_min = (1.0 + s) / 3.0;  // local minimum of f
+    const bool liquid_root = BETA < Z_max && f(Z_max) >= 0.0;
+    const bool vapour_root = f(Z_min) <= 0.0 || BETA >= Z_min;
+    if (liquid_root && vapour_root) {
+        const double Z_L = bracketed_root(BETA, Z_max, c1, c0);
+        const double Z_V = bracketed_root(std::fmax(BETA, Z_min), hi, c1, c0);
+        if (Z_in >= Z_min) return Z_V;
+        if (Z_in <= Z_max) return Z_L;
+        return Z_in - Z_L <= Z_V - Z_in ? Z_L : Z_V;
+    }
+    if (liquid_root) return bracketed_root(BETA, Z_max, c1, c0);
+    return bracketed_root(std::fmax(BETA, Z_min), hi, c1, c0);
+}
 
 RootOutcome find_root(double& Z, double ALFA, double BETA) {
     const double third = 1.0 / 3.0;
@@ -60,14 +128,18 @@ RootOutcome find_root(double& Z, double ALFA, double BETA) {
         const double F = ((Z_old - 1.0) * Z_old + c1) * Z_old - c0;
         if (F == 0.0) {
             Z = Z_old;
-            return RootOutcome::converged;
+            break;
         }
         const double Fp = (3.0 * Z_old - 2.0) * Z_old + c1;
         const double Fpp = 6.0 * Z_old - 2.0;
         Z = Z_old - 1.0 / (Fp / F - Fpp / (2.0 * Fp));
-        if (std::fabs(1.0 - Z_old / Z) <= kRootTolerance) return RootOutcome::converged;
+        if (std::fabs(1.0 - Z_old / Z) <= kRootTolerance) break;
     }
-    return RootOutcome::not_converged;
+    if (is_physical_root(Z, c1, c0, BETA)) return RootOutcome::converged;
+    // Halley's answer is no physical root (or it did not converge): the
+    // safeguarded solve.
+    Z = physical_root(Z_in, c1, c0, BETA);
+    return RootOutcome::converged;
 }
 
 RootOutcome solve_cubic(const Model& m, double& Z, double R, double P, double T, const double* x,
@@ -85,7 +157,6 @@ double solve_z(const Model& m, double& Z, double R, double P, double T, const do
     err = 0;
     switch (solve_cubic(m, Z, R, P, T, x, ph)) {
         case RootOutcome::turning_point: err = ZEOT_ERR_NO_ROOT; break;
-        case RootOutcome::not_converged: err = ZEOT_ERR_ROOT_NOT_CONVERGED; break;
         case RootOutcome::converged: break;
     }
     return Z * R * T / P;
@@ -93,7 +164,7 @@ double solve_z(const Model& m, double& Z, double R, double P, double T, const do
 
 void solve_volume(const Model& m, double& Z, double R, double P, double T, const double* x,
                   PhaseParameters& ph, double& V) {
-    if (solve_cubic(m, Z, R, P, T, x, ph) == RootOutcome::not_converged && Z < 0.0) Z = 0.0;
+    solve_cubic(m, Z, R, P, T, x, ph);
     V = Z * R * T / P;
 }
 

@@ -1,0 +1,149 @@
+// The enthalpy and entropy flashes over states where they once failed: the
+// split that met the value to the search's temperature tolerance, a lower end
+// of the range that cannot be evaluated, compressed liquids. The strong check
+// is the round trip T -> HTZEOT -> slot 25 / 26 -> THZEOT / TSZEOT -> T.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "zeot/zeot.h"
+
+namespace zeot {
+namespace {
+
+struct Feed {
+    const char* name;
+    std::vector<double> ids, z;
+};
+
+struct Answer {
+    double code = 0.0;  // slot 4 when > 1
+    double T = 0.0, V = 0.0, H = 0.0, S = 0.0;
+};
+
+enum class Flash { HT, TH, TS };
+
+Answer call(Flash e, const Feed& f, double P_Pa, double value) {
+    const std::int32_t N = static_cast<std::int32_t>(f.ids.size());
+    double P = P_Pa;
+    std::vector<double> res(ZEOT_RESULT_SIZE, -1.0);
+    switch (e) {
+        case Flash::HT: HTZEOT(&N, f.ids.data(), f.z.data(), &P, &value, res.data()); break;
+        case Flash::TH: THZEOT(&N, f.ids.data(), f.z.data(), &P, &value, res.data()); break;
+        case Flash::TS: TSZEOT(&N, f.ids.data(), f.z.data(), &P, &value, res.data()); break;
+    }
+    Answer a;
+    const double v = res[ZEOT_SLOT_VAPOUR_FRACTION - 1];
+    if (v > 1.0) {
+        a.code = v;
+        return a;
+    }
+    a.T = res[ZEOT_SLOT_TEMPERATURE - 1];
+    a.V = v;
+    a.H = res[ZEOT_SLOT_H_MIXTURE - 1];
+    a.S = res[ZEOT_SLOT_S_MIXTURE - 1];
+    return a;
+}
+
+// HTZEOT at (T, P), then THZEOT and TSZEOT with its enthalpy and entropy.
+void expect_round_trip(const Feed& f, double T, double P_Pa, const std::string& label) {
+    const Answer ht = call(Flash::HT, f, P_Pa, T);
+    ASSERT_EQ(ht.code, 0.0) << label << ": HTZEOT failed";
+    const Answer th = call(Flash::TH, f, P_Pa, ht.H);
+    EXPECT_EQ(th.code, 0.0) << label << ": THZEOT code";
+    if (th.code == 0.0) {
+        EXPECT_NEAR(th.T, T, 1e-5 * T) << label << ": THZEOT";
+    }
+    const Answer ts = call(Flash::TS, f, P_Pa, ht.S);
+    EXPECT_EQ(ts.code, 0.0) << label << ": TSZEOT code";
+    if (ts.code == 0.0) {
+        EXPECT_NEAR(ts.T, T, 1e-5 * T) << label << ": TSZEOT";
+    }
+}
+
+const Feed kPropaneButane{"propane-n-butane 40/60", {11, 13}, {0.4, 0.6}};
+const Feed kMethaneEthane{"methane-ethane", {7, 9}, {0.5, 0.5}};
+
+// The temperature search closed its bracket where the enthalpy curve has no
+// jump, and the split met H to 2e-3 J/mol, far below what the search's
+// temperature tolerance allows, but not to 1e-6 of an H near zero: code 67.
+TEST(CaloricCoverage, SplitMeetingTheValueToTheTemperatureToleranceIsAccepted) {
+    for (double H = -14.0; H <= 12.0; H += 2.0) {
+        const Answer th = call(Flash::TH, kPropaneButane, 1e5, H);
+        ASSERT_EQ(th.code, 0.0) << "H = " << H;
+        EXPECT_NEAR(th.T, 248.514, 0.02) << "H = " << H;
+        EXPECT_NEAR(th.H, H, 1e-6 * 8.314 * th.T) << "H = " << H;
+        // The state agrees with HTZEOT at the temperature found.
+        const Answer ht = call(Flash::HT, kPropaneButane, 1e5, th.T);
+        EXPECT_NEAR(ht.H, H, 0.05) << "H = " << H;
+    }
+    const double S = -1.7587695240;
+    const Answer ts = call(Flash::TS, kMethaneEthane, 1e5, S);
+    ASSERT_EQ(ts.code, 0.0);
+    EXPECT_NEAR(ts.T, 169.789, 1e-3);
+    EXPECT_NEAR(ts.S, S, 1e-6 * 8.314);
+}
+
+// States the search lost: the equilibrium fails at the lower end of the range
+// or inside it (code 58, 300, or a value that is not finite), while HTZEOT
+// solves the state asked for.
+TEST(CaloricCoverage, StatesBehindAnUnevaluableTemperatureRoundTrip) {
+    const struct {
+        Feed feed;
+        double T, P_Pa;
+    } cases[] = {
+        {{"ammonia-water compressed liquid", {31, 45}, {0.5, 0.5}}, 300.0, 1e7},  // 58 at 13.15 K
+        {{"ammonia-water compressed liquid", {31, 45}, {0.5, 0.5}}, 400.0, 5e7},
+        {{"water-methanol compressed", {45, 47}, {0.5, 0.5}}, 220.0, 5e7},  // 58 at 150-200 K
+        {{"water-methanol compressed", {45, 47}, {0.5, 0.5}}, 300.0, 3e7},
+        {{"tetrafluoromethane-methane", {30, 7}, {0.2, 0.8}}, 114.0, 1e6},  // 510 below 45 K
+        {{"tetrafluoromethane-methane", {30, 7}, {0.2, 0.8}}, 122.0, 1e5},
+        {{"20 components 29-48", {29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
+                                   45, 46, 47, 48},
+          std::vector<double>(20, 0.05)},
+         300.0, 1e6},  // code 300 in the search
+    };
+    for (const auto& c : cases) {
+        expect_round_trip(c.feed, c.T, c.P_Pa,
+                          std::string(c.feed.name) + " " + std::to_string(c.T) + " K " +
+                              std::to_string(c.P_Pa) + " Pa");
+    }
+}
+
+// A value outside what the range spans keeps its range code.
+TEST(CaloricCoverage, ValueOutsideTheRangeKeepsItsRangeCode) {
+    EXPECT_EQ(call(Flash::TH, kMethaneEthane, 1e6, 1e6).code, ZEOT_ERR_ENTHALPY_RANGE);
+    EXPECT_EQ(call(Flash::TS, kMethaneEthane, 1e6, 1e4).code, ZEOT_ERR_ENTROPY_RANGE);
+    EXPECT_EQ(call(Flash::TH, kMethaneEthane, 1e6, -1e6).code, ZEOT_ERR_ENTHALPY_RANGE);
+}
+
+// Round trips over a T-P grid for mixtures of several kinds, wherever HTZEOT
+// solves the state.
+TEST(CaloricCoverage, RoundTripSweep) {
+    const Feed feeds[] = {
+        kMethaneEthane,
+        kPropaneButane,
+        {"natural gas", {3, 7, 9, 11, 13}, {0.02, 0.85, 0.07, 0.04, 0.02}},
+        {"nitrogen-methane", {3, 7}, {0.3, 0.7}},
+        {"hydrogen-methane", {2, 7}, {0.5, 0.5}},
+        {"ammonia-water", {31, 45}, {0.5, 0.5}},
+        {"water-methanol", {45, 47}, {0.5, 0.5}},
+        {"ethane-propane-n-butane", {9, 11, 13}, {0.3, 0.4, 0.3}},
+    };
+    const double pressures[] = {1e5, 1e6, 5e6, 2e7};
+    for (const auto& f : feeds) {
+        for (double P : pressures) {
+            for (double T = 120.0; T <= 500.0; T += 40.0) {
+                if (call(Flash::HT, f, P, T).code != 0.0) continue;
+                expect_round_trip(f, T, P,
+                                  std::string(f.name) + " " + std::to_string(T) + " K " +
+                                      std::to_string(P) + " Pa");
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zeot
