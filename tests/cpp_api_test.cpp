@@ -475,14 +475,15 @@ TEST(CppApiMixture, RefusalsCarryTheExportsCodes) {
 TEST(CppApiErrors, SolverFailuresThrowTheLibraryCodeAndSentence) {
     const Mixture me({{"methane", 0.5}, {"ethane", 0.5}});
     try {
+        // The bubble curve of this mixture ends near 248.7 K.
         (void)zeot::bubble_pressure(me, 250.0);
         ADD_FAILURE() << "solved";
     } catch (const Error& e) {
-        EXPECT_EQ(e.code(), ZEOT_ERR_COINCIDING_ROOTS);
-        EXPECT_EQ(std::string(e.what()), zeot::error_message(ZEOT_ERR_COINCIDING_ROOTS));
+        EXPECT_EQ(e.code(), ZEOT_ERR_NO_SATURATION_POINT);
+        EXPECT_EQ(std::string(e.what()), zeot::error_message(ZEOT_ERR_NO_SATURATION_POINT));
         // The class is a std::runtime_error, catchable as such.
         const std::runtime_error& base = e;
-        EXPECT_STREQ(base.what(), zeot_error_message(ZEOT_ERR_COINCIDING_ROOTS));
+        EXPECT_STREQ(base.what(), zeot_error_message(ZEOT_ERR_NO_SATURATION_POINT));
     }
     try {
         (void)zeot::flash_tp(me, 200.0, 0.0);

@@ -26,6 +26,7 @@ const std::int32_t kReportedCodes[] = {
     ZEOT_ERR_ENTROPY_RANGE,         ZEOT_ERR_IDEAL_ESTIMATE,         ZEOT_ERR_FLASH_SCAN,
     ZEOT_ERR_SATURATION_REFINE,     ZEOT_ERR_SATURATION_PRESSURE,    ZEOT_ERR_ENTHALPY_SPLIT,
     ZEOT_ERR_ENTROPY_SPLIT,         ZEOT_ERR_SOLVER_FAILED,          ZEOT_ERR_COINCIDING_ROOTS,
+    ZEOT_ERR_NO_SATURATION_POINT,
     ZEOT_ERR_NO_ROOT,               ZEOT_ERR_WATER_METHANOL,         ZEOT_ERR_REFUSED_N,
     ZEOT_ERR_REFUSED_ID,            ZEOT_ERR_REFUSED_DUPLICATE_ID,   ZEOT_ERR_REFUSED_TEMPERATURE,
     ZEOT_ERR_REFUSED_PRESSURE,      ZEOT_ERR_REFUSED_STATE_VALUE,    ZEOT_ERR_REFUSED_COMPOSITION,
@@ -36,7 +37,7 @@ std::string unknown_sentence() { return zeot_error_message(-1); }
 TEST(ErrorMessages, TheCodeValuesAreTheDocumentedOnes) {
     const std::set<std::int32_t> codes(std::begin(kReportedCodes), std::end(kReportedCodes));
     const std::set<std::int32_t> expected = {3,  4,  5,  6,  43, 44, 57, 58, 59, 60,  61,  62,
-                                             63, 64, 65, 66, 67, 68, 70, 90,  220, 300,
+                                             63, 64, 65, 66, 67, 68, 70, 71, 90,  220, 300,
                                              500, 501, 502, 503, 504, 505, 506, 507, 508, 510};
     EXPECT_EQ(codes, expected);
 }
@@ -62,7 +63,7 @@ TEST(ErrorMessages, EveryReportedCodeHasItsOwnSentence) {
 
 TEST(ErrorMessages, OtherValuesGetTheUnknownSentence) {
     EXPECT_STREQ(zeot_error_message(0), "No error.");
-    for (std::int32_t code : {-2147483647 - 1, -1, 1, 2, 7, 42, 69, 71, 221, 499, 509, 511,
+    for (std::int32_t code : {-2147483647 - 1, -1, 1, 2, 7, 42, 69, 72, 221, 499, 509, 511,
                               2147483647}) {
         const char* m = zeot_error_message(code);
         ASSERT_NE(m, nullptr) << code;

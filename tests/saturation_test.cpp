@@ -122,38 +122,44 @@ TEST(SaturationPressure, PureComponentsObeyClapeyron) {
     }
 }
 
-TEST(SaturationPressure, CoincidingRootsAboveTheCriticalPointReportCode90) {
-    // Methane (Tc 190.6 K) at 193 K: the iteration settles on one root for both
-    // phases; the answer is kept and flagged.
+TEST(SaturationPressure, AboveTheCriticalPointThereIsNoSaturationPoint) {
+    // Methane (Tc 190.7 K) at 193 K: the Raoult-started iteration settles on
+    // one root for both phases (the trivial solution), and the equation of
+    // state has no pressure with two roots there: no saturation point, code 71
+    // (the trivial answer was once reported as a state flagged 90).
     Model m;
     const SatRun r = run_sat(m, {7}, {1.0}, 193.0, 1.0);
-    EXPECT_EQ(r.result, 0);
-    EXPECT_EQ(r.err, 90);
-    EXPECT_NEAR(r.st.vap.Vm / r.st.liq.Vm, 1.0, 0.005);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.err, 71);
 }
 
-TEST(SaturationPressure, FailuresCarryTheirCodes) {
+TEST(SaturationPressure, StatesWhereTheRaoultStartFailedAreSolvedOnTheTracedBranch) {
+    // The Raoult-started solve fails in each (with 220, 66 and unsettled
+    // K-values, which these cases once pinned as the answer); the saturation
+    // point exists and the trace finds it: equal fugacities, roots apart.
     struct Case {
         const char* name;
         std::vector<int> ids;
         std::vector<double> z;
         double T;
         double L;
-        int err;
     };
     const std::vector<Case> cases = {
-        // No liquid-like root of methane just above its critical temperature.
-        {"root failure", {7}, {1.0}, 191.0, 1.0, 220},
+        // Methane just above its tabulated critical temperature, still
+        // subcritical in the equation of state.
+        {"root failure", {7}, {1.0}, 191.0, 1.0},
         // Methane-nitrogen dew points near the mixture's critical region.
-        {"pressure not converged", {7, 3}, {0.22, 0.78}, 145.0, 0.0, 66},
-        {"K-values not settled", {7, 3}, {0.4, 0.6}, 158.5, 0.0, 0},
+        {"pressure not converged", {7, 3}, {0.22, 0.78}, 145.0, 0.0},
+        {"K-values not settled", {7, 3}, {0.4, 0.6}, 158.5, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Model m;
         const SatRun r = run_sat(m, c.ids, c.z, c.T, c.L);
-        EXPECT_EQ(r.result, 1);
-        EXPECT_EQ(r.err, c.err);
+        ASSERT_EQ(r.result, 0);
+        EXPECT_EQ(r.err, 0);
+        EXPECT_GT(std::fabs(r.st.vap.Vm / r.st.liq.Vm - 1.0), 0.005);
+        EXPECT_LT(test::max_fugacity_mismatch(m, c.T, r.P, r.st.liq.comp, r.st.vap.comp), 1e-6);
     }
 }
 

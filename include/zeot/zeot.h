@@ -198,6 +198,9 @@ enum {
     ZEOT_ERR_ENTHALPY_SPLIT = 67,         /* two-phase split did not meet the enthalpy */
     ZEOT_ERR_ENTROPY_SPLIT = 68,          /* two-phase split did not meet the entropy */
     ZEOT_ERR_SOLVER_FAILED = 70,          /* a solver failed without a code of its own */
+    ZEOT_ERR_NO_SATURATION_POINT = 71,    /* PLZEOT, TLZEOT: no saturation point at this T (or P):
+                                             the branch traced from a converged point ends in
+                                             its critical region first */
     ZEOT_ERR_COINCIDING_ROOTS = 90,       /* saturation state with liquid and vapour roots within 0.5 %
                                              (also a bubble or dew search that converged onto the feed) */
     ZEOT_ERR_NO_ROOT = 220,               /* no volume root of the requested kind */

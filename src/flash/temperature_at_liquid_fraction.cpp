@@ -12,6 +12,7 @@
 #include "flash/flash_solvers.hpp"
 #include "flash/ideal_saturation_estimate.hpp"
 #include "flash/saturation_side.hpp"
+#include "flash/saturation_temperature_fallback.hpp"
 #include "model/eos.hpp"
 #include "model/ideal_gas.hpp"
 #include "model/utilities.hpp"
@@ -31,25 +32,15 @@ constexpr double kScanStep = 10.0;          // K
 constexpr double kScanWidth = 0.5;          // K, narrowest scan bracket
 constexpr double kLargestRefineStep = 1.0;  // K
 
-}  // namespace
-
-int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* ids,
-                                         const double* z, double P, double& L, double& T,
-                                         EquilibriumState& st, int& err) {
-    err = 0;
-    const bool k_correction_pairs = set_up_mixture(m, N, ids, z).k_correction_pairs;
-
-    if (N == 1 && P >= m.Pc[0]) {
-        err = ZEOT_ERR_CRITICAL_PRESSURE;
-        return 1;
-    }
-
-    PairLookup lookup = PairLookup::look_up;
+// The Raoult estimate, the scan of flashes and the refinement. Returns 0
+// with T, K, st at the saturation point (err 90 when the two roots coincide).
+int first_path(Model& m, double R, int N, const int* ids, const double* z, double P,
+               bool k_correction_pairs, IncipientKind kind, double& L, double& T,
+               PairLookup& lookup, EquilibriumState& st, int& err) {
     double dT_search = kLargestRefineStep;
     double T_low_b = kSaturationScanLow;
     double T_high_b = kSaturationScanHigh;
 
-    const IncipientKind kind = (L == 0.0) ? IncipientKind::dew : IncipientKind::bubble;
     const SaturationSide& side = saturation_side(kind);
     const double window_low = side.window_low;
     const double window_high = side.window_high;
@@ -146,6 +137,45 @@ int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* i
                                       kKTolerance, pass, st, err) == 1) {
         err = ZEOT_ERR_SATURATION_REFINE;
         return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* ids,
+                                         const double* z, double P, double& L, double& T,
+                                         EquilibriumState& st, int& err) {
+    err = 0;
+    const bool k_correction_pairs = set_up_mixture(m, N, ids, z).k_correction_pairs;
+
+    if (N == 1 && P >= m.Pc[0]) {
+        err = ZEOT_ERR_CRITICAL_PRESSURE;
+        return 1;
+    }
+
+    PairLookup lookup = PairLookup::look_up;
+    const IncipientKind kind = (L == 0.0) ? IncipientKind::dew : IncipientKind::bubble;
+    const int first = first_path(m, R, N, ids, z, P, k_correction_pairs, kind, L, T, lookup, st, err);
+    if (first == 1 || err == ZEOT_ERR_COINCIDING_ROOTS) {
+        // The first path failed or ended on the trivial solution: the
+        // temperature at which the saturation pressure traced along its branch
+        // equals P.
+        const double T_guess = T;
+        int err_trace = err;
+        if (lookup == PairLookup::look_up) {
+            set_special_pairs(m, T_guess > 0.0 ? T_guess : kSaturationScanLow, lookup);
+            lookup = PairLookup::reevaluate;
+        }
+        if (saturation_temperature_on_branch(m, R, z, P, k_correction_pairs, kind, T_guess, T, st,
+                                             err_trace) != 0) {
+            if (err_trace == ZEOT_ERR_NO_SATURATION_POINT) err = err_trace;
+            if (err == 0) err = ZEOT_ERR_SATURATION_REFINE;
+            return 1;
+        }
+        err = 0;
+        st.L = saturation_side(kind).L;
+        st.V = 1.0 - st.L;
     }
     L = st.L;
 

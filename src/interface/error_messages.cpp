@@ -54,6 +54,10 @@ extern "C" const char* ZEOT_CALL zeot_error_message(int32_t code) {
         case ZEOT_ERR_SOLVER_FAILED:
             return "The solver failed without a more specific code (for example the K-values of "
                    "the saturation state did not settle).";
+        case ZEOT_ERR_NO_SATURATION_POINT:
+            return "There is no saturation point at this temperature (or pressure): the "
+                   "saturation curve traced from a point that converged ends in its critical "
+                   "region before reaching it.";
         case ZEOT_ERR_COINCIDING_ROOTS:
             return "The saturation state was found with liquid and vapour volumes within 0.5 % of "
                    "each other: the state is at or too close to a critical point.";

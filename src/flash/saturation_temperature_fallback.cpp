@@ -1,0 +1,210 @@
+// Saturation temperature from the traced saturation pressure (see
+// saturation_temperature_fallback.hpp): a bracket in T, then regula falsi
+// (Illinois) on ln P_sat(T) - ln P in 1/T, bisection where an end of the
+// bracket has no saturation point.
+#include "flash/saturation_temperature_fallback.hpp"
+
+#include <cmath>
+
+#include "equilibrium/saturation_trace.hpp"
+#include "flash/ideal_saturation_estimate.hpp"
+#include "model/utilities.hpp"
+#include "zeot/zeot.h"
+
+namespace zeot {
+
+namespace {
+
+constexpr int kMaxEvaluations = 120;
+constexpr double kTTolerance = 1e-11;  // relative
+constexpr double kLnPTolerance = 1e-11;
+constexpr double kBracketStep = 0.05;  // relative step of T while bracketing
+constexpr double kLowestT = 1.0;       // K
+constexpr double kHighestT = 2000.0;   // K
+
+// Raoult's-law saturation temperature by bisection on ln T: sum z/K = 1
+// (dew) or sum z K = 1 (bubble), both monotonic in T.
+double raoult_temperature(const Model& m, const double* z, double P, bool dew) {
+    double lo = std::log(kLowestT), hi = std::log(kHighestT);
+    for (int it = 0; it < 80; ++it) {
+        const double mid = 0.5 * (lo + hi);
+        const double T = std::exp(mid);
+        double s = 0.0;
+        for (int i = 0; i < m.N; ++i) {
+            if (z[i] == 0.0) continue;
+            const double K = ideal_k_value(m, m.ids[i], T, P, i);
+            s += dew ? z[i] / K : z[i] * K;
+        }
+        // dew: s falls with T; bubble: s rises.
+        const bool too_cold = dew ? !(s <= 1.0) : s < 1.0;
+        if (too_cold) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return std::exp(0.5 * (lo + hi));
+}
+
+enum class Outcome { below, above, none };  // P_sat(T) < P, > P, no point
+
+struct Evaluation {
+    Outcome outcome = Outcome::none;
+    double f = 0.0;  // ln P_sat - ln P
+    bool no_point = false;  // trace reported no saturation point (beyond the branch)
+};
+
+}  // namespace
+
+int saturation_temperature_on_branch(Model& m, double R, const double* z, double P,
+                                     bool k_correction_pairs, IncipientKind kind, double T_guess,
+                                     double& T, EquilibriumState& st, int& err) {
+    const bool dew = (kind == IncipientKind::dew);
+    SaturationTrace trace;
+    const double lnP = std::log(P);
+    auto evaluate = [&](double T_e) {
+        Evaluation e;
+        double P_e = 0.0;
+        int err_e = 0;
+        if (trace_saturation_pressure(m, R, z, T_e, k_correction_pairs, dew, P_e, st, trace,
+                                      err_e) == 0) {
+            e.f = std::log(P_e) - lnP;
+            e.outcome = e.f < 0.0 ? Outcome::below : Outcome::above;
+        } else {
+            e.no_point = (err_e == ZEOT_ERR_NO_SATURATION_POINT);
+        }
+        return e;
+    };
+
+    double T0 = raoult_temperature(m, z, P, dew);
+    if (T_guess > kLowestT && T_guess < kHighestT && std::isfinite(T_guess)) {
+        // The first path's last temperature is a start only when it lies near the
+        // Raoult estimate (a trivial point may lie far above).
+        if (std::fabs(T_guess / T0 - 1.0) < 0.2) T0 = T_guess;
+    }
+
+    // First point with a saturation pressure.
+    double T_a = T0;
+    Evaluation a = evaluate(T_a);
+    int evaluations = 1;
+    bool saw_no_point = a.no_point;
+    double T_none = a.no_point ? T_a : 0.0;  // lowest T known beyond the branch
+    while (a.outcome == Outcome::none && evaluations < 20) {
+        T_a *= 1.0 - kBracketStep;
+        a = evaluate(T_a);
+        ++evaluations;
+        if (a.no_point) {
+            saw_no_point = true;
+            T_none = T_a;
+        }
+    }
+    if (a.outcome == Outcome::none) {
+        if (saw_no_point) err = ZEOT_ERR_NO_SATURATION_POINT;
+        return 1;
+    }
+
+    // Bracket: lo has P_sat < P, hi has P_sat > P or no saturation point.
+    double T_lo = 0.0, f_lo = 0.0, T_hi = 0.0, f_hi = 0.0;
+    bool hi_has_value = false;
+    if (a.outcome == Outcome::below) {
+        T_lo = T_a;
+        f_lo = a.f;
+        double T_b = T_a;
+        for (;;) {
+            T_b = T_b * (1.0 + kBracketStep);
+            if (T_none > 0.0 && T_b >= T_none) T_b = 0.5 * (T_lo + T_none);
+            if (evaluations >= kMaxEvaluations || T_b > kHighestT) return 1;
+            const Evaluation b = evaluate(T_b);
+            ++evaluations;
+            if (b.outcome == Outcome::below) {
+                T_lo = T_b;
+                f_lo = b.f;
+                continue;
+            }
+            T_hi = T_b;
+            f_hi = b.f;
+            hi_has_value = b.outcome == Outcome::above;
+            if (!hi_has_value) saw_no_point = saw_no_point || b.no_point;
+            break;
+        }
+    } else {
+        T_hi = T_a;
+        f_hi = a.f;
+        hi_has_value = true;
+        double T_b = T_a;
+        for (;;) {
+            T_b = T_b * (1.0 - kBracketStep);
+            if (evaluations >= kMaxEvaluations || T_b < kLowestT) return 1;
+            const Evaluation b = evaluate(T_b);
+            ++evaluations;
+            if (b.outcome == Outcome::above) {
+                T_hi = T_b;
+                f_hi = b.f;
+                continue;
+            }
+            if (b.outcome == Outcome::none) return 1;
+            T_lo = T_b;
+            f_lo = b.f;
+            break;
+        }
+    }
+
+    // Regula falsi (Illinois) in 1/T; bisection while hi has no value.
+    int side = 0;
+    double T_best = T_lo;
+    while (evaluations < kMaxEvaluations) {
+        double T_n;
+        if (hi_has_value) {
+            const double u_lo = 1.0 / T_lo, u_hi = 1.0 / T_hi;
+            const double u = u_lo - f_lo * (u_hi - u_lo) / (f_hi - f_lo);
+            T_n = 1.0 / u;
+            if (!(T_n > T_lo && T_n < T_hi)) T_n = 0.5 * (T_lo + T_hi);
+        } else {
+            T_n = 0.5 * (T_lo + T_hi);
+        }
+        const Evaluation e = evaluate(T_n);
+        ++evaluations;
+        if (e.outcome != Outcome::none && std::fabs(e.f) <= kLnPTolerance) {
+            T_best = T_n;
+            break;
+        }
+        if (e.outcome == Outcome::below) {
+            T_lo = T_n;
+            f_lo = e.f;
+            if (side == -1 && hi_has_value) f_hi *= 0.5;
+            side = -1;
+        } else if (e.outcome == Outcome::above) {
+            T_hi = T_n;
+            f_hi = e.f;
+            hi_has_value = true;
+            if (side == 1) f_lo *= 0.5;
+            side = 1;
+        } else {
+            if (hi_has_value) return 1;  // a gap inside a bracket of values
+            T_hi = T_n;
+            saw_no_point = saw_no_point || e.no_point;
+        }
+        if (T_hi - T_lo <= kTTolerance * T_hi) {
+            if (!hi_has_value) {
+                // P_sat stays below P up to where the branch ends.
+                if (saw_no_point) err = ZEOT_ERR_NO_SATURATION_POINT;
+                return 1;
+            }
+            T_best = std::fabs(f_lo) < std::fabs(f_hi) ? T_lo : T_hi;
+            break;
+        }
+    }
+    if (evaluations >= kMaxEvaluations) return 1;
+
+    // The state at the temperature found (the trace's last point is usually it).
+    double P_sat = 0.0;
+    int err_f = 0;
+    if (trace_saturation_pressure(m, R, z, T_best, k_correction_pairs, dew, P_sat, st, trace,
+                                  err_f) != 0) {
+        return 1;
+    }
+    T = T_best;
+    return 0;
+}
+
+}  // namespace zeot
