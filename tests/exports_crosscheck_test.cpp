@@ -165,16 +165,15 @@ TEST(ExportCrossCheck, BubbleAndDewReportCaloricsOfTheLastBracketingEquilibrium)
         double T_vapour_record;  // K, last bracketing equilibrium with a vapour
     };
     const Case cases[] = {
-        // Last equilibrium two-phase (0.5 % vapour), 0.13 K above the bubble
-        // temperature reported.
-        {"bubble methane-ethane", true, &kFeeds[0], 1.0e6, 165.58246438533786,
-         165.58246438533786},
-        // Last equilibrium all liquid; the vapour is of the one before it.
-        {"bubble propane-n-butane", true, &kFeeds[1], 1.0e6, 320.61671847085051,
-         320.61671847091418},
+        // Last equilibrium two-phase, next to the bubble temperature reported
+        // (the flash splits from the bubble point of the saturation exports on).
+        {"bubble methane-ethane", true, &kFeeds[0], 1.0e6, 165.44918011059451,
+         165.44918011059451},
+        {"bubble propane-n-butane", true, &kFeeds[1], 1.0e6, 320.61707281989982,
+         320.61707281989982},
         // Last equilibrium two-phase with a trace of liquid, at the reported T.
-        {"dew methane-ethane", false, &kFeeds[0], 1.0e6, 219.49293477894969,
-         219.49293477894969},
+        {"dew methane-ethane", false, &kFeeds[0], 1.0e6, 219.49290726011384,
+         219.49290726011384},
         // Last equilibrium all vapour; the liquid is of the one before it.
         {"dew methane-tetrafluoromethane", false, &kFeeds[3], 5.0e5, 163.97506123988421,
          163.97506124774225},
@@ -209,13 +208,14 @@ TEST(ExportCrossCheck, BubbleAndDewReportCaloricsOfTheLastBracketingEquilibrium)
         if (c.bubble) {
             EXPECT_NE(slot(res, 60), slot(vap, 60));
             // At the reported temperature the feed is one liquid whose
-            // enthalpy is not the one reported.
+            // enthalpy is not the one reported (the bracketing equilibrium lies
+            // next to the bubble point, so the two are close but not the same).
             std::vector<double> at_T(80);
             P = c.P_Pa;
             HTZEOT(&N, f.ids.data(), f.z.data(), &P, &T_reported, at_T.data());
             ASSERT_EQ(slot(at_T, 3), 1.0);
             EXPECT_NE(T_reported, c.T_liquid_record);
-            EXPECT_GT(std::fabs(slot(at_T, 5) - slot(res, 5)), 1e-2);
+            EXPECT_NE(slot(at_T, 5), slot(res, 5));
         } else {
             EXPECT_NE(slot(res, 40), slot(liq, 40));
             // The dew temperature is that of the last bracketing equilibrium.

@@ -183,10 +183,15 @@ int solve_isothermal_flash(const Model& m, double R, double T, double P, const d
             } else {
                 La = L;
             }
+            // The fraction the compositions of the last trial split belong to:
+            // L x + (1 - L) y = z holds for it.
+            const double L_split = L;
             L = (Lb + La) / 2.0;
             if (trial_k_values_settled(N, K_prev, K)) {
-                // The split of the last pass stands, with the bisected fraction.
+                // The split of the last pass stands, with its own fraction, so
+                // that the phases balance the feed.
                 finish = (0.0 < Lb && Lb < 1.0) ? Finish::two_phase : decide_by_sign(f0);
+                if (finish == Finish::two_phase) L = L_split;
                 break;
             }
             ++trial_count;

@@ -1,15 +1,17 @@
 // Isothermal equilibrium: the mixture set-up at (T, P), Raoult start K-values,
 // one flash pass (a second, final one with the K-value correction when the
-// mixture holds a correction pair and the first pass ends two-phase), then the
-// properties of each phase present.
+// mixture holds a correction pair and the first pass ends two-phase), the
+// checks of a single-phase answer, then the properties of each phase present.
 #include "databank/pairs.hpp"
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium/isothermal_flash.hpp"
 #include "equilibrium/phase_properties.hpp"
+#include "equilibrium/phase_stability.hpp"
 #include "model/eos.hpp"
 #include "model/ideal_gas.hpp"
 #include "model/utilities.hpp"
+#include "zeot/zeot.h"
 
 namespace zeot {
 
@@ -25,6 +27,117 @@ PropertySelection selection_of(PropertyMode props) {
     return sel;
 }
 
+// A single-phase answer gets the record of the root it lies on: a feed on a
+// liquid-like root is all liquid, one on a vapour-like root all vapour
+// (volume_is_liquid_like). The root keeps its volume and parameters under its
+// new record. Where the root solve of the answer found no root of the kind it
+// asked for (err 220, a turning point), the root of the other kind is solved
+// and, when it exists, taken under the record it belongs to.
+bool record_by_root(Model& m, double R, double P, double T, const double* z,
+                    EquilibriumState& st, int& err) {
+    const int N = m.N;
+    PhaseRecord& found = st.L == 1.0 ? st.liq : st.vap;
+    double V = found.Vm;
+    PhaseParameters par = found.par;
+    if (err == ZEOT_ERR_NO_ROOT) {
+        PhaseParameters other;
+        int other_err = 0;
+        double Z = st.L == 1.0 ? 1.0 : 1e-6;
+        const double V_other = solve_z(m, Z, R, P, T, z, other, other_err);
+        if (other_err != 0) return false;
+        V = V_other;
+        par = other;
+        err = 0;
+    } else if (err != 0) {
+        return false;
+    }
+    const bool liquid = volume_is_liquid_like(V, par.BM);
+    PhaseRecord& rec = liquid ? st.liq : st.vap;
+    copy_vector(N, z, rec.comp);
+    rec.Vm = V;
+    rec.par = par;
+    const bool moved = (st.L == 1.0) != liquid;
+    st.L = liquid ? 1.0 : 0.0;
+    st.V = 1.0 - st.L;
+    return moved;
+}
+
+// A single-phase answer of a mixture that is past its bubble or dew point
+// (an incipient phase of the other kind forms from it) is split again, from
+// the incipient phase's K-values, in the pass that counts for the mixture;
+// its split replaces the answer when it finds one. The start K-values K0 screen
+// out the states far from any split. A second liquid is not looked for. When
+// the answer changed its record (relabelled), the absent record holds the feed
+// itself; it then receives the incipient phase the test found, as the absent
+// record of a flash's own single-phase answer holds its last split.
+int split_past_saturation(Model& m, double R, double P, double T, const double* z,
+                          const double* K0, bool k_correction_pairs, bool relabelled, double* K,
+                          EquilibriumState& st, int& err) {
+    const int N = m.N;
+    if (N < 2 || (st.L != 0.0 && st.L != 1.0)) return 0;
+    const FeedPhase feed = st.L == 1.0 ? FeedPhase::liquid : FeedPhase::vapour;
+    if (clearly_single_phase(N, z, K0, feed)) return 0;
+    double K_trial[kMaxComponents];
+    copy_vector(N, K, K_trial);
+    const IncipientPhase found = test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs,
+                                                      K_trial);
+    if (found != IncipientPhase::forms) {
+        if (relabelled && found == IncipientPhase::does_not_form) {
+            PhaseRecord& absent = feed == FeedPhase::liquid ? st.vap : st.liq;
+            for (int i = 0; i < N; ++i) {
+                absent.comp[i] = feed == FeedPhase::liquid ? z[i] * K_trial[i] : z[i] / K_trial[i];
+            }
+        }
+        return 0;
+    }
+
+    EquilibriumState split = st;
+    int split_err = 0;
+    const FlashPass pass = k_correction_pairs ? FlashPass::corrected : FlashPass::first;
+    if (solve_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1) return 0;
+    if (split.L == 0.0 || split.L == 1.0) return 0;
+    st = split;
+    err = split_err;
+    copy_vector(N, K_trial, K);
+    return 0;
+}
+
+// A split with a vapour (liquid) fraction this small lies next to the bubble
+// (dew) point, where K-values settled to the flash's tolerance can place it
+// on the wrong side of it.
+constexpr double kNextToSaturation = 0.01;
+
+// A split next to the bubble or dew point whose feed, on the side of the
+// phase that nearly fills it, forms no incipient phase of the other kind
+// (the saturation temperature solver's condition) is not past that point: it
+// becomes that one phase. Any other split stays as it is.
+void check_split_next_to_saturation(Model& m, double R, double P, double T, const double* z,
+                                    bool k_correction_pairs, const double* K,
+                                    EquilibriumState& st, int& err) {
+    const int N = m.N;
+    if (N < 2 || !(st.L > 0.0 && st.L < 1.0)) return;
+    if (!(st.V < kNextToSaturation || st.L < kNextToSaturation)) return;
+    const FeedPhase feed = st.V < kNextToSaturation ? FeedPhase::liquid : FeedPhase::vapour;
+    double K_trial[kMaxComponents];
+    copy_vector(N, K, K_trial);
+    if (test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs, K_trial) !=
+        IncipientPhase::does_not_form) {
+        return;
+    }
+    if (feed == FeedPhase::liquid) {
+        copy_vector(N, z, st.liq.comp);
+        double Z = 1e-6;
+        st.liq.Vm = solve_z(m, Z, R, P, T, st.liq.comp, st.liq.par, err);
+        st.L = 1.0;
+    } else {
+        copy_vector(N, z, st.vap.comp);
+        double Z = 1.0;
+        st.vap.Vm = solve_z(m, Z, R, P, T, st.vap.comp, st.vap.par, err);
+        st.L = 0.0;
+    }
+    st.V = 1.0 - st.L;
+}
+
 }  // namespace
 
 int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double* z, double* K,
@@ -34,13 +147,21 @@ int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double
     k_correction_pairs = set_up_mixture(m, N, ids, z).k_correction_pairs;
     set_special_pairs(m, T, lookup);
     compute_eos_parameters(m, R, T);
-    for (int i = 0; i < N; ++i) K[i] = ideal_k_value(m, ids[i], T, P, i);
+    double K0[kMaxComponents];
+    for (int i = 0; i < N; ++i) K[i] = K0[i] = ideal_k_value(m, ids[i], T, P, i);
 
     // The first pass never applies the K-value correction.
     if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::first, st, err) == 1) return 1;
     // The corrected pass from the K-values of the first, only for a two-phase answer.
     if (k_correction_pairs && st.L != 0.0 && st.L != 1.0) {
         if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::corrected, st, err) == 1) return 1;
+    }
+    // A split next to a saturation point, checked against it; a single phase:
+    // the record of its root, then the check for a split.
+    check_split_next_to_saturation(m, R, P, T, z, k_correction_pairs, K, st, err);
+    if (st.L == 0.0 || st.L == 1.0) {
+        const bool relabelled = record_by_root(m, R, P, T, z, st, err);
+        split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, relabelled, K, st, err);
     }
 
     ideal_gas_properties(m, T);

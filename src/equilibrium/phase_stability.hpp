@@ -1,0 +1,50 @@
+// Checks of a single-phase answer of the isothermal flash: on which root the
+// state lies (the phase record it belongs to), and whether an incipient phase
+// of the other kind forms from it at the same T and P.
+#pragma once
+
+#include "model/model.hpp"
+#include "model/phase.hpp"
+
+namespace zeot {
+
+// The kind of root a single-phase state of composition x lies on: liquid-like
+// when its molar volume V (L/mol) is below the pseudo-critical volume of the
+// equation of state for the phase's BM, BM / (2^(1/3) - 1) (the volume of the
+// cubic's critical point, where Z = 1/3), vapour-like otherwise. The rule
+// holds at any pressure: a compressed liquid above the critical pressure stays
+// a liquid, a gas at any pressure stays a vapour.
+bool volume_is_liquid_like(double V, double BM);
+
+// Which side of the incipient-phase test a single-phase state is on.
+enum class FeedPhase {
+    liquid,  // the feed is a liquid; the test looks for a vapour (a bubble)
+    vapour,  // the feed is a vapour; the test looks for a liquid (a drop)
+};
+
+// Whether the cheap screen with the start K-values K0 (Raoult's law at T, P)
+// shows the feed far from any split: sum z_i K0_i (liquid) or sum z_i / K0_i
+// (vapour) below a margin that the sweep over the two-phase regions of the
+// tests shows to miss no split.
+bool clearly_single_phase(int N, const double* z, const double* K0, FeedPhase feed);
+
+// What the incipient-phase test found.
+enum class IncipientPhase {
+    forms,          // a real incipient phase whose fractions sum to more than 1
+    does_not_form,  // a real incipient phase whose fractions sum to at most 1
+    feed_again,     // the iteration went back to the feed (no other phase seen)
+    undecided,      // no root, or the K-values did not settle
+};
+
+// Successive substitution on the K-values of an incipient phase in equilibrium
+// with the feed z on its root of the kind given, from the start values in K
+// (updated in place), with the model at T (K) and P in kPa. The update is the
+// library's one K-value step, with the K-value correction where corrected is
+// set, so that the incipient phase it converges to is the one the
+// saturation-temperature refinement finds at its saturation point: a feed
+// whose incipient phase forms is past its bubble (liquid) or dew (vapour)
+// point and splits, and K then holds the incipient phase's K-values.
+IncipientPhase test_incipient_phase(const Model& m, double R, double T, double P, const double* z,
+                                    FeedPhase feed, bool corrected, double* K);
+
+}  // namespace zeot
