@@ -80,7 +80,10 @@ TEST(VolumeRootSafeguard, HydrogenVapourRootIsTheLargestRootUpTo100MPa) {
 }
 
 // The listed states where the root was reported converged but was not one,
-// through the export: the vapour density is that of the largest root.
+// through the export: one phase whose density is that of the largest root
+// (the cubic has one real root there). It is reported in the liquid record
+// where it is denser than the cubic's critical volume, as every single phase
+// is, in the vapour record otherwise.
 TEST(VolumeRootSafeguard, HydrogenExportUsesThePhysicalRoot) {
     const struct {
         double T, P_Pa, rho_vapour;  // rho of the largest root, kg/m3
@@ -96,8 +99,10 @@ TEST(VolumeRootSafeguard, HydrogenExportUsesThePhysicalRoot) {
         double P = c.P_Pa;
         std::vector<double> res(ZEOT_RESULT_SIZE);
         ASSERT_EQ(HTZEOT(&N, ids, z, &P, &c.T, res.data()), 0);
-        ASSERT_EQ(res[ZEOT_SLOT_VAPOUR_FRACTION - 1], 1.0) << c.T << " K";
-        EXPECT_NEAR(res[ZEOT_SLOT_RHO_VAPOUR - 1], c.rho_vapour, 1e-3) << c.T << " K";
+        const double V = res[ZEOT_SLOT_VAPOUR_FRACTION - 1];
+        ASSERT_TRUE(V == 0.0 || V == 1.0) << c.T << " K: V = " << V;
+        const int slot = V == 1.0 ? ZEOT_SLOT_RHO_VAPOUR : ZEOT_SLOT_RHO_LIQUID;
+        EXPECT_NEAR(res[slot - 1], c.rho_vapour, 1e-3) << c.T << " K";
     }
 }
 

@@ -34,6 +34,10 @@ constexpr double kLowestAnchor = 13.15;  // K
 constexpr double kLargestStep = 0.04;
 constexpr double kSmallestStep = 1e-7;
 constexpr int kMaxSteps = 200;
+// Saturation solves one trace may run over all its calls (a saturation
+// temperature asks the trace for many temperatures): a bound on the cost of
+// a state that has no answer, far above what a traced answer takes.
+constexpr int kMaxTraceSolves = 400;
 
 // The liquid-like root of composition x: from 1e-6, or from the covolume
 // BETA where that start ended on the middle root of the cubic (f' < 0 there;
@@ -413,10 +417,25 @@ int converge_saturation_pressure(Model& m, double R, const double* z, double T,
     return newton(m, R, z, T, k_correction_pairs, dew, P, K, st, Z_L, Z_V);
 }
 
+namespace {
+
+// One saturation solve of a trace, counted against the trace's budget:
+// returns 1 (no convergence) without solving once the budget is spent.
+int counted_solve(SaturationTrace& trace, Model& m, double R, const double* z, double T,
+                  bool k_correction_pairs, bool dew, double& P, double* K, EquilibriumState& st,
+                  double& Z_L, double& Z_V) {
+    if (trace.solves >= kMaxTraceSolves) return 1;
+    ++trace.solves;
+    return converge_saturation_pressure(m, R, z, T, k_correction_pairs, dew, P, K, st, Z_L, Z_V);
+}
+
+}  // namespace
+
 int trace_saturation_pressure(Model& m, double R, const double* z, double T,
                               bool k_correction_pairs, bool dew, double& P, EquilibriumState& st,
                               SaturationTrace& trace, int& err) {
     const int N = m.N;
+    if (trace.solves >= kMaxTraceSolves) return 1;
     if (N == 1) {
         double Z_L = 0.0, Z_V = 0.0;
         double P_try = trace.last.valid ? trace.last.P : 0.0;
@@ -447,7 +466,7 @@ int trace_saturation_pressure(Model& m, double R, const double* z, double T,
         for (int i = 0; i < N; ++i) a.K[i] = Ps[i] / P_r;
         EquilibriumState st_r;
         if (std::isfinite(P_r) && P_r > 0.0 &&
-            converge_saturation_pressure(m, R, z, T, k_correction_pairs, dew, P_r, a.K, st_r, a.Z_L,
+            counted_solve(trace, m, R, z, T, k_correction_pairs, dew, P_r, a.K, st_r, a.Z_L,
                                          a.Z_V) == 0) {
             a.valid = true;
             a.T = T;
@@ -479,7 +498,7 @@ int trace_saturation_pressure(Model& m, double R, const double* z, double T,
                 a.K[i] = dew ? z[i] / st_a.liq.comp[i] : st_a.vap.comp[i] / z[i];
                 if (!(a.K[i] > 0.0) || !std::isfinite(a.K[i])) a.K[i] = 1.0;
             }
-            if (converge_saturation_pressure(m, R, z, T_a, k_correction_pairs, dew, P_a, a.K, st_a,
+            if (counted_solve(trace, m, R, z, T_a, k_correction_pairs, dew, P_a, a.K, st_a,
                                              a.Z_L, a.Z_V) != 0) {
                 continue;
             }
@@ -527,7 +546,7 @@ int trace_saturation_pressure(Model& m, double R, const double* z, double T,
         }
         evaluate_at(m, R, T_n);
         EquilibriumState st_n;
-        const int r = converge_saturation_pressure(m, R, z, T_n, k_correction_pairs, dew, n.P, n.K,
+        const int r = counted_solve(trace, m, R, z, T_n, k_correction_pairs, dew, n.P, n.K,
                                                    st_n, n.Z_L, n.Z_V);
         if (r == 0) {
             n.valid = true;
@@ -570,7 +589,7 @@ int trace_saturation_pressure(Model& m, double R, const double* z, double T,
     SaturationPoint n = trace.last;
     evaluate_at(m, R, T);
     EquilibriumState st_n;
-    if (converge_saturation_pressure(m, R, z, T, k_correction_pairs, dew, n.P, n.K, st_n, n.Z_L,
+    if (counted_solve(trace, m, R, z, T, k_correction_pairs, dew, n.P, n.K, st_n, n.Z_L,
                                      n.Z_V) == 0) {
         P = n.P;
         st.liq = st_n.liq;

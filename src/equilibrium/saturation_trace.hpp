@@ -29,6 +29,7 @@ struct SaturationPoint {
 struct SaturationTrace {
     SaturationPoint last;      // nearest to the temperature asked last
     SaturationPoint previous;  // the one before it on the branch, for extrapolation
+    int solves = 0;            // saturation solves run so far, counted against a budget
 };
 
 // Nested successive substitution at T (the model state evaluated at T) from
