@@ -69,7 +69,11 @@ else()
   set(ZEOT_PC_PREFIX "\${pcfiledir}/${_zeot_pc_up}")
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zeot.pc.in ${PROJECT_BINARY_DIR}/zeot.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/zeot.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# The C++ interface: the static zeot_cpp with the threads of its batch
+# evaluation and the language level its header needs.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/zeot_cpp.pc.in ${PROJECT_BINARY_DIR}/zeot_cpp.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/zeot.pc ${PROJECT_BINARY_DIR}/zeot_cpp.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # ---- tests ----
 
@@ -108,6 +112,7 @@ if(ZEOT_BUILD_TESTS AND NOT ZEOT_SANITIZE)
       -DCONSUMER_DIR=${PROJECT_SOURCE_DIR}/tests/package
       -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
       -DC_COMPILER=${CMAKE_C_COMPILER}
+      -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
       -DPKG_CONFIG=${ZEOT_PKG_CONFIG}
       -DGENERATOR=${CMAKE_GENERATOR}
       -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_installed_package.cmake)

@@ -6,6 +6,7 @@
 #   CONSUMER_DIR  sources of the consumer (CMakeLists.txt, consumer.c)
 #   LIBDIR        library folder below the prefix
 #   C_COMPILER    compiler for the pkg-config build
+#   CXX_COMPILER  C++ compiler for the pkg-config build of the C++ consumer
 #   PKG_CONFIG    pkg-config program (empty: that half is reported as failed)
 #   GENERATOR     CMake generator for the find_package build
 cmake_minimum_required(VERSION 3.20)
@@ -25,7 +26,8 @@ file(COPY ${CONSUMER_DIR}/CMakeLists.txt ${CONSUMER_DIR}/consumer.c ${CONSUMER_D
      DESTINATION ${source})
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-foreach(f include/zeot/zeot.h include/zeot/zeot.hpp ${LIBDIR}/cmake/zeot/zeotConfig.cmake ${LIBDIR}/pkgconfig/zeot.pc)
+foreach(f include/zeot/zeot.h include/zeot/zeot.hpp ${LIBDIR}/cmake/zeot/zeotConfig.cmake ${LIBDIR}/pkgconfig/zeot.pc
+          ${LIBDIR}/pkgconfig/zeot_cpp.pc)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
@@ -67,3 +69,13 @@ run(${C_COMPILER} ${cflags} ${source}/consumer.c -o ${WORK_DIR}/with-pkg-config/
     ${libs} -Wl,-rpath,${libdir})
 run(${WORK_DIR}/with-pkg-config/zeot_consumer)
 message(STATUS "pkg-config zeot: ${run_output}")
+
+# pkg-config zeot_cpp: the C++ consumer, built with no standard of its own.
+run(${PKG_CONFIG} --cflags zeot_cpp)
+separate_arguments(cxxflags UNIX_COMMAND "${run_output}")
+run(${PKG_CONFIG} --libs zeot_cpp)
+separate_arguments(cxxlibs UNIX_COMMAND "${run_output}")
+run(${CXX_COMPILER} ${cxxflags} ${source}/consumer_cpp.cpp
+    -o ${WORK_DIR}/with-pkg-config/zeot_consumer_cpp ${cxxlibs})
+run(${WORK_DIR}/with-pkg-config/zeot_consumer_cpp)
+message(STATUS "pkg-config zeot_cpp: ${run_output}")
