@@ -18,6 +18,9 @@ if [ "$example_only" -eq 0 ]; then
     packages+=(pkg-config gfortran)
     # The NumPy sweeps of the Python package (python/tests).
     packages+=(python3-numpy)
+    # The pip-installed package (python/pyproject.toml), offline, in a venv
+    # that sees these: python3 -m venv, pip, setuptools, wheel, build.
+    packages+=(python3-venv python3-pip python3-setuptools python3-wheel python3-build)
     # The rendering check of the envelope plot of the command-line tool: an SVG
     # renderer and a font for its labels.
     packages+=(librsvg2-bin fonts-dejavu-core)
