@@ -127,6 +127,7 @@ class NativeDistribution(Distribution):
 
 setup(
     version=read_version(),
+    packages=["zeot"],
     distclass=NativeDistribution,
     cmdclass={"build_py": build_py_with_library, "bdist_wheel": bdist_wheel_with_library},
     options={

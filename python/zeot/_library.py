@@ -7,8 +7,9 @@ calculation load it. The places tried, in order:
 
 1. the file named by the environment variable ``ZEOT_LIBRARY`` (when it is set,
    nothing else is tried);
-2. next to the package: inside the ``zeot`` folder, then in the folder that
-   holds it;
+2. next to the package: inside the ``zeot`` folder (the package's own copy,
+   ``libzeot.so.0``, which ``pip install ./python`` builds and puts there),
+   then in the folder that holds it;
 3. the library folder of an installation made by ``cmake --install`` (the
    install step records where the library went relative to the package);
 4. the build tree ``build/`` of the source checkout the package sits in
