@@ -6,7 +6,12 @@
 //   - components are named (data-bank names or common aliases, any case) or
 //     given by identifier;
 //   - every argument and every result is in SI units: K, Pa, J/mol,
-//     J/(mol K), m3/mol, kg/m3, mol/m3, kg/mol, Pa s, W/(m K), N/m;
+//     J/(mol K), m3/mol, kg/m3, mol/m3, kg/mol, Pa s, W/(m K), N/m, with
+//     per-mass values next to the molar ones (J/kg, J/(kg K));
+//   - compositions are amounts, normalised to mole fractions (or mass
+//     fractions through Mixture::from_mass_fractions);
+//   - arguments clearly not meant (T outside 1..5000 K, P outside 1 Pa..1 GPa)
+//     are refused with a message naming the argument and its unit;
 //   - results are a State with named fields instead of 80 slots;
 //   - a failure throws zeot::Error with the library's code and its message;
 //   - every call owns its own model state: calls are reentrant and calls from

@@ -273,6 +273,13 @@ class MassValues(unittest.TestCase):
                     self.assertEqual(p.cv is None, p.cv_mass is None)
                     if p.cv is not None:
                         self.assertEqual(p.cv_mass, p.cv / p.molar_mass)
+        sw = zeot.sweep_tp(m, [200.0, 300.0], 2e6)
+        for k, s in enumerate(sw.states):
+            self.assertEqual(float(sw.h_mass[k]), s.h_mass)
+            self.assertEqual(float(sw.s_mass[k]), s.s_mass)
+            self.assertEqual(float(sw.vapour.cp_mass[k]), s.vapour.cp_mass)
+            self.assertEqual(float(sw.vapour.cv_mass[k]), s.vapour.cv_mass)
+            self.assertTrue(math.isnan(float(sw.liquid.cv_mass[k])))
         g = zeot.flash_tp(zeot.Mixture({"methane": 1}), 300.0, 1e5)
         self.assertTrue(1800.0 < g.vapour.cp_mass < 2600.0, g.vapour.cp_mass)
 
