@@ -147,7 +147,17 @@ bool expect_api_matches_export(const Input& in, const std::string& label) {
             ADD_FAILURE() << "the API solved what the export reports as code " << code;
         } catch (const Error& e) {
             EXPECT_EQ(e.code(), code);
-            EXPECT_STREQ(e.what(), zeot_error_message(code));
+            if (code == ZEOT_ERR_REFUSED_TEMPERATURE || code == ZEOT_ERR_REFUSED_PRESSURE) {
+                // The interface's own sentence names the argument and its unit.
+                const std::string what = e.what();
+                const bool pressure = code == ZEOT_ERR_REFUSED_PRESSURE;
+                EXPECT_NE(what.find(pressure ? "argument P of " : "argument T"),
+                          std::string::npos)
+                    << what;
+                EXPECT_NE(what.find(pressure ? " Pa" : " K"), std::string::npos) << what;
+            } else {
+                EXPECT_STREQ(e.what(), zeot_error_message(code));
+            }
         }
         return false;
     }
@@ -415,8 +425,8 @@ TEST(CppApiMixture, ConstructionAndText) {
     EXPECT_EQ(g.ids(), f.ids()) << f.to_string();
     EXPECT_EQ(g.fractions(), f.fractions()) << f.to_string();
 
-    // Fractions are used as given, never normalised.
-    EXPECT_EQ(Mixture::parse("methane=2,ethane=6").fractions(), (std::vector<double>{2.0, 6.0}));
+    // Amounts are normalised to mole fractions.
+    EXPECT_EQ(Mixture::parse("methane=2,ethane=6").fractions(), (std::vector<double>{0.25, 0.75}));
 }
 
 TEST(CppApiMixture, MalformedTextThrowsSyntaxError) {
@@ -462,7 +472,13 @@ TEST(CppApiMixture, RefusalsCarryTheExportsCodes) {
             ADD_FAILURE() << r.label << " accepted";
         } catch (const Error& e) {
             EXPECT_EQ(e.code(), r.code) << r.label;
-            if (r.code >= 500 && r.code < 600) {
+            if (r.code == ZEOT_ERR_REFUSED_COMPOSITION) {
+                // The sentence names the component and its amount.
+                EXPECT_NE(std::string(e.what()).find("component '"), std::string::npos)
+                    << e.what();
+            } else if (r.code == ZEOT_ERR_REFUSED_COMPOSITION_SUM) {
+                EXPECT_NE(std::string(e.what()).find("sum to 0"), std::string::npos) << e.what();
+            } else if (r.code >= 500 && r.code < 600) {
                 EXPECT_STREQ(e.what(), zeot_error_message(r.code));
             }
         }
@@ -586,7 +602,9 @@ TEST(CppApiBatch, ValueRethrowsTheErrorOfAFailedInput) {
     EXPECT_EQ(r[0].value().T, 200.0);
     ASSERT_FALSE(r[1].ok());
     EXPECT_EQ(r[1].error_code, ZEOT_ERR_REFUSED_PRESSURE);
-    EXPECT_EQ(r[1].error_message, zeot_error_message(ZEOT_ERR_REFUSED_PRESSURE));
+    EXPECT_EQ(r[1].error_message,
+              "Refused: the pressure argument P of flash_tp is -5 Pa, outside the range 1 Pa "
+              "to 1e+09 Pa.");
     try {
         (void)r[1].value();
         ADD_FAILURE() << "no throw";

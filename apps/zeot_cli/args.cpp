@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace zeot::cli {
@@ -81,6 +82,12 @@ std::optional<double> Options::number(const std::string& name) const {
     return parse_number(*t, "--" + name);
 }
 
+std::optional<double> Options::quantity(const std::string& name, Quantity kind) const {
+    const auto t = text(name);
+    if (!t) return std::nullopt;
+    return parse_quantity(*t, "--" + name, kind);
+}
+
 int Options::integer(const std::string& name, int fallback, int minimum) const {
     const auto t = text(name);
     if (!t) return fallback;
@@ -105,18 +112,96 @@ double parse_number(const std::string& text, const std::string& option) {
     return v;
 }
 
+namespace {
+
+struct Unit {
+    const char* name;
+    double factor;  // SI per unit
+    double offset;  // K added after the factor (temperatures only)
+};
+
+constexpr Unit kTemperatureUnits[] = {
+    {"K", 1.0, 0.0},          {"C", 1.0, 273.15},  {"degC", 1.0, 273.15},
+    {"\u00b0C", 1.0, 273.15}, {"F", 5.0 / 9.0, 273.15 - 32.0 * 5.0 / 9.0},
+    {"degF", 5.0 / 9.0, 273.15 - 32.0 * 5.0 / 9.0},
+    {"\u00b0F", 5.0 / 9.0, 273.15 - 32.0 * 5.0 / 9.0},
+};
+
+constexpr Unit kPressureUnits[] = {
+    {"Pa", 1.0, 0.0},     {"hPa", 1.0e2, 0.0}, {"kPa", 1.0e3, 0.0},
+    {"MPa", 1.0e6, 0.0},  {"GPa", 1.0e9, 0.0}, {"mbar", 1.0e2, 0.0},
+    {"bar", 1.0e5, 0.0},  {"atm", 101325.0, 0.0},
+    {"psi", 6894.757293168361, 0.0},  // lbf/in2 = 0.45359237 kg * 9.80665 m/s2 / 0.0254^2 m2
+};
+
+bool is_temperature(Quantity kind) {
+    return kind == Quantity::temperature || kind == Quantity::temperature_difference;
+}
+
+}  // namespace
+
+std::string unit_names(Quantity kind) {
+    if (kind == Quantity::number) return "";
+    if (is_temperature(kind)) return "K, C, F";
+    std::string out;
+    for (const Unit& u : kPressureUnits) out += (out.empty() ? "" : ", ") + std::string(u.name);
+    return out;
+}
+
+double parse_quantity(const std::string& text, const std::string& option, Quantity kind) {
+    if (kind == Quantity::number) return parse_number(text, option);
+    // The longest leading number strtod reads, then the unit.
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    const bool blank_start = !text.empty() && std::isspace(static_cast<unsigned char>(text[0]));
+    if (text.empty() || blank_start || end == text.c_str() || errno == ERANGE ||
+        !std::isfinite(v)) {
+        throw UsageError(option + ": '" + text + "' is not a number");
+    }
+    std::string unit(end);
+    while (!unit.empty() && unit.front() == ' ') unit.erase(0, 1);
+    if (unit.empty()) {
+        if (kind == Quantity::pressure && v < 100.0) {
+            std::fprintf(stderr,
+                         "zeot: warning: %s %s has no unit and is read as %s Pa (bare numbers "
+                         "are SI); write a unit to mean another, e.g. %sbar or %skPa\n",
+                         option.c_str(), text.c_str(), text.c_str(), text.c_str(),
+                         text.c_str());
+        }
+        return v;
+    }
+    if (is_temperature(kind)) {
+        for (const Unit& u : kTemperatureUnits) {
+            if (unit == u.name) {
+                return kind == Quantity::temperature ? v * u.factor + u.offset : v * u.factor;
+            }
+        }
+    } else {
+        for (const Unit& u : kPressureUnits) {
+            if (unit == u.name) return v * u.factor;
+        }
+    }
+    throw UsageError(option + ": '" + text + "' is not a number, nor a number with one of the units " +
+                     unit_names(kind) + " (unit '" + unit + "' is not known; a bare number is in " +
+                     (is_temperature(kind) ? "K" : "Pa") + ")");
+}
+
 bool is_sweep(const std::string& text) { return text.find(':') != std::string::npos; }
 
 std::vector<double> parse_sweep(const std::string& text, const std::string& option,
-                                std::size_t max_points) {
+                                std::size_t max_points, Quantity kind) {
     const std::vector<std::string> parts = split(text, ':');
-    if (parts.size() == 1) return {parse_number(text, option)};
+    if (parts.size() == 1) return {parse_quantity(text, option, kind)};
     if (parts.size() != 3) {
         throw UsageError(option + ": '" + text + "' is neither a number nor from:to:step");
     }
-    const double from = parse_number(parts[0], option + " (from)");
-    const double to = parse_number(parts[1], option + " (to)");
-    const double step = parse_number(parts[2], option + " (step)");
+    const Quantity step_kind = kind == Quantity::temperature ? Quantity::temperature_difference
+                               : kind == Quantity::pressure  ? Quantity::pressure_difference
+                                                             : kind;
+    const double from = parse_quantity(parts[0], option + " (from)", kind);
+    const double to = parse_quantity(parts[1], option + " (to)", kind);
+    const double step = parse_quantity(parts[2], option + " (step)", step_kind);
     if (step == 0.0 || (to - from) * step < 0.0) {
         throw UsageError(option + ": the step of '" + text + "' does not lead from " + parts[0] +
                          " to " + parts[1]);
@@ -135,10 +220,11 @@ std::vector<double> parse_sweep(const std::string& text, const std::string& opti
     return values;
 }
 
-Range parse_range(const std::string& text, const std::string& option) {
+Range parse_range(const std::string& text, const std::string& option, Quantity kind) {
     const std::vector<std::string> parts = split(text, ':');
     if (parts.size() != 2) throw UsageError(option + ": '" + text + "' is not from:to");
-    Range r{parse_number(parts[0], option + " (from)"), parse_number(parts[1], option + " (to)")};
+    Range r{parse_quantity(parts[0], option + " (from)", kind),
+            parse_quantity(parts[1], option + " (to)", kind)};
     if (!(r.from < r.to)) throw UsageError(option + ": '" + text + "' needs from < to");
     return r;
 }

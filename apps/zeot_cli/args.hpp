@@ -24,6 +24,16 @@ private:
     bool hint_;
 };
 
+// What a value with a unit measures. A bare number is in SI (K, Pa).
+//   temperature: K, C (degC), F (degF): "300", "300K", "25C", "77F"
+//   temperature difference (dT, the step of a temperature sweep): K, C, F
+//   pressure: Pa, hPa, kPa, MPa, GPa, mbar, bar, atm, psi: "2e6", "20bar",
+//     "101.325kPa"; a bare pressure below 100 Pa gets a warning on standard
+//     error (perhaps meant in bar)
+//   pressure difference (the step of a pressure sweep): the same units, no
+//     warning
+enum class Quantity { number, temperature, temperature_difference, pressure, pressure_difference };
+
 struct OptionDef {
     std::string name;        // without the leading "--"
     std::string value_name;  // "" for a flag
@@ -44,6 +54,8 @@ public:
     std::string required(const std::string& name) const;
     // A number option (nullopt when absent); UsageError when it does not read.
     std::optional<double> number(const std::string& name) const;
+    // A temperature or pressure option with an optional unit (parse_quantity).
+    std::optional<double> quantity(const std::string& name, Quantity kind) const;
     // A whole number >= minimum, or fallback when absent.
     int integer(const std::string& name, int fallback, int minimum) const;
 
@@ -55,11 +67,22 @@ private:
 // the option otherwise.
 double parse_number(const std::string& text, const std::string& option);
 
+// The whole of text as a finite number with an optional unit of its kind (a
+// blank between number and unit is allowed), converted to K or Pa.
+// UsageError naming the option for a unit that is not known.
+double parse_quantity(const std::string& text, const std::string& option, Quantity kind);
+
+// The unit names accepted for a kind, for help texts: "K, C, F".
+std::string unit_names(Quantity kind);
+
 // "from:to:step" (inclusive at both ends, within a rounding allowance) or a
 // single number. The step must be non-zero and point from `from` to `to`.
 // UsageError for anything else or for more than max_points values.
+// With a kind, every part may carry a unit of it (the step as a difference:
+// "0C:100C:10C").
 std::vector<double> parse_sweep(const std::string& text, const std::string& option,
-                                std::size_t max_points = 100000);
+                                std::size_t max_points = 100000,
+                                Quantity kind = Quantity::number);
 
 // True when the text of an option has the sweep form (contains ':').
 bool is_sweep(const std::string& text);
@@ -69,7 +92,8 @@ struct Range {
     double to = 0.0;
 };
 // "from:to" with from < to.
-Range parse_range(const std::string& text, const std::string& option);
+Range parse_range(const std::string& text, const std::string& option,
+                  Quantity kind = Quantity::number);
 
 // The help text block of a command's options, one per line.
 std::string options_help(const std::vector<OptionDef>& defs);

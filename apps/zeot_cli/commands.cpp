@@ -13,7 +13,8 @@ namespace zeot::cli {
 namespace {
 
 const char* kMixHelp =
-    "mixture as name=fraction,...  (data-bank names, aliases or ids; any case)";
+    "mixture as name=amount,...  (data-bank names, aliases or ids; any case); amounts are "
+    "normalised to mole fractions (50,50 is 0.5,0.5)";
 
 OptionDef opt(const char* name, const char* value, const char* help) {
     return OptionDef{name, value, help};
@@ -32,11 +33,23 @@ std::vector<OptionDef> join(std::vector<OptionDef> a, const std::vector<OptionDe
 
 const char* kUnits =
     "Units: T in K, P in Pa, H in J/mol, S in J/(mol K), on the model's enthalpy and\n"
-    "entropy scales (the values `zeot flash` reports).";
+    "entropy scales (the values `zeot flash` reports). T and P take a unit after the\n"
+    "number: --T 25C, 300K, 77F; --P 20bar, 2MPa, 101.325kPa, 1atm, 14.7psi (also Pa,\n"
+    "hPa, mbar, GPa). A bare number is in K or Pa; a bare pressure below 100 Pa gets a\n"
+    "warning on standard error. Values outside 1 K to 5000 K or 1 Pa to 1 GPa are\n"
+    "refused. --mass reads the amounts of --mix as mass fractions; --basis mass prints\n"
+    "enthalpy, entropy and heat capacities per kilogram (J/kg, J/(kg K)).";
 
 }  // namespace
 
 OptionDef mix_option_def() { return opt("mix", "MIX", kMixHelp); }
+OptionDef mass_option_def() {
+    return opt("mass", "", "the amounts of --mix are by mass (mass fractions or kg)");
+}
+OptionDef basis_option_def() {
+    return opt("basis", "molar|mass",
+               "enthalpy, entropy, heat capacities per mole (default) or per kilogram");
+}
 OptionDef json_option_def() { return opt("json", "", "write JSON instead of a table"); }
 
 const std::vector<Command>& commands() {
@@ -49,9 +62,11 @@ const std::vector<Command>& commands() {
          "entropy), where the temperature is found as well.\n\n" +
              std::string(kUnits) +
              "\n\nExample:\n  zeot flash --mix \"methane=0.5,ethane=0.5\" --T 200 --P 2e6",
-         {mix_option_def(), opt("T", "K", "temperature"), opt("P", "PA", "pressure"),
+         {mix_option_def(), mass_option_def(), opt("T", "K", "temperature (K, or 25C, 77F)"),
+          opt("P", "PA", "pressure (Pa, or 20bar, 2MPa, 101.325kPa, 14.7psi)"),
           opt("H", "J_MOL", "molar enthalpy of the mixture (instead of --T)"),
-          opt("S", "J_MOLK", "molar entropy of the mixture (instead of --T)"), json_option_def()},
+          opt("S", "J_MOLK", "molar entropy of the mixture (instead of --T)"), basis_option_def(),
+          json_option_def()},
          run_flash},
         {"bubble",
          "bubble temperature at given P, or bubble pressure at given T",
@@ -64,11 +79,13 @@ const std::vector<Command>& commands() {
          "instead; --method scan runs the saturation-temperature solver (an ideal\n"
          "estimate, a scan of flashes and a refinement).\n\n" +
              std::string(kUnits) + "\n\nExample:\n  zeot bubble --mix \"methane=0.5,ethane=0.5\" --P 2e6",
-         {mix_option_def(), opt("P", "PA", "pressure: find the bubble temperature"),
+         {mix_option_def(), mass_option_def(),
+          opt("P", "PA", "pressure: find the bubble temperature (Pa, or 20bar, 2MPa)"),
           opt("T", "K", "temperature: find the bubble pressure"),
           opt("T0", "K", "with --P: centre of the temperature search"),
           opt("dT", "K", "with --P and --T0: half-width of the temperature search"),
-          opt("method", "search|scan", "with --P: the solver (default search)"), json_option_def()},
+          opt("method", "search|scan", "with --P: the solver (default search)"),
+          basis_option_def(), json_option_def()},
          run_saturation},
         {"dew",
          "dew temperature at given P, or dew pressure at given T",
@@ -79,9 +96,11 @@ const std::vector<Command>& commands() {
          "--method scan runs the saturation-temperature solver instead of the\n"
          "dew-temperature search.\n\n" +
              std::string(kUnits) + "\n\nExample:\n  zeot dew --mix \"methane=0.5,ethane=0.5\" --P 2e6",
-         {mix_option_def(), opt("P", "PA", "pressure: find the dew temperature"),
+         {mix_option_def(), mass_option_def(),
+          opt("P", "PA", "pressure: find the dew temperature (Pa, or 20bar, 2MPa)"),
           opt("T", "K", "temperature: find the dew pressure"),
-          opt("method", "search|scan", "with --P: the solver (default search)"), json_option_def()},
+          opt("method", "search|scan", "with --P: the solver (default search)"),
+          basis_option_def(), json_option_def()},
          run_saturation},
         {"table",
          "a sweep of T, P, H or S, written as CSV",
@@ -100,11 +119,14 @@ const std::vector<Command>& commands() {
          "error. The exit status is 1 only when every point failed.\n\n" +
              std::string(kUnits) +
              "\n\nExample:\n  zeot table --mix \"methane=0.5,ethane=0.5\" --T 150:300:10 --P 2e6",
-         join({mix_option_def(), opt("calc", "flash|bubble|dew", "the calculation (default flash)"),
-               opt("T", "SWEEP", "temperature, K"), opt("P", "SWEEP", "pressure, Pa"),
+         join({mix_option_def(), mass_option_def(),
+               opt("calc", "flash|bubble|dew", "the calculation (default flash)"),
+               opt("T", "SWEEP", "temperature, K (or with units: 0C:100C:10C)"),
+               opt("P", "SWEEP", "pressure, Pa (or with units: 1bar:20bar:1bar)"),
                opt("H", "SWEEP", "molar enthalpy, J/mol"),
                opt("S", "SWEEP", "molar entropy, J/(mol K)"),
-               opt("out", "FILE", "write to FILE instead of standard output"), json_option_def()},
+               opt("out", "FILE", "write to FILE instead of standard output"),
+               basis_option_def(), json_option_def()},
               sweep_common()),
          run_table},
         {"envelope",
@@ -126,9 +148,9 @@ const std::vector<Command>& commands() {
          "quantity. Without --P and --T the grid runs from 0.05 MPa to five times\n"
          "the largest critical pressure of the components (at least 1 MPa).\n\n"
          "Example:\n  zeot envelope --mix \"methane=0.5,ethane=0.5\" --svg envelope.svg",
-         join({mix_option_def(), opt("svg", "FILE", "write the plot to FILE"),
-               opt("P", "FROM:TO", "pressure grid, Pa"),
-               opt("T", "FROM:TO", "temperature grid, K (instead of --P)"),
+         join({mix_option_def(), mass_option_def(), opt("svg", "FILE", "write the plot to FILE"),
+               opt("P", "FROM:TO", "pressure grid, Pa (or with units: 1bar:50bar)"),
+               opt("T", "FROM:TO", "temperature grid, K (or 100C:200C; instead of --P)"),
                opt("points", "N", "grid points (default 60)"),
                opt("refine", "N", "halvings of the step to the first failure (default 6)"),
                opt("method", "auto|search|scan",
@@ -162,7 +184,13 @@ std::string command_help(const Command& c) {
 Mixture mixture_option(const Options& options) {
     const std::string text = options.required("mix");
     try {
-        return Mixture::parse(text);
+        const Mixture amounts = Mixture::parse(text);
+        if (!options.has("mass")) return amounts;
+        // The mass amounts as parsed (normalised: the scale of mass amounts
+        // does not matter either), converted to mole fractions.
+        std::vector<double> mass;
+        for (std::size_t i = 0; i < amounts.size(); ++i) mass.push_back(amounts.fractions()[i]);
+        return Mixture::from_mass_fractions(amounts.ids(), mass);
     } catch (const Error& e) {
         std::string hint;
         if (e.code() == kErrorUnknownComponent) hint = "; `zeot components` lists the names";
@@ -170,6 +198,13 @@ Mixture mixture_option(const Options& options) {
                              hint + ")",
                          false);
     }
+}
+
+Basis basis_option(const Options& options) {
+    const auto b = options.text("basis");
+    if (!b || *b == "molar") return Basis::molar;
+    if (*b == "mass") return Basis::mass;
+    throw UsageError("--basis: '" + *b + "' is neither molar nor mass");
 }
 
 ProgressMode progress_option(const Options& options) {
@@ -236,7 +271,7 @@ int print_result(const std::string& command, const Options& options, const Mixtu
         w.end_object();
         std::fputs(w.str().c_str(), stdout);
     } else {
-        print_state(stdout, mixture, s);
+        print_state(stdout, mixture, s, basis_option(options));
     }
     return kExitOk;
 }
@@ -244,9 +279,10 @@ int print_result(const std::string& command, const Options& options, const Mixtu
 }  // namespace
 
 int run_flash(const std::string& name, const Options& options) {
+    (void)basis_option(options);
     const Mixture mixture = mixture_option(options);
-    const auto T = options.number("T");
-    const auto P = options.number("P");
+    const auto T = options.quantity("T", Quantity::temperature);
+    const auto P = options.quantity("P", Quantity::pressure);
     const auto H = options.number("H");
     const auto S = options.number("S");
     const int given = (T ? 1 : 0) + (H ? 1 : 0) + (S ? 1 : 0);
@@ -282,11 +318,12 @@ bool scan_method(const Options& options) {
 
 int run_saturation(const std::string& name, const Options& options) {
     const bool bubble = name == "bubble";
+    (void)basis_option(options);
     const Mixture mixture = mixture_option(options);
-    const auto T = options.number("T");
-    const auto P = options.number("P");
-    const auto T0 = options.number("T0");
-    const auto dT = options.number("dT");
+    const auto T = options.quantity("T", Quantity::temperature);
+    const auto P = options.quantity("P", Quantity::pressure);
+    const auto T0 = options.quantity("T0", Quantity::temperature);
+    const auto dT = options.quantity("dT", Quantity::temperature_difference);
     if (T.has_value() == P.has_value()) throw UsageError("give either --P or --T");
     if (T && (T0 || dT || options.has("method"))) {
         throw UsageError("--T0, --dT and --method go with --P");

@@ -9,6 +9,7 @@
 
 #include "args.hpp"
 #include "progress.hpp"
+#include "state_output.hpp"
 #include "zeot/zeot.hpp"
 
 namespace zeot::cli {
@@ -30,10 +31,15 @@ struct Command {
 const std::vector<Command>& commands();
 std::string command_help(const Command& c);
 
-// The mixture of --mix. A mixture that does not read, names an unknown
+// The mixture of --mix: amounts normalised to mole fractions, or with --mass
+// amounts by mass converted with the data bank's molar masses. A mixture that does not read, names an unknown
 // component or would be refused is a command-line mistake (UsageError, with
 // the library's code and sentence).
 Mixture mixture_option(const Options& options);
+
+// --basis molar|mass (default molar): the basis of the printed enthalpy,
+// entropy and heat capacities.
+Basis basis_option(const Options& options);
 
 // --method: true for scan (the saturation-temperature solver), false for
 // search (the bubble- or dew-temperature search, the default).
@@ -58,6 +64,8 @@ int run_envelope(const std::string& name, const Options& options);
 
 // Options shared by several commands, for the command table.
 OptionDef mix_option_def();
+OptionDef mass_option_def();
+OptionDef basis_option_def();
 OptionDef json_option_def();
 
 }  // namespace zeot::cli

@@ -411,7 +411,7 @@ int run_envelope(const std::string& name, const Options& options) {
     Range range;
     if (grid.pressure) {
         if (const auto t = options.text("P")) {
-            range = parse_range(*t, "--P");
+            range = parse_range(*t, "--P", Quantity::pressure);
         } else {
             double pc = 0.0;
             for (int id : mixture.ids()) pc = std::max(pc, component(id).critical_pressure);
@@ -421,7 +421,7 @@ int run_envelope(const std::string& name, const Options& options) {
         const double ratio = std::pow(range.to / range.from, 1.0 / (points - 1));
         for (int k = 0; k < points; ++k) grid.values.push_back(range.from * std::pow(ratio, k));
     } else {
-        range = parse_range(options.required("T"), "--T");
+        range = parse_range(options.required("T"), "--T", Quantity::temperature);
         const double step = (range.to - range.from) / (points - 1);
         for (int k = 0; k < points; ++k) grid.values.push_back(range.from + step * k);
     }

@@ -24,10 +24,13 @@ void print_overview(std::FILE* out) {
         std::fprintf(out, "  %-12s %s\n", c.name.c_str(), c.summary.c_str());
     }
     std::fputs(
-        "\nA mixture is written name=fraction,... : --mix \"methane=0.5,ethane=0.5\".\n"
+        "\nA mixture is written name=amount,... : --mix \"methane=0.5,ethane=0.5\".\n"
         "Names are the data-bank names or their aliases, in any case (`zeot components`\n"
-        "lists them); the fractions are used as given.\n"
-        "Units: T in K, P in Pa, H in J/mol, S in J/(mol K); results in SI units.\n"
+        "lists them); the amounts are normalised to mole fractions (methane=50,ethane=50\n"
+        "is the same mixture), or read as mass fractions with --mass.\n"
+        "Units: T in K, P in Pa, H in J/mol, S in J/(mol K); results in SI units. T and P\n"
+        "take a unit after the number (--P 20bar, --P 2MPa, --T 25C); a bare pressure\n"
+        "below 100 Pa gets a warning. --basis mass prints per-kilogram values.\n"
         "Every command takes --json for machine-readable output.\n\n"
         "Exit status: 0 done; 1 the library reported a failure (its code and message\n"
         "go to standard error); 2 a mistake in the command line.\n\n"

@@ -74,6 +74,15 @@ void write_phase(JsonWriter& w, const std::string& key, const Mixture& mixture,
     } else {
         w.null();
     }
+    w.field("h_mass", p.h_mass);
+    w.field("s_mass", p.s_mass);
+    w.field("cp_mass", p.cp_mass);
+    w.key("cv_mass");
+    if (p.cv_mass) {
+        w.value(*p.cv_mass);
+    } else {
+        w.null();
+    }
     w.field("Z", p.Z);
     w.field("viscosity", p.viscosity);
     w.field("thermal_conductivity", p.thermal_conductivity);
@@ -104,7 +113,8 @@ std::string phase_summary(const State& s) {
     return "two phases";
 }
 
-void print_state(std::FILE* out, const Mixture& mixture, const State& s) {
+void print_state(std::FILE* out, const Mixture& mixture, const State& s, Basis basis) {
+    const bool mass = basis == Basis::mass;
     const std::vector<std::string> names = mixture.names();
     std::fprintf(out, "%s (%s)\n", calculation_title(s.calculation),
                  std::string(calculation_name(s.calculation)).c_str());
@@ -140,19 +150,23 @@ void print_state(std::FILE* out, const Mixture& mixture, const State& s) {
         {"density", "kg/m3", &PhaseState::density, s.density},
         {"molar density", "mol/m3", &PhaseState::molar_density, std::nullopt},
         {"molar mass", "kg/mol", &PhaseState::molar_mass, s.molar_mass},
-        {"enthalpy", "J/mol", &PhaseState::enthalpy, s.enthalpy},
-        {"entropy", "J/(mol K)", &PhaseState::entropy, s.entropy},
-        {"heat capacity cp", "J/(mol K)", &PhaseState::cp, std::nullopt},
+        {"enthalpy", mass ? "J/kg" : "J/mol", mass ? &PhaseState::h_mass : &PhaseState::enthalpy,
+         mass ? s.h_mass : s.enthalpy},
+        {"entropy", mass ? "J/(kg K)" : "J/(mol K)",
+         mass ? &PhaseState::s_mass : &PhaseState::entropy, mass ? s.s_mass : s.entropy},
+        {"heat capacity cp", mass ? "J/(kg K)" : "J/(mol K)",
+         mass ? &PhaseState::cp_mass : &PhaseState::cp, std::nullopt},
     };
     for (const PropertyRow& r : rows) {
         print_row(out, r.name, r.unit, if_present(s.liquid, s.liquid.*r.member),
                   if_present(s.vapour, s.vapour.*r.member), r.mixture);
     }
-    const auto cv = [](const PhaseState& p) -> std::optional<double> {
+    const auto cv = [mass](const PhaseState& p) -> std::optional<double> {
         if (!p.present) return std::nullopt;
-        return p.cv;
+        return mass ? p.cv_mass : p.cv;
     };
-    print_row(out, "heat capacity cv", "J/(mol K)", cv(s.liquid), cv(s.vapour), std::nullopt);
+    print_row(out, "heat capacity cv", mass ? "J/(kg K)" : "J/(mol K)", cv(s.liquid),
+              cv(s.vapour), std::nullopt);
     const PropertyRow more[] = {
         {"compressibility factor Z", "-", &PhaseState::Z, std::nullopt},
         {"viscosity", "Pa s", &PhaseState::viscosity, s.viscosity},
@@ -193,6 +207,8 @@ void write_state_fields(JsonWriter& w, const Mixture& mixture, const State& s) {
     w.field("density", s.density);
     w.field("viscosity", s.viscosity);
     w.field("molar_mass", s.molar_mass);
+    w.field("h_mass", s.h_mass);
+    w.field("s_mass", s.s_mass);
     w.field("surface_tension", s.surface_tension);
     w.field("liquid_volume_fraction", s.liquid_volume_fraction);
     if (s.bubble_quality) w.field("bubble_quality", *s.bubble_quality);
@@ -213,6 +229,10 @@ void write_units_json(JsonWriter& w) {
         {"entropy", "J/(mol K)"},
         {"cp", "J/(mol K)"},
         {"cv", "J/(mol K)"},
+        {"h_mass", "J/kg"},
+        {"s_mass", "J/(kg K)"},
+        {"cp_mass", "J/(kg K)"},
+        {"cv_mass", "J/(kg K)"},
         {"molar_volume", "m3/mol"},
         {"density", "kg/m3"},
         {"molar_density", "mol/m3"},
@@ -247,38 +267,65 @@ constexpr PhaseColumn kPhaseColumns[] = {
     {"conductivity_W_mK", &PhaseState::thermal_conductivity},
 };
 
+// The same columns on the mass basis: enthalpy, entropy and cp per kilogram.
+constexpr PhaseColumn kPhaseColumnsMass[] = {
+    {"density_kg_m3", &PhaseState::density},
+    {"molar_volume_m3_mol", &PhaseState::molar_volume},
+    {"molar_mass_kg_mol", &PhaseState::molar_mass},
+    {"H_J_kg", &PhaseState::h_mass},
+    {"S_J_kgK", &PhaseState::s_mass},
+    {"cp_J_kgK", &PhaseState::cp_mass},
+    {"Z", &PhaseState::Z},
+    {"viscosity_Pa_s", &PhaseState::viscosity},
+    {"conductivity_W_mK", &PhaseState::thermal_conductivity},
+};
+
+const PhaseColumn (&phase_columns(Basis basis))[9] {
+    return basis == Basis::mass ? kPhaseColumnsMass : kPhaseColumns;
+}
+
 }  // namespace
 
-std::vector<std::string> csv_state_header(const Mixture& mixture) {
+std::vector<std::string> csv_state_header(const Mixture& mixture, Basis basis) {
+    const bool mass = basis == Basis::mass;
     std::vector<std::string> h = {"T_K",           "P_Pa",        "vapour_fraction",
-                                  "liquid_fraction", "H_J_mol",   "S_J_molK",
+                                  "liquid_fraction", mass ? "H_J_kg" : "H_J_mol",
+                                  mass ? "S_J_kgK" : "S_J_molK",
                                   "density_kg_m3", "molar_mass_kg_mol", "viscosity_Pa_s",
                                   "surface_tension_N_m"};
     for (const char* phase : {"liquid", "vapour"}) {
-        for (const PhaseColumn& c : kPhaseColumns) h.push_back(std::string(phase) + "_" + c.name);
-        if (std::string(phase) == "vapour") h.push_back("vapour_cv_J_molK");
+        for (const PhaseColumn& c : phase_columns(basis)) {
+            h.push_back(std::string(phase) + "_" + c.name);
+        }
+        if (std::string(phase) == "vapour") {
+            h.push_back(mass ? "vapour_cv_J_kgK" : "vapour_cv_J_molK");
+        }
     }
     for (const std::string& n : mixture.names()) h.push_back("x_" + n);
     for (const std::string& n : mixture.names()) h.push_back("y_" + n);
     return h;
 }
 
-std::vector<std::string> csv_state_cells(const State& s) {
+std::vector<std::string> csv_state_cells(const State& s, Basis basis) {
+    const bool mass = basis == Basis::mass;
     std::vector<std::string> c = {format_number(s.T),
                                   format_number(s.P),
                                   format_number(s.vapour_fraction),
                                   format_number(s.liquid_fraction),
-                                  format_number(s.enthalpy),
-                                  format_number(s.entropy),
+                                  format_number(mass ? s.h_mass : s.enthalpy),
+                                  format_number(mass ? s.s_mass : s.entropy),
                                   format_number(s.density),
                                   format_number(s.molar_mass),
                                   format_number(s.viscosity),
                                   format_number(s.surface_tension)};
     for (const PhaseState* p : {&s.liquid, &s.vapour}) {
-        for (const PhaseColumn& col : kPhaseColumns) {
+        for (const PhaseColumn& col : phase_columns(basis)) {
             c.push_back(p->present ? format_number(p->*col.member) : "");
         }
-        if (p == &s.vapour) c.push_back(p->present && p->cv ? format_number(*p->cv) : "");
+        if (p == &s.vapour) {
+            const std::optional<double> cv = mass ? p->cv_mass : p->cv;
+            c.push_back(p->present && cv ? format_number(*cv) : "");
+        }
     }
     for (const PhaseState* p : {&s.liquid, &s.vapour}) {
         for (std::size_t i = 0; i < s.ids.size(); ++i) {

@@ -33,7 +33,10 @@ Sweep read_sweep(const Options& options) {
         const std::string name = kGivenNames[static_cast<int>(g)];
         if (const auto t = options.text(name)) {
             sw.given.push_back(g);
-            sw.values.push_back(parse_sweep(*t, "--" + name));
+            const Quantity kind = g == Given::T   ? Quantity::temperature
+                                  : g == Given::P ? Quantity::pressure
+                                                  : Quantity::number;
+            sw.values.push_back(parse_sweep(*t, "--" + name, 100000, kind));
         }
     }
     auto has = [&](Given g) {
@@ -114,7 +117,17 @@ std::string join_row(const std::vector<std::string>& cells) {
 }  // namespace
 
 int run_table(const std::string& name, const Options& options) {
+    const Basis basis = basis_option(options);
     const Mixture mixture = mixture_option(options);
+    // The feed's molar mass (kg/mol) on the mass basis, 1 on the molar one:
+    // the divisor of a given H or S in the row of a failed point.
+    double given_scale = 1.0;
+    if (basis == Basis::mass) {
+        given_scale = 0.0;
+        for (std::size_t i = 0; i < mixture.size(); ++i) {
+            given_scale += mixture.fractions()[i] * component(mixture.ids()[i]).molar_mass;
+        }
+    }
     const Sweep sw = read_sweep(options);
     const bool bubble = options.text("calc").value_or("flash") == "bubble";
     const ProgressMode mode = progress_option(options);
@@ -185,7 +198,7 @@ int run_table(const std::string& name, const Options& options) {
         text = w.str();
     } else {
         std::vector<std::string> header = {"point"};
-        const std::vector<std::string> state_header = csv_state_header(mixture);
+        const std::vector<std::string> state_header = csv_state_header(mixture, basis);
         header.insert(header.end(), state_header.begin(), state_header.end());
         header.push_back("error_code");
         header.push_back("error_message");
@@ -194,7 +207,7 @@ int run_table(const std::string& name, const Options& options) {
         for (std::size_t k = 0; k < results.size(); ++k) {
             std::vector<std::string> cells = {std::to_string(k)};
             if (results[k].ok()) {
-                const std::vector<std::string> c = csv_state_cells(*results[k].state);
+                const std::vector<std::string> c = csv_state_cells(*results[k].state, basis);
                 cells.insert(cells.end(), c.begin(), c.end());
                 cells.push_back("");
                 cells.push_back("");
@@ -205,7 +218,11 @@ int run_table(const std::string& name, const Options& options) {
                 std::vector<std::string> c(state_header.size());
                 for (std::size_t q = 0; q < sw.given.size(); ++q) {
                     static constexpr std::size_t kColumn[] = {0, 1, 4, 5};
-                    c[kColumn[static_cast<int>(sw.given[q])]] = format_number(sw.at(q, k));
+                    // A given H or S (per mole) on the mass basis: per kilogram
+                    // of the feed.
+                    const bool caloric = sw.given[q] == Given::H || sw.given[q] == Given::S;
+                    const double v = sw.at(q, k) / (caloric ? given_scale : 1.0);
+                    c[kColumn[static_cast<int>(sw.given[q])]] = format_number(v);
                 }
                 cells.insert(cells.end(), c.begin(), c.end());
                 cells.push_back(std::to_string(results[k].error_code));

@@ -6,7 +6,12 @@
 //   - components are named (data-bank names or common aliases, any case) or
 //     given by identifier;
 //   - every argument and every result is in SI units: K, Pa, J/mol,
-//     J/(mol K), m3/mol, kg/m3, mol/m3, kg/mol, Pa s, W/(m K), N/m;
+//     J/(mol K), m3/mol, kg/m3, mol/m3, kg/mol, Pa s, W/(m K), N/m, with
+//     per-mass values next to the molar ones (J/kg, J/(kg K));
+//   - compositions are amounts, normalised to mole fractions (or mass
+//     fractions through Mixture::from_mass_fractions);
+//   - arguments clearly not meant (T outside 1..5000 K, P outside 1 Pa..1 GPa)
+//     are refused with a message naming the argument and its unit;
 //   - results are a State with named fields instead of 80 slots;
 //   - a failure throws zeot::Error with the library's code and its message;
 //   - every call owns its own model state: calls are reentrant and calls from
@@ -61,9 +66,15 @@ enum ApiErrorCode : int {
 //   code(): the library's code as the C exports report it in slot 4 (for
 //           example 58 for a flash that did not converge, 504 for a pressure
 //           that is not finite and positive), or one of ApiErrorCode.
-//   what(): for a library code, exactly the sentence zeot_error_message(code)
-//           returns; for an ApiErrorCode, a sentence naming the offending
-//           text.
+//           Codes 500..509 and the ApiErrorCode values refuse input; every
+//           other code is a failure of a solver.
+//   what(): for a solver failure, exactly the sentence zeot_error_message(code)
+//           returns. For the refusals of this interface a sentence naming
+//           the offending input: the component and its amount (506, 507),
+//           the argument, its value and its unit (503, 504 for an argument
+//           outside its range, see the calculations), the unknown name with
+//           the closest names of the data bank (kErrorUnknownComponent) or
+//           the malformed text (kErrorMixtureSyntax).
 class Error : public std::runtime_error {
 public:
     Error(int code, const std::string& message);
@@ -113,7 +124,9 @@ ComponentInfo component(int id);
 // lists them), or the identifier itself written as "13", "#13" or "id13"
 // (the only way to name the unnamed ids 40 and 41; an identifier form
 // outside 1..48 throws Error(501)).
-// Throws Error(kErrorUnknownComponent) for anything else.
+// Throws Error(kErrorUnknownComponent) for anything else, with a message
+// that suggests the closest data-bank names and aliases (edit distance of
+// their compared forms), if any is close: "Did you mean 'methane'?".
 int component_id(std::string_view name);
 
 // The data-bank name of identifier id, or "#40" / "#41" for the unnamed
@@ -124,15 +137,19 @@ std::string component_name(int id);
 // Mixture
 // ---------------------------------------------------------------------------
 
-// Components and overall mole fractions. The fractions are used as given
-// (never normalised), exactly as the C exports use them.
+// Components and overall mole fractions. The numbers given are amounts
+// (moles, or mole fractions, or percentages: any positive scale); the mixture
+// keeps them normalised to mole fractions that sum to 1 (amounts that already
+// sum to exactly 1 are kept bit for bit), so {0.5, 0.5} and {50, 50} are the
+// same mixture. from_mass_fractions takes amounts by mass instead.
 //
 // Construction checks what the exports would refuse and throws the same
 // codes: 500 (no component, or more than 20), 501 (identifier outside 1..48),
-// 502 (a component twice), 506 (a fraction negative or not finite), 507 (a
-// fraction sum that is not positive), plus kErrorUnknownComponent for a name
-// that is not known. A default-constructed Mixture is empty; a calculation on
-// it throws Error(500).
+// 502 (a component twice), 506 (an amount negative or not finite; the message
+// names the component and the amount), 507 (amounts whose sum is not
+// positive), plus kErrorUnknownComponent for a name that is not known. A
+// default-constructed Mixture is empty; a calculation on it throws
+// Error(500).
 class Mixture {
 public:
     Mixture() = default;
@@ -140,10 +157,20 @@ public:
     Mixture(std::initializer_list<std::pair<std::string_view, double>> parts);
     explicit Mixture(const std::vector<std::pair<std::string, double>>& parts);
 
-    // From data-bank identifiers and fractions of the same length (else 500).
+    // From data-bank identifiers and amounts of the same length (else 500).
     static Mixture from_ids(const std::vector<int>& ids, const std::vector<double>& fractions);
 
-    // From text: "methane=0.5,ethane=0.5". Entries are separated by commas
+    // From amounts by mass (mass fractions, kilograms, mass percentages),
+    // converted to mole fractions with the data bank's molar masses:
+    // x_i = (w_i / M_i) / sum_j (w_j / M_j). The checks and codes of the
+    // constructor apply to the mass amounts.
+    static Mixture from_mass_fractions(
+        std::initializer_list<std::pair<std::string_view, double>> parts);
+    static Mixture from_mass_fractions(const std::vector<std::pair<std::string, double>>& parts);
+    static Mixture from_mass_fractions(const std::vector<int>& ids,
+                                       const std::vector<double>& mass_fractions);
+
+    // From text: "methane=0.5,ethane=0.5" (amounts, normalised). Entries are separated by commas
     // (or semicolons), name and fraction by '=' (or ':'); blanks around names
     // and numbers are ignored. A fraction is a decimal number as strtod reads
     // it, in full. Throws Error(kErrorMixtureSyntax) for text that does not
@@ -154,6 +181,7 @@ public:
     std::size_t size() const noexcept { return ids_.size(); }
     bool empty() const noexcept { return ids_.empty(); }
     const std::vector<int>& ids() const noexcept { return ids_; }
+    // The mole fractions, normalised (they sum to 1 within rounding).
     const std::vector<double>& fractions() const noexcept { return fractions_; }
     // The data-bank names in mixture order (component_name of each id).
     std::vector<std::string> names() const;
@@ -205,6 +233,12 @@ struct PhaseState {
     // present. The liquid has none (its slot 15 repeats Cp): empty.
     std::optional<double> cv;
     double Z = 0.0;                      // compressibility factor = slot 19/20 (with R = 8.3143)
+    // Per-mass values: the molar value / molar_mass of the phase (0.0 when
+    // the phase is not reported).
+    double h_mass = 0.0;                 // J/kg      = enthalpy / molar_mass
+    double s_mass = 0.0;                 // J/(kg K)  = entropy / molar_mass
+    double cp_mass = 0.0;                // J/(kg K)  = cp / molar_mass
+    std::optional<double> cv_mass;       // J/(kg K)  = cv / molar_mass, set with cv
     double viscosity = 0.0;              // Pa s     = slot 21/22
     double thermal_conductivity = 0.0;   // W/(m K)  = slot 23/24
 };
@@ -227,6 +261,8 @@ struct State {
     double density = 0.0;                // kg/m3, volume-fraction average = slot 27
     double viscosity = 0.0;              // Pa s, volume-fraction average = slot 28
     double molar_mass = 0.0;             // kg/mol, mixture = slot 29
+    double h_mass = 0.0;                 // J/kg, mixture = enthalpy / molar_mass
+    double s_mass = 0.0;                 // J/(kg K), mixture = entropy / molar_mass
     double surface_tension = 0.0;        // N/m = slot 30 (0.0 unless two phases are reported)
     double liquid_volume_fraction = 0.0; // m3 liquid / m3 mixture = slot 33
     // bubble_temperature only: the largest relative mismatch of the
@@ -240,6 +276,12 @@ struct State {
 // temperatures in K, enthalpy in J/mol and entropy in J/(mol K) on the
 // model's scales (the same quantities as State::enthalpy and
 // State::entropy).
+//
+// Values clearly not meant are refused before any solve, with a message that
+// names the argument, its value and its unit: a temperature T or T0 outside
+// 1 K to 5000 K (Error 503), a pressure P outside 1 Pa to 1 GPa (Error 504),
+// or one that is not finite. flash_tp(mix, 2e6, 200.0), T and P swapped, is
+// refused so.
 // ---------------------------------------------------------------------------
 
 // Phase split and properties at temperature T and pressure P.

@@ -154,9 +154,16 @@ class ParityWithTheResultVector(unittest.TestCase):
                 with self.assertRaises(zeot.Error) as e:
                     call()
                 self.assertEqual(e.exception.code, code)
-                self.assertEqual(e.exception.message, self.raw.message(code))
-                self.assertEqual(str(e.exception), self.raw.message(code))
                 self.assertEqual(zeot.error_message(code), self.raw.message(code))
+                if code in (503, 504):
+                    # A range refusal of the package names the argument and its unit.
+                    self.assertRegex(e.exception.message,
+                                     r"^Refused: the (temperature|pressure) argument (T|P) of ")
+                    self.assertIn(" K" if code == 503 else " Pa", e.exception.message)
+                    self.assertIsInstance(e.exception, ValueError)
+                else:
+                    self.assertEqual(e.exception.message, self.raw.message(code))
+                self.assertEqual(str(e.exception), e.exception.message)
 
 
 class UnitsOfTheFields(unittest.TestCase):

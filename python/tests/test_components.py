@@ -228,10 +228,12 @@ class NameLookup(unittest.TestCase):
                 with self.assertRaises(zeot.Error) as e:
                     zeot.component_id(text)
                 self.assertEqual(e.exception.code, zeot.ERROR_UNKNOWN_COMPONENT)
-                self.assertEqual(
+                # The sentence, then perhaps the closest names of the bank.
+                self.assertTrue(
+                    str(e.exception).startswith(
+                        "Unknown component '%s': not a data-bank name, an alias or an "
+                        "identifier 1 to 48." % text),
                     str(e.exception),
-                    "Unknown component '%s': not a data-bank name, an alias or an "
-                    "identifier 1 to 48." % text,
                 )
 
     def test_identifier_forms_outside_the_bank_are_refused(self):

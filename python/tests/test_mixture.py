@@ -30,9 +30,9 @@ class Construction(unittest.TestCase):
                 self.assertEqual(m.names(), ["methane", "ethane"])
                 self.assertEqual(len(m), 2)
 
-    def test_fractions_are_kept_as_given(self):
+    def test_amounts_are_normalised(self):
         m = zeot.Mixture({"methane": 2.0, "ethane": 6.0})
-        self.assertEqual(m.fractions, (2.0, 6.0))
+        self.assertEqual(m.fractions, (0.25, 0.75))
 
     # (parts, code): what the exports refuse, refused at construction already.
     REFUSED = [

@@ -14,7 +14,14 @@ names and the same State fields:
   identifier: zeot.components() lists the data bank;
 - every argument and result in SI units: K, Pa, J/mol, J/(mol K), m3/mol,
   kg/m3, mol/m3, kg/mol, Pa s, W/(m K), N/m;
-- a failure raises zeot.Error with .code (the library's code) and .message;
+- a failure raises zeot.Error with .code (the library's code) and .message:
+  a zeot.InputError (also a ValueError) for refused input (codes 500..509,
+  unknown names, malformed mixtures; arguments outside their ranges such as
+  T and P swapped), a zeot.SolverError (also a RuntimeError) otherwise;
+- compositions are amounts, normalised to mole fractions (percentages
+  work); Mixture.from_mass_fractions takes mass fractions;
+- states carry per-mass values next to the molar ones (h_mass, s_mass,
+  cp_mass, cv_mass in J/kg and J/(kg K));
 - zeot.sweep_tp and the other sweeps evaluate arrays of states (NumPy arrays
   when NumPy is installed, lists otherwise).
 
@@ -23,7 +30,14 @@ next to the package, in an installation made by ``cmake --install``, in the
 build tree ``build/`` of a source checkout, or by the system's loader.
 """
 
-from ._errors import ERROR_MIXTURE_SYNTAX, ERROR_UNKNOWN_COMPONENT, Error, error_message
+from ._errors import (
+    ERROR_MIXTURE_SYNTAX,
+    ERROR_UNKNOWN_COMPONENT,
+    Error,
+    InputError,
+    SolverError,
+    error_message,
+)
 from ._components import (
     DATA_BANK_SIZE,
     MAX_MIXTURE_SIZE,
@@ -95,11 +109,13 @@ __all__ = [
     "ComponentInfo",
     "Error",
     "Input",
+    "InputError",
     "LibraryNotFound",
     "Mixture",
     "PhaseState",
     "PhaseSweep",
     "Result",
+    "SolverError",
     "State",
     "Sweep",
     "bubble_pressure",

@@ -4,18 +4,55 @@ slot 4.
 
 Units: pressures in Pa, temperatures in K, enthalpy in J/mol and entropy in
 J/(mol K) on the model's scales (the same quantities as State.enthalpy and
-State.entropy). The exports run one at a time in a process (they serialise
+State.entropy). Values clearly not meant are refused before any call with a
+message naming the argument and its unit (zeot.InputError, a ValueError): a
+temperature T or T0 outside 1 K to 5000 K (code 503), a pressure P outside
+1 Pa to 1 GPa (code 504), or one that is not finite. The exports run one at a time in a process (they serialise
 themselves); ctypes releases the interpreter lock while they run.
 """
 
 import ctypes
 import dataclasses
+import math
 from typing import Optional
 
-from ._errors import Error
+from ._errors import REFUSED_PRESSURE, REFUSED_TEMPERATURE, Error
 from ._library import MAX_COMPONENTS, RESULT_SIZE, library
 from ._mixture import Mixture
 from ._state import EXPORTS, SLOT_VAPOUR_FRACTION, Calculation, State, read_state
+
+
+# The argument ranges of the calculations (those of the C++ interface): values
+# outside them are refused as clearly not meant, e.g. T and P swapped.
+MIN_TEMPERATURE = 1.0     # K
+MAX_TEMPERATURE = 5000.0  # K
+MIN_PRESSURE = 1.0        # Pa
+MAX_PRESSURE = 1.0e9      # Pa
+
+
+def _check_range(calculation, quantity, name, value, lo, hi, unit, code):
+    if math.isfinite(value) and lo <= value <= hi:
+        return
+    raise Error(
+        code,
+        "Refused: the %s argument %s of %s is %s %s, outside the range %s %s to %s %s."
+        % (quantity, name, calculation.value, "%.6g" % value, unit, "%.6g" % lo, unit,
+           "%.6g" % hi, unit),
+    )
+
+
+def _check_arguments(calculation, T, P, T0):
+    """The ranges of the arguments the calculation reads, in the order T, T0, P
+    (Error 503 for a temperature, 504 for a pressure, naming the argument)."""
+    if calculation in (Calculation.flash_tp, Calculation.saturation_pressure):
+        _check_range(calculation, "temperature", "T", T, MIN_TEMPERATURE, MAX_TEMPERATURE,
+                     "K", REFUSED_TEMPERATURE)
+    if calculation is Calculation.bubble_temperature_near:
+        _check_range(calculation, "temperature", "T0", T0, MIN_TEMPERATURE, MAX_TEMPERATURE,
+                     "K", REFUSED_TEMPERATURE)
+    if calculation is not Calculation.saturation_pressure:
+        _check_range(calculation, "pressure", "P", P, MIN_PRESSURE, MAX_PRESSURE, "Pa",
+                     REFUSED_PRESSURE)
 
 
 def _run(calculation, mixture, T=0.0, P=0.0, H=0.0, S=0.0, L=0.0, T0=0.0, dT=0.0):
@@ -23,6 +60,9 @@ def _run(calculation, mixture, T=0.0, P=0.0, H=0.0, S=0.0, L=0.0, T0=0.0, dT=0.0
     are passed) and returns its State."""
     if not isinstance(mixture, Mixture):
         raise TypeError("expected a zeot.Mixture, got %s" % type(mixture).__name__)
+    if len(mixture) > 0:
+        # An empty mixture is refused by the export (500) before any argument.
+        _check_arguments(calculation, float(T), float(P), float(T0))
     lib = library()
     n = ctypes.c_int32(len(mixture))
     ids = (ctypes.c_double * MAX_COMPONENTS)(*[float(i) for i in mixture.ids])

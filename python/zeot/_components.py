@@ -144,12 +144,62 @@ def component_id(name):
     if status == 0:
         return found.value
     if status == ERROR_UNKNOWN_COMPONENT:
-        raise Error(
-            ERROR_UNKNOWN_COMPONENT,
+        message = (
             "Unknown component '%s': not a data-bank name, an alias or an identifier 1 to 48."
-            % name,
+            % name
         )
+        close = closest_names(name)
+        if close:
+            quoted = ["'%s'" % c for c in close]
+            if len(quoted) > 1:
+                quoted = [", ".join(quoted[:-1]), quoted[-1]]
+            message += " Did you mean %s?" % " or ".join(quoted)
+        raise Error(ERROR_UNKNOWN_COMPONENT, message)
     raise Error(status)
+
+
+def _name_key(name):
+    """The form in which names are compared: lower case, without blanks, tabs,
+    hyphens and underscores (the library's rule)."""
+    return "".join(ch.lower() if "A" <= ch <= "Z" else ch
+                   for ch in name if ch not in " \t-_")
+
+
+def _edit_distance(a, b):
+    """Levenshtein distance (insertions, deletions, substitutions)."""
+    row = list(range(len(b) + 1))
+    for i in range(1, len(a) + 1):
+        diagonal, row[0] = row[0], i
+        for j in range(1, len(b) + 1):
+            above = row[j]
+            row[j] = min(above + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1]))
+            diagonal = above
+    return row[len(b)]
+
+
+def closest_names(name):
+    """The data-bank names or aliases closest to an unknown name, as the C++
+    interface finds them: the edit distance of the compared forms, at most a
+    third of the name's length (at least 1, at most 3); those at the least
+    distance found, at most three, in identifier order; [] when none is close."""
+    key = _name_key(name)
+    if not key:
+        return []
+    limit = min(max(len(key) // 3, 1), 3)
+    found = []
+    for info in components():
+        spellings = ([info.name] if info.name else []) + list(info.aliases)
+        best, best_text = limit + 1, None
+        for text in spellings:
+            d = _edit_distance(key, _name_key(text))
+            if d < best:
+                best, best_text = d, text
+        if best <= limit:
+            found.append((best, best_text))
+    if not found:
+        return []
+    least = min(d for d, _ in found)
+    return [text for d, text in found if d == least][:3]
 
 
 def component_name(id):

@@ -16,9 +16,10 @@ from ._errors import (
 )
 
 
-def _check(ids, fractions):
+def _check(ids, fractions, kind="amount"):
     """The checks of the exports on a mixture, in their order: the number of
-    components, each identifier and its uniqueness, then the fractions."""
+    components, each identifier and its uniqueness, then the amounts (kind:
+    "amount" or "mass amount", for the messages)."""
     if not 1 <= len(ids) <= MAX_MIXTURE_SIZE:
         raise Error(REFUSED_N)
     for i, id_ in enumerate(ids):
@@ -27,12 +28,44 @@ def _check(ids, fractions):
         if id_ in ids[:i]:
             raise Error(REFUSED_DUPLICATE_ID)
     total = 0.0
-    for z in fractions:
+    for id_, z in zip(ids, fractions):
         if not math.isfinite(z) or z < 0.0:
-            raise Error(REFUSED_COMPOSITION)
+            raise Error(
+                REFUSED_COMPOSITION,
+                "Refused: the %s of component '%s' is %s; every amount must be finite and "
+                "not negative." % (kind, component_name(id_), _format(z)),
+            )
         total += z
-    if not total > 0.0:
-        raise Error(REFUSED_COMPOSITION_SUM)
+    if not (total > 0.0 and math.isfinite(total)):
+        raise Error(
+            REFUSED_COMPOSITION_SUM,
+            "Refused: the %ss of the mixture sum to %s; they must have a finite positive sum "
+            "(they are normalised to fractions)." % (kind, _format(total)),
+        )
+
+
+def _format(v):
+    """A number as the C++ interface prints it in messages (%.6g)."""
+    return "%.6g" % v
+
+
+def _normalised(amounts):
+    """Amounts divided by their sum, summed in order as the C++ interface does
+    (kept as they are when the sum is exactly 1)."""
+    total = 0.0
+    for z in amounts:
+        total += z
+    if total == 1.0:
+        return tuple(amounts)
+    return tuple(z / total for z in amounts)
+
+
+def _moles_of_mass(ids, mass_amounts):
+    """Mole fractions of amounts by mass, with the data bank's molar masses."""
+    from ._components import component
+
+    _check(ids, mass_amounts, "mass amount")
+    return _normalised([w / component(i).molar_mass for i, w in zip(ids, mass_amounts)])
 
 
 def _fraction(z):
@@ -97,8 +130,12 @@ def _syntax_error(text, what):
 
 
 class Mixture:
-    """Components and overall mole fractions. The fractions are used as given
-    (never normalised), exactly as the C exports use them.
+    """Components and overall mole fractions. The numbers given are amounts
+    (moles, mole fractions or percentages: any positive scale), normalised to
+    mole fractions that sum to 1 (amounts that already sum to exactly 1 are
+    kept bit for bit): {"methane": 50, "ethane": 50} is the mixture
+    {"methane": 0.5, "ethane": 0.5}. ``Mixture.from_mass_fractions`` takes
+    amounts by mass instead.
 
     ``Mixture([("methane", 0.5), ("ethane", 0.5)])`` or
     ``Mixture({"methane": 0.5, "ethane": 0.5})``: names are data-bank names,
@@ -107,10 +144,12 @@ class Mixture:
 
     Construction checks what the exports would refuse and raises the same
     codes: 500 (no component, or more than 20), 501 (identifier outside 1..48),
-    502 (a component twice), 506 (a fraction negative or not finite), 507 (a
-    fraction sum that is not positive), and ERROR_UNKNOWN_COMPONENT (600) for
-    a name that is not known. ``Mixture()`` is empty; a calculation on it
-    raises Error(500).
+    502 (a component twice), 506 (an amount negative or not finite; the
+    message names the component), 507 (amounts whose sum is not positive),
+    and ERROR_UNKNOWN_COMPONENT (600) for a name that is not known, with the
+    closest names of the data bank. All are ``zeot.InputError``, a
+    ``ValueError``. ``Mixture()`` is empty; a calculation on it raises
+    Error(500).
     """
 
     __slots__ = ("_ids", "_fractions")
@@ -125,13 +164,14 @@ class Mixture:
         fractions = tuple(_fraction(z) for _, z in parts)
         if parts:
             _check(ids, fractions)
+            fractions = _normalised(fractions)
         self._ids = ids
         self._fractions = fractions
 
     @classmethod
     def from_ids(cls, ids, fractions):
-        """From data-bank identifiers and fractions of the same length (else
-        Error(500))."""
+        """From data-bank identifiers and amounts of the same length (else
+        Error(500)), normalised."""
         ids = tuple(operator.index(i) for i in ids)
         fractions = tuple(_fraction(z) for z in fractions)
         if len(ids) != len(fractions):
@@ -139,12 +179,45 @@ class Mixture:
         _check(ids, fractions)
         m = cls.__new__(cls)
         m._ids = ids
-        m._fractions = fractions
+        m._fractions = _normalised(fractions)
         return m
 
     @classmethod
-    def parse(cls, text):
-        """From text: "methane=0.5,ethane=0.5". Entries are separated by commas
+    def from_mass_fractions(cls, parts=None, ids=None, fractions=None):
+        """From amounts by mass (mass fractions, kilograms, mass percentages),
+        converted to mole fractions with the data bank's molar masses:
+        x_i = (w_i / M_i) / sum_j (w_j / M_j).
+
+        ``Mixture.from_mass_fractions({"methane": 0.3, "ethane": 0.7})``, or
+        pairs, or text ("methane=30,ethane=70"), or
+        ``from_mass_fractions(ids=[7, 9], fractions=[0.3, 0.7])``. The checks
+        and codes of the constructor apply to the mass amounts."""
+        if parts is not None:
+            if ids is not None or fractions is not None:
+                raise TypeError("give parts, or ids and fractions, not both")
+            if isinstance(parts, str):
+                by_text = cls.parse(parts, _normalise=False)
+                ids, fractions = by_text._ids, by_text._fractions
+            else:
+                if hasattr(parts, "items"):
+                    parts = parts.items()
+                parts = list(parts)
+                ids = tuple(_identifier(name) for name, _ in parts)
+                fractions = tuple(_fraction(w) for _, w in parts)
+        elif ids is None or fractions is None:
+            raise TypeError("from_mass_fractions takes parts, or ids and fractions")
+        ids = tuple(operator.index(i) for i in ids)
+        fractions = tuple(_fraction(w) for w in fractions)
+        if len(ids) != len(fractions):
+            raise Error(REFUSED_N)
+        m = cls.__new__(cls)
+        m._fractions = _moles_of_mass(ids, fractions)
+        m._ids = ids
+        return m
+
+    @classmethod
+    def parse(cls, text, _normalise=True):
+        """From text: "methane=0.5,ethane=0.5" (amounts, normalised). Entries are separated by commas
         (or semicolons), name and fraction by '=' (or ':'); blanks around names
         and numbers are ignored; a name may itself hold commas
         ("1,3-butadiene=0.2"). A fraction is a decimal number as C's strtod
@@ -173,7 +246,12 @@ class Mixture:
                 rest = _trim(text[pos:])
                 if not rest or rest[0] in ",;":
                     _syntax_error(text, "an empty entry")
-        return cls(parts)
+        if _normalise:
+            return cls(parts)
+        m = cls.__new__(cls)
+        m._ids = tuple(_identifier(name) for name, _ in parts)
+        m._fractions = tuple(z for _, z in parts)
+        return m
 
     @property
     def ids(self):
@@ -182,7 +260,7 @@ class Mixture:
 
     @property
     def fractions(self):
-        """The overall mole fractions, in mixture order (a tuple)."""
+        """The overall mole fractions, normalised, in mixture order (a tuple)."""
         return self._fractions
 
     def names(self):

@@ -84,6 +84,12 @@ class PhaseState:
     # The liquid has none (its slot 15 repeats Cp): None.
     cv: Optional[float] = None
     Z: float = 0.0                       # compressibility factor = slot 19/20 (with R = 8.3143)
+    # Per-mass values: the molar value / molar_mass of the phase (0.0 when the
+    # phase is not reported).
+    h_mass: float = 0.0                  # J/kg      = enthalpy / molar_mass
+    s_mass: float = 0.0                  # J/(kg K)  = entropy / molar_mass
+    cp_mass: float = 0.0                 # J/(kg K)  = cp / molar_mass
+    cv_mass: Optional[float] = None      # J/(kg K)  = cv / molar_mass, set with cv
     viscosity: float = 0.0               # Pa s      = slot 21/22
     thermal_conductivity: float = 0.0    # W/(m K)   = slot 23/24
 
@@ -108,6 +114,8 @@ class State:
     density: float = 0.0                 # kg/m3, volume-fraction average = slot 27
     viscosity: float = 0.0               # Pa s, volume-fraction average = slot 28
     molar_mass: float = 0.0              # kg/mol, mixture = slot 29
+    h_mass: float = 0.0                  # J/kg, mixture = enthalpy / molar_mass
+    s_mass: float = 0.0                  # J/(kg K), mixture = entropy / molar_mass
     surface_tension: float = 0.0         # N/m = slot 30 (0.0 unless two phases are reported)
     liquid_volume_fraction: float = 0.0  # m3 liquid / m3 mixture = slot 33
     # bubble_temperature only: the largest relative mismatch of the component
@@ -120,10 +128,17 @@ def _slot(res, k):
     return res[k - 1]
 
 
+def _per_mass(molar_value, molar_mass):
+    """A molar value per kilogram (0.0 without a molar mass)."""
+    return molar_value / molar_mass if molar_mass > 0.0 else 0.0
+
+
 def read_phase(res, present, vapour, n):
     """One phase record from its slots (the vapour's follow the liquid's)."""
     o = 1 if vapour else 0
     first = SLOT_Y_FIRST if vapour else SLOT_X_FIRST
+    M = _slot(res, 31 + o)
+    cv = _slot(res, SLOT_CV_VAPOUR) if vapour and present else None
     return PhaseState(
         present=present,
         composition=tuple(res[first - 1 : first - 1 + n]),
@@ -134,10 +149,14 @@ def read_phase(res, present, vapour, n):
         enthalpy=_slot(res, 5 + o),
         entropy=_slot(res, 7 + o),
         cp=_slot(res, 17 + o),
-        cv=_slot(res, SLOT_CV_VAPOUR) if vapour and present else None,
+        cv=cv,
         Z=_slot(res, 19 + o),
         viscosity=_slot(res, 21 + o),
         thermal_conductivity=_slot(res, 23 + o),
+        h_mass=_per_mass(_slot(res, 5 + o), M),
+        s_mass=_per_mass(_slot(res, 7 + o), M),
+        cp_mass=_per_mass(_slot(res, 17 + o), M),
+        cv_mass=None if cv is None else _per_mass(cv, M),
     )
 
 
@@ -160,6 +179,8 @@ def read_state(calculation, ids, res, quality=None):
         density=_slot(res, SLOT_RHO_MIXTURE),
         viscosity=_slot(res, SLOT_VISCOSITY_MIXTURE),
         molar_mass=_slot(res, SLOT_M_MIXTURE),
+        h_mass=_per_mass(_slot(res, SLOT_H_MIXTURE), _slot(res, SLOT_M_MIXTURE)),
+        s_mass=_per_mass(_slot(res, SLOT_S_MIXTURE), _slot(res, SLOT_M_MIXTURE)),
         surface_tension=_slot(res, SLOT_SURFACE_TENSION),
         liquid_volume_fraction=_slot(res, SLOT_LIQUID_VOLUME_FRACTION),
         bubble_quality=quality if calculation is Calculation.bubble_temperature else None,

@@ -34,6 +34,8 @@ STATE_FIELDS = (
     "density",
     "viscosity",
     "molar_mass",
+    "h_mass",
+    "s_mass",
     "surface_tension",
     "liquid_volume_fraction",
 )
@@ -47,6 +49,10 @@ PHASE_FIELDS = (
     "cp",
     "cv",
     "Z",
+    "h_mass",
+    "s_mass",
+    "cp_mass",
+    "cv_mass",
     "viscosity",
     "thermal_conductivity",
 )
@@ -55,7 +61,7 @@ PHASE_FIELDS = (
 class PhaseSweep:
     """One phase over a sweep: the PhaseState fields as arrays. ``present`` is
     a bool array; ``composition`` has the components as its last axis; ``cv``
-    is NaN where the State holds None."""
+    and ``cv_mass`` are NaN where the State holds None."""
 
     def __init__(self, fields):
         self.__dict__.update(fields)

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zeot/zeot.h"
 #include "zeot/zeot.hpp"
@@ -14,8 +15,23 @@ namespace zeot {
 // hyphens and underscores dropped ("n-Butane" and "nbutane" give one key).
 std::string name_key(std::string_view name);
 
+// The data-bank names or aliases closest to an unknown name (edit distance
+// of their name_key forms, a few edits at most): those at the least distance
+// found, at most three, in identifier order; empty when none is close.
+std::vector<std::string> closest_names(std::string_view name);
+
 // evaluate(in) without exceptions: fills s and returns 0, or returns the
-// library's code of a failed call.
-int evaluate_into(const Input& in, State& s);
+// library's code of a failed call. For a refusal of the C++ layer with a
+// sentence of its own (an argument outside its range), *message receives
+// it; otherwise it is left empty and the library's sentence applies.
+int evaluate_into(const Input& in, State& s, std::string* message = nullptr);
+
+// The argument ranges of the calculations: values outside them are refused
+// as clearly not meant (a temperature given in place of a pressure, a
+// pressure in the wrong unit).
+inline constexpr double kMinTemperature = 1.0;     // K
+inline constexpr double kMaxTemperature = 5000.0;  // K
+inline constexpr double kMinPressure = 1.0;        // Pa
+inline constexpr double kMaxPressure = 1.0e9;      // Pa
 
 }  // namespace zeot

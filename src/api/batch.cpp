@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -72,12 +73,13 @@ public:
     // One input into its result: the state, or the Error it raised.
     static void run_one(const Input& in, Result& out) {
         State s;
-        const int code = evaluate_into(in, s);
+        std::string message;
+        const int code = evaluate_into(in, s, &message);
         if (code == 0) {
             out.state = std::move(s);
         } else {
             out.error_code = code;
-            out.error_message = error_message(code);
+            out.error_message = message.empty() ? error_message(code) : message;
         }
     }
 

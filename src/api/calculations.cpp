@@ -1,6 +1,8 @@
 // The calculations of the C++ interface: each runs the export frame's core on
 // a model state of its own and reads the result vector into a State.
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -115,6 +117,26 @@ ExportArgs export_arguments(Calculation c, CallArguments& a) {
     return e;
 }
 
+// A molar value per kilogram: value / molar mass (kg/mol), 0.0 where there is
+// no molar mass (a phase not reported).
+double per_mass(double molar_value, double molar_mass) {
+    return molar_mass > 0.0 ? molar_value / molar_mass : 0.0;
+}
+
+void set_mass_values(PhaseState& p) {
+    p.h_mass = per_mass(p.enthalpy, p.molar_mass);
+    p.s_mass = per_mass(p.entropy, p.molar_mass);
+    p.cp_mass = per_mass(p.cp, p.molar_mass);
+    if (p.cv) p.cv_mass = per_mass(*p.cv, p.molar_mass);
+}
+
+void set_mass_values(State& s) {
+    set_mass_values(s.liquid);
+    set_mass_values(s.vapour);
+    s.h_mass = per_mass(s.enthalpy, s.molar_mass);
+    s.s_mass = per_mass(s.entropy, s.molar_mass);
+}
+
 // One phase from its slots; the slots of a phase not reported are 0.0.
 PhaseState read_phase(const double* res, bool present, bool vapour, int N) {
     const int o = vapour ? 1 : 0;  // vapour slots follow the liquid ones
@@ -136,12 +158,80 @@ PhaseState read_phase(const double* res, bool present, bool vapour, int N) {
     return p;
 }
 
-// Runs one calculation with the values the caller gave (only those the
-// calculation reads are used).
-// Runs one calculation into s. Returns 0, or the library's code when the call
-// failed (s is then incomplete). Throws nothing of its own: the batch runs
+std::string format_value(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+// The check of one argument against its range [lo, hi]: 0, or code with the
+// sentence naming the argument, its value and its unit in message.
+int check_range(Calculation c, const char* quantity, const char* name, double v, double lo,
+                double hi, const char* unit, int code, std::string* message) {
+    if (std::isfinite(v) && v >= lo && v <= hi) return 0;
+    if (message != nullptr) {
+        std::string m = "Refused: the ";
+        m += quantity;
+        m += " argument ";
+        m += name;
+        m += " of ";
+        m += calculation_name(c);
+        m += " is ";
+        m += format_value(v);
+        m += ' ';
+        m += unit;
+        m += ", outside the range ";
+        m += format_value(lo);
+        m += ' ';
+        m += unit;
+        m += " to ";
+        m += format_value(hi);
+        m += ' ';
+        m += unit;
+        m += '.';
+        *message = std::move(m);
+    }
+    return code;
+}
+
+// The ranges of the arguments the calculation reads, in the exports' order
+// of checks (T, T0, then P): 0, or the refusal code (503 for a temperature,
+// 504 for a pressure) with its sentence in *message.
+int check_arguments(Calculation c, const CallArguments& a, std::string* message) {
+    const bool reads_T = c == Calculation::flash_tp || c == Calculation::saturation_pressure;
+    const bool reads_T0 = c == Calculation::bubble_temperature_near;
+    const bool reads_P = c != Calculation::saturation_pressure;
+    int code = 0;
+    if (reads_T) {
+        code = check_range(c, "temperature", "T", a.T, kMinTemperature, kMaxTemperature, "K",
+                           ZEOT_ERR_REFUSED_TEMPERATURE, message);
+        if (code != 0) return code;
+    }
+    if (reads_T0) {
+        code = check_range(c, "temperature", "T0", a.T0, kMinTemperature, kMaxTemperature, "K",
+                           ZEOT_ERR_REFUSED_TEMPERATURE, message);
+        if (code != 0) return code;
+    }
+    if (reads_P) {
+        code = check_range(c, "pressure", "P", a.P, kMinPressure, kMaxPressure, "Pa",
+                           ZEOT_ERR_REFUSED_PRESSURE, message);
+    }
+    return code;
+}
+
+// Runs one calculation into s with the values the caller gave (only those
+// the calculation reads are used). Returns 0, or the library's code when the
+// call failed (s is then incomplete; *message, when given, holds a sentence
+// of this layer's, if it has one). Throws nothing of its own: the batch runs
 // many failing calls, and throwing serialises threads in the unwinder.
-int run_into(Calculation c, const Mixture& mixture, const CallArguments& given, State& s) {
+int run_into(Calculation c, const Mixture& mixture, const CallArguments& given, State& s,
+             std::string* message) {
+    if (message != nullptr) message->clear();
+    // An empty mixture is refused by the frame (500) before any argument.
+    if (!mixture.empty()) {
+        const int refused = check_arguments(c, given, message);
+        if (refused != 0) return refused;
+    }
     CallArguments a = given;
     const std::size_t n = mixture.size();
     // A default-constructed Mixture is empty and is refused by the frame (N =
@@ -185,13 +275,18 @@ int run_into(Calculation c, const Mixture& mixture, const CallArguments& given, 
     s.surface_tension = a.res[slot(ZEOT_SLOT_SURFACE_TENSION)];
     s.liquid_volume_fraction = a.res[slot(ZEOT_SLOT_LIQUID_VOLUME_FRACTION)];
     if (c == Calculation::bubble_temperature) s.bubble_quality = a.quality;
+    set_mass_values(s);
     return 0;
 }
 
 State run(Calculation c, const Mixture& mixture, const CallArguments& given) {
     State s;
-    const int code = run_into(c, mixture, given, s);
-    if (code != 0) throw Error(code);
+    std::string message;
+    const int code = run_into(c, mixture, given, s, &message);
+    if (code != 0) {
+        if (message.empty()) throw Error(code);
+        throw Error(code, message);
+    }
     return s;
 }
 
@@ -276,8 +371,8 @@ State dew_pressure(const Mixture& mixture, double T) {
 
 State evaluate(const Input& in) { return run(in.calculation, in.mixture, arguments_of(in)); }
 
-int evaluate_into(const Input& in, State& s) {
-    return run_into(in.calculation, in.mixture, arguments_of(in), s);
+int evaluate_into(const Input& in, State& s, std::string* message) {
+    return run_into(in.calculation, in.mixture, arguments_of(in), s, message);
 }
 
 Input Input::flash_tp(Mixture m, double T, double P) {

@@ -13,9 +13,25 @@ namespace zeot {
 
 namespace {
 
+// Builds a message from pieces (appending avoids a false -Wrestrict of GCC 12
+// on chains of operator+ that start with a literal).
+std::string join(std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    for (std::string_view p : pieces) out += p;
+    return out;
+}
+
+std::string format_amount(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
 // The checks of the exports on a mixture, in their order: the number of
-// components, the identifiers and their uniqueness, then the fractions.
-void check_mixture(const std::vector<int>& ids, const std::vector<double>& z) {
+// components, the identifiers and their uniqueness, then the amounts (kind:
+// "amount" or "mass amount", for the messages).
+void check_mixture(const std::vector<int>& ids, const std::vector<double>& z,
+                   std::string_view kind) {
     if (ids.empty() || ids.size() > static_cast<std::size_t>(kMaxMixtureSize)) {
         throw Error(ZEOT_ERR_REFUSED_N);
     }
@@ -26,25 +42,45 @@ void check_mixture(const std::vector<int>& ids, const std::vector<double>& z) {
         }
     }
     double sum = 0.0;
-    for (double zi : z) {
-        if (!std::isfinite(zi) || zi < 0.0) throw Error(ZEOT_ERR_REFUSED_COMPOSITION);
-        sum += zi;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        if (!std::isfinite(z[i]) || z[i] < 0.0) {
+            throw Error(ZEOT_ERR_REFUSED_COMPOSITION,
+                        join({"Refused: the ", kind, " of component '", component_name(ids[i]),
+                              "' is ", format_amount(z[i]),
+                              "; every amount must be finite and not negative."}));
+        }
+        sum += z[i];
     }
-    if (!(sum > 0.0)) throw Error(ZEOT_ERR_REFUSED_COMPOSITION_SUM);
+    if (!(sum > 0.0) || !std::isfinite(sum)) {
+        throw Error(ZEOT_ERR_REFUSED_COMPOSITION_SUM,
+                    join({"Refused: the ", kind, "s of the mixture sum to ", format_amount(sum),
+                          "; they must have a finite positive sum (they are normalised to "
+                          "fractions)."}));
+    }
+}
+
+// Amounts divided by their sum (kept as they are when the sum is exactly 1).
+std::vector<double> normalised(std::vector<double> z) {
+    double sum = 0.0;
+    for (double zi : z) sum += zi;
+    if (sum != 1.0) {
+        for (double& zi : z) zi /= sum;
+    }
+    return z;
+}
+
+// Mole fractions of mass amounts, with the data bank's molar masses.
+std::vector<double> moles_of_mass(const std::vector<int>& ids, const std::vector<double>& w) {
+    check_mixture(ids, w, "mass amount");
+    std::vector<double> n(w.size());
+    for (std::size_t i = 0; i < w.size(); ++i) n[i] = w[i] / component(ids[i]).molar_mass;
+    return normalised(std::move(n));
 }
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
-}
-
-// Builds a message from pieces (appending avoids a false -Wrestrict of GCC 12
-// on chains of operator+ that start with a literal).
-std::string join(std::initializer_list<std::string_view> pieces) {
-    std::string out;
-    for (std::string_view p : pieces) out += p;
-    return out;
 }
 
 [[noreturn]] void syntax_error(std::string_view text, const std::string& what) {
@@ -60,7 +96,8 @@ Mixture::Mixture(std::initializer_list<std::pair<std::string_view, double>> part
         ids_.push_back(component_id(name));
         fractions_.push_back(fraction);
     }
-    check_mixture(ids_, fractions_);
+    check_mixture(ids_, fractions_, "amount");
+    fractions_ = normalised(std::move(fractions_));
 }
 
 Mixture::Mixture(const std::vector<std::pair<std::string, double>>& parts) {
@@ -68,16 +105,47 @@ Mixture::Mixture(const std::vector<std::pair<std::string, double>>& parts) {
         ids_.push_back(component_id(name));
         fractions_.push_back(fraction);
     }
-    check_mixture(ids_, fractions_);
+    check_mixture(ids_, fractions_, "amount");
+    fractions_ = normalised(std::move(fractions_));
 }
 
 Mixture Mixture::from_ids(const std::vector<int>& ids, const std::vector<double>& fractions) {
     if (ids.size() != fractions.size()) throw Error(ZEOT_ERR_REFUSED_N);
-    check_mixture(ids, fractions);
+    check_mixture(ids, fractions, "amount");
     Mixture m;
     m.ids_ = ids;
-    m.fractions_ = fractions;
+    m.fractions_ = normalised(fractions);
     return m;
+}
+
+Mixture Mixture::from_mass_fractions(const std::vector<int>& ids,
+                                     const std::vector<double>& mass_fractions) {
+    if (ids.size() != mass_fractions.size()) throw Error(ZEOT_ERR_REFUSED_N);
+    Mixture m;
+    m.fractions_ = moles_of_mass(ids, mass_fractions);
+    m.ids_ = ids;
+    return m;
+}
+
+Mixture Mixture::from_mass_fractions(
+    std::initializer_list<std::pair<std::string_view, double>> parts) {
+    std::vector<int> ids;
+    std::vector<double> w;
+    for (const auto& [name, fraction] : parts) {
+        ids.push_back(component_id(name));
+        w.push_back(fraction);
+    }
+    return from_mass_fractions(ids, w);
+}
+
+Mixture Mixture::from_mass_fractions(const std::vector<std::pair<std::string, double>>& parts) {
+    std::vector<int> ids;
+    std::vector<double> w;
+    for (const auto& [name, fraction] : parts) {
+        ids.push_back(component_id(name));
+        w.push_back(fraction);
+    }
+    return from_mass_fractions(ids, w);
 }
 
 Mixture Mixture::parse(std::string_view text) {

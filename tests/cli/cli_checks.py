@@ -337,6 +337,164 @@ def group_envelope():
     check(one["curves"] == d["curves"], "curves depend on the thread count")
 
 
+def csv_dicts(text):
+    header, rows = read_csv(text)
+    return [dict(zip(header, r)) for r in rows]
+
+
+def group_inputs():
+    """Units on T and P, the warning on a bare pressure below 100 Pa, amounts
+    normalised, --mass, range refusals, suggestions and --basis mass."""
+    ref, _ = run_json("flash", "--mix", MIX, "--T", "200", "--P", "2e6")
+
+    # Values with units: the same state as the SI numbers they stand for.
+    cases = [
+        (["--T", "200", "--P", "20bar"], 200.0, 2e6),
+        (["--T", "200", "--P", "2MPa"], 200.0, 2e6),
+        (["--T", "200", "--P", "2000kPa"], 200.0, 2e6),
+        (["--T", "200", "--P", "2000 kPa"], 200.0, 2e6),
+        (["--T", "200K", "--P", "2e6Pa"], 200.0, 2e6),
+        (["--T", "-73.15C", "--P", "2e6"], 200.0, 2e6),
+        (["--T", "-99.67F", "--P", "2e6"], 200.0, 2e6),
+        (["--T", "300", "--P", "101.325kPa"], 300.0, 101325.0),
+        (["--T", "300", "--P", "1atm"], 300.0, 101325.0),
+        (["--T", "300", "--P", "14.7psi"], 300.0, 14.7 * 6894.757293168361),
+        (["--T", "25C", "--P", "1bar"], 298.15, 1e5),
+        (["--T", "77F", "--P", "1bar"], 298.15, 1e5),
+    ]
+    for args, T, P in cases:
+        d, proc = run_json("flash", "--mix", MIX, *args)
+        close(d["T"], T, 1e-12, f"T of {args}")
+        close(d["P"], P, 1e-12, f"P of {args}")
+        check(proc.stderr == "", f"{args}: stderr {proc.stderr!r}")
+        if (d["T"], d["P"]) == (200.0, 2e6):
+            check(d["vapour_fraction"] == ref["vapour_fraction"], f"{args}: another state")
+        elif (T, P) == (200.0, 2e6):  # a conversion rounded in the last bits
+            close(d["vapour_fraction"], ref["vapour_fraction"], 1e-9, f"{args}: another state")
+
+    # Units in sweeps and ranges, the step of a temperature sweep a difference.
+    t = csv_dicts(run("table", "--mix", MIX, "--T", "0C:20C:10C", "--P", "1bar:1bar:1bar").stdout)
+    check([float(r["T_K"]) for r in t] == [273.15, 283.15, 293.15], f"T sweep in C: {t}")
+    check({float(r["P_Pa"]) for r in t} == {1e5}, "P in bar of the sweep")
+    t = csv_dicts(run("table", "--mix", MIX, "--T", "300", "--P", "1bar:3bar:1bar").stdout)
+    check([float(r["P_Pa"]) for r in t] == [1e5, 2e5, 3e5], f"P sweep in bar: {t}")
+    run("bubble", "--mix", MIX, "--P", "20bar", "--T0", "-80C", "--dT", "30K")
+
+    # A bare pressure below 100 Pa is read as Pa with a warning on stderr;
+    # one at 100 Pa or above, or with a unit, gets none.
+    for value, warned in (("20", True), ("99.9", True), ("100", False), ("20Pa", False),
+                          ("20bar", False)):
+        proc = run("flash", "--mix", MIX, "--T", "300", "--P", value)
+        has = "warning" in proc.stderr and "--P" in proc.stderr and "Pa" in proc.stderr
+        check(has == warned, f"--P {value}: stderr {proc.stderr!r}")
+    d, proc = run_json("flash", "--mix", MIX, "--T", "300", "--P", "20")
+    check(d["P"] == 20.0, f"a bare --P 20 is 20 Pa: {d['P']}")
+    check("warning" in proc.stderr, "warning with --json")
+
+    # Unknown units and bad values: command-line mistakes.
+    for args, words in (
+        (["--T", "200", "--P", "20furlong"], ["--P", "20furlong", "bar"]),
+        (["--T", "200Q", "--P", "2e6"], ["--T", "200Q", "K, C, F"]),
+        (["--T", "200", "--P", "2mpa"], ["--P", "MPa"]),
+        (["--T", "200", "--P", "bar"], ["--P", "not a number"]),
+    ):
+        proc = run("flash", "--mix", MIX, *args, expect=2)
+        one_line_error(proc, *words)
+
+    # Values clearly not meant: refused with a message naming the argument.
+    for args, words in (
+        (["--T", "2e6", "--P", "200"], ["code 503", "argument T of flash_tp", "K"]),
+        (["--T", "200", "--P", "2e10"], ["code 504", "argument P of flash_tp", "Pa"]),
+        (["--T", "200", "--P", "20000bar"], ["code 504", "argument P", "Pa"]),
+        (["--T", "6000K", "--P", "1bar"], ["code 503", "argument T"]),
+    ):
+        proc = run("flash", "--mix", MIX, *args, expect=1)
+        one_line_error(proc, *words)
+    proc = run("dew", "--mix", MIX, "--T", "1e5", expect=1)
+    one_line_error(proc, "code 503", "argument T of saturation_pressure")
+
+    # Amounts are normalised: 50/50 is 0.5/0.5; 0.5/0.7 is 5/12, 7/12.
+    d, _ = run_json("flash", "--mix", "methane=50,ethane=50", "--T", "200", "--P", "2e6")
+    check([m["fraction"] for m in d["mixture"]] == [0.5, 0.5], f"{d['mixture']}")
+    check(d["vapour_fraction"] == ref["vapour_fraction"], "50/50 gives another state")
+    check(d["enthalpy"] == ref["enthalpy"], "50/50 gives another enthalpy")
+    d, _ = run_json("flash", "--mix", "methane=0.5,ethane=0.7", "--T", "200", "--P", "2e6")
+    close(d["mixture"][0]["fraction"], 0.5 / 1.2, 1e-15, "normalised methane")
+    for phase in ("liquid", "vapour"):
+        comp = d[phase]["composition"]
+        check(all(0.0 <= v <= 1.0 for v in comp.values()), f"{phase} composition {comp}")
+    for mix, code in (("methane=0,ethane=0", "507"), ("methane=-1,ethane=2", "506")):
+        proc = run("flash", "--mix", mix, "--T", "200", "--P", "2e6", expect=2)
+        one_line_error(proc, code, "methane" if code == "506" else "sum")
+
+    # --mass: mass fractions converted with the bank's molar masses.
+    bank, _ = run_json("components")
+    M = {c["name"]: c["M"] for c in bank["components"]}
+    d, _ = run_json("flash", "--mix", "methane=0.3,ethane=0.7", "--mass", "--T", "300",
+                    "--P", "1e5")
+    n1, n2 = 0.3 / M["methane"], 0.7 / M["ethane"]
+    close(d["mixture"][0]["fraction"], n1 / (n1 + n2), 1e-12, "--mass methane")
+    close(d["mixture"][1]["fraction"], n2 / (n1 + n2), 1e-12, "--mass ethane")
+    close(d["mixture"][0]["fraction"] * M["methane"] / d["molar_mass"], 0.3, 1e-6,
+          "mass fraction back from the molar mass")
+    d30, _ = run_json("flash", "--mix", "methane=30,ethane=70", "--mass", "--T", "300",
+                      "--P", "1e5")
+    close(d30["mixture"][0]["fraction"], d["mixture"][0]["fraction"], 1e-15, "mass percent")
+
+    # Suggestions for a typo.
+    proc = run("flash", "--mix", "methan=0.5,ethane=0.5", "--T", "200", "--P", "2e6", expect=2)
+    one_line_error(proc, "methan", "Did you mean 'methane'?", "600")
+
+    # --basis mass: enthalpy, entropy and heat capacities per kilogram.
+    molar = run("flash", "--mix", MIX, "--T", "200", "--P", "2e6").stdout
+    mass = run("flash", "--mix", MIX, "--T", "200", "--P", "2e6", "--basis", "mass").stdout
+    check(re.search(r"^  enthalpy +J/mol ", molar, re.M) is not None, f"molar table:\n{molar}")
+    for row, unit in (("enthalpy", "J/kg"), ("entropy", r"J/\(kg K\)"),
+                      ("heat capacity cp", r"J/\(kg K\)"), ("heat capacity cv", r"J/\(kg K\)")):
+        check(re.search(r"^  %s +%s " % (row, unit), mass, re.M) is not None,
+              f"--basis mass lacks {row} in {unit}:\n{mass}")
+    check("J/mol" not in mass and "J/(mol K)" not in mass, f"molar units left:\n{mass}")
+
+    def row_values(text, row):
+        line = next(l for l in text.splitlines() if l.startswith("  " + row + " "))
+        return [float(v) for v in line.split()[-3:] if v != "-"]
+
+    d = ref
+    for row, key in (("enthalpy", "enthalpy"), ("entropy", "entropy")):
+        liquid, vapour, mixture = row_values(mass, row)
+        close(liquid, d["liquid"][key] / d["liquid"]["molar_mass"], 1e-5, f"liquid {row}")
+        close(vapour, d["vapour"][key] / d["vapour"]["molar_mass"], 1e-5, f"vapour {row}")
+        close(mixture, d[key] / d["molar_mass"], 1e-5, f"mixture {row}")
+    for phase in ("liquid", "vapour"):
+        p = d[phase]
+        check(p["h_mass"] == p["enthalpy"] / p["molar_mass"], f"json {phase} h_mass")
+        check(p["s_mass"] == p["entropy"] / p["molar_mass"], f"json {phase} s_mass")
+        check(p["cp_mass"] == p["cp"] / p["molar_mass"], f"json {phase} cp_mass")
+    check(d["vapour"]["cv_mass"] == d["vapour"]["cv"] / d["vapour"]["molar_mass"], "cv_mass")
+    check(d["liquid"]["cv_mass"] is None, "no cv_mass of the liquid")
+    check(d["h_mass"] == d["enthalpy"] / d["molar_mass"], "json h_mass")
+    check(d["units"]["h_mass"] == "J/kg" and d["units"]["cp_mass"] == "J/(kg K)", "units")
+
+    t_molar = csv_dicts(run("table", "--mix", MIX, "--T", "200:210:10", "--P", "2e6").stdout)
+    t_mass = csv_dicts(run("table", "--mix", MIX, "--T", "200:210:10", "--P", "2e6",
+                          "--basis", "mass").stdout)
+    for a, b in zip(t_molar, t_mass):
+        check("H_J_kg" in b and "H_J_mol" not in b, f"mass columns: {list(b)}")
+        M_mix = float(a["molar_mass_kg_mol"])
+        close(float(b["H_J_kg"]), float(a["H_J_mol"]) / M_mix, 1e-8, "CSV H per kg")
+        close(float(b["S_J_kgK"]), float(a["S_J_molK"]) / M_mix, 1e-8, "CSV S per kg")
+        close(float(b["vapour_cp_J_kgK"]),
+              float(a["vapour_cp_J_molK"]) / float(a["vapour_molar_mass_kg_mol"]), 1e-8,
+              "CSV cp per kg")
+    one_line_error(run("flash", "--mix", MIX, "--T", "200", "--P", "2e6", "--basis", "kg",
+                       expect=2), "--basis", "kg")
+
+    # The help tells the units, --mass and --basis.
+    h = run("flash", "--help").stdout
+    for text in ("--mass", "--basis", "20bar", "25C", "100 Pa"):
+        check(text in h, f"zeot flash --help lacks {text!r}")
+
+
 GROUPS = {name[len("group_"):]: fn for name, fn in globals().items() if name.startswith("group_")}
 
 if __name__ == "__main__":
