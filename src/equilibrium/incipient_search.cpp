@@ -14,7 +14,10 @@
 #include <utility>
 
 #include "equilibrium/equilibrium.hpp"
+#include "equilibrium/mixture_setup.hpp"
+#include "equilibrium/phase_properties.hpp"
 #include "equilibrium/saturation_temperature.hpp"
+#include "model/eos.hpp"
 #include "model/utilities.hpp"
 
 namespace zeot {
@@ -46,6 +49,28 @@ double incipient_sum(int N, IncipientKind kind, const IncipientState& s) {
     return S;
 }
 
+// The start of the liquid root of a pass at T: 1e-6, or the covolume term
+// BETA = P BM / (R T) where 1e-6 lies above the smallest root of the cubic (at
+// low pressure the liquid root is far below 1e-6, and Newton from there ends
+// on the middle root, whose fugacities belong to no phase). The cubic is
+// negative at BETA, below its smallest root, so a solve from there rises to it.
+double liquid_root_start(const Model& m, double R, const IncipientSearch& q, double T,
+                         const IncipientState& s) {
+    const int N = m.N;
+    double x[kMaxComponents];
+    double S = 0.0;
+    for (int i = 0; i < N; ++i) S += s.x[i];
+    for (int i = 0; i < N; ++i) x[i] = (q.root == LiquidRoot::as_given) ? s.x[i] : s.x[i] / S;
+    PhaseParameters ph;
+    double Z = 1e-6;
+    double V = 0.0;
+    solve_volume(m, Z, R, q.P, T, x, ph, V);
+    const double ALFA = q.P * ph.AM / (R * R * std::pow(T, 2.5));
+    const double BETA = q.P * ph.BM / (R * T);
+    const double slope = (3.0 * Z - 2.0) * Z + ALFA - BETA - BETA * BETA;
+    return (slope < 0.0 && BETA > 0.0) ? BETA : 1e-6;
+}
+
 // Converges the incipient phase at T from the K-values and incipient phase of
 // `from`.
 Point evaluate(Model& m, double R, const IncipientSearch& q, double T, const IncipientState& from) {
@@ -53,8 +78,8 @@ Point evaluate(Model& m, double R, const IncipientSearch& q, double T, const Inc
     p.T = T;
     p.s = from;
     p.s.Z_V = 1.0;
-    p.s.Z_L = 1e-6;
     evaluate_incipient_model(m, R, T);
+    p.s.Z_L = liquid_root_start(m, R, q, T, p.s);
     bool converged = false;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         const double delta = incipient_phase_pass(m, R, q.kind, q.root, T, q.P, p.s, p.s.set);
@@ -205,6 +230,77 @@ IncipientSearchOutcome search_incipient_temperature(Model& m, double R, const In
         }
     }
     return IncipientSearchOutcome::not_closed;
+}
+
+double raoult_saturation_temperature(const Model& m, IncipientKind kind, const double* z, double P,
+                                     double T_min, double T_max) {
+    // ln of sum z_i K_i (bubble) or sum z_i / K_i (dew), less 0: rises with T
+    // for a bubble point, falls for a dew point.
+    const int N = m.N;
+    auto g = [&](double T) {
+        double S = 0.0;
+        for (int i = 0; i < N; ++i) {
+            const double K = ideal_k_value(m, m.ids[i], T, P, i);
+            S += kind == IncipientKind::bubble ? z[i] * K : z[i] / K;
+        }
+        const double l = std::log(S);
+        return kind == IncipientKind::bubble ? l : -l;
+    };
+    double lo = T_min;
+    double hi = T_max;
+    const double g_lo = g(lo);
+    const double g_hi = g(hi);
+    if (!(g_lo < 0.0)) return lo;
+    if (!(g_hi > 0.0)) return hi;
+    for (int step = 0; step < 100 && hi - lo > 1e-6; ++step) {
+        const double mid = 0.5 * (lo + hi);
+        const double gm = g(mid);
+        if (!std::isfinite(gm)) break;
+        if (gm < 0.0) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return 0.5 * (lo + hi);
+}
+
+bool find_incipient_temperature(Model& m, double R, const IncipientSearch& q,
+                                const SaturationFeed& f, IncipientState& s, double& T) {
+    // From the given start first, then from the Raoult estimate and its phase.
+    const double T_raoult = raoult_saturation_temperature(m, q.kind, f.z, q.P, q.T_min, q.T_max);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        IncipientSearch r = q;
+        IncipientState trial = s;
+        if (attempt == 1) {
+            r.T_start = T_raoult;
+            raoult_start(m, r, T_raoult, trial);
+        }
+        double T_found = 0.0;
+        if (search_incipient_temperature(m, R, r, trial, T_found) ==
+                IncipientSearchOutcome::found &&
+            !equilibrium_contradicts(R, f.N, f.ids, f.z, q.P, q.kind, T_found)) {
+            s = trial;
+            T = T_found;
+            return true;
+        }
+    }
+    return false;
+}
+
+int incipient_point_properties(Model& m, double R, double P, double T, IncipientKind kind,
+                               const IncipientState& s, EquilibriumState& st, int& err) {
+    st = EquilibriumState{};
+    store_incipient_phases(m.N, kind, s, st);
+    evaluate_model_at(m, R, T, PairLookup::reevaluate);
+    const PropertySelection all{};
+    if (compute_liquid_properties(m, R, P, T, all, PairLookup::reevaluate,
+                                  ModelAfterHeatCapacity::restored, st, err) !=
+        LiquidProperties::done) {
+        return 1;
+    }
+    compute_vapour_properties(m, R, P, T, all, st);
+    return 0;
 }
 
 bool equilibrium_contradicts(double R, int N, const int* ids, const double* z, double P,

@@ -123,6 +123,35 @@ enum class IncipientSearchOutcome {
 IncipientSearchOutcome search_incipient_temperature(Model& m, double R, const IncipientSearch& q,
                                                     IncipientState& s, double& T);
 
+// The temperature in [T_min, T_max] (K) at which the Raoult's-law incipient
+// phase of feed z at P (kPa) sums to 1; an end of the range where the sum
+// does not cross 1 inside it. Needs the mixture set up for z.
+double raoult_saturation_temperature(const Model& m, IncipientKind kind, const double* z, double P,
+                                     double T_min, double T_max);
+
+// The feed of a search, for the check against the isothermal equilibrium.
+struct SaturationFeed {
+    int N;
+    const int* ids;
+    const double* z;
+};
+
+// The second search from q.T_start with the phase of s, then from the
+// Raoult estimate (raoult_saturation_temperature) with the Raoult phase; a
+// point is taken only when the isothermal equilibrium does not contradict it
+// (equilibrium_contradicts). Returns true with s and T (K) at the point found.
+bool find_incipient_temperature(Model& m, double R, const IncipientSearch& q,
+                                const SaturationFeed& f, IncipientState& s, double& T);
+
+// The record of a saturation point that a second search found away from the
+// equilibrium the first search ended on: both phases from s (compositions
+// normalised, volumes and mixture parameters of its last pass, L and V of the
+// kind) with all their properties evaluated at T (K) and P (kPa), the liquid
+// enthalpy of water-methanol corrected. Returns 1 when that correction fails
+// (err holds its code).
+int incipient_point_properties(Model& m, double R, double P, double T, IncipientKind kind,
+                               const IncipientState& s, EquilibriumState& st, int& err);
+
 // Whether the isothermal equilibrium of feed z at P (kPa) contradicts a bubble
 // (dew) point at T_sat (K) that the second search found: it splits the feed
 // into two phases 0.5 K below the bubble point (above the dew point), where
