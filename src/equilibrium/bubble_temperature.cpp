@@ -41,8 +41,11 @@ bool whole_range_search(Model& m, double R, double P, const SaturationFeed& feed
     if (!find_incipient_temperature(m, R, q, feed, s, T_found)) return false;
     err = 0;
     EquilibriumState found;
-    if (incipient_point_properties(m, R, P, T_found, IncipientKind::bubble, s, found, err) == 1) {
-        return true;
+    const int r = incipient_point_properties(m, R, P, T_found, IncipientKind::bubble, s, found, err);
+    if (r == 1) return true;
+    if (r == 2) {
+        err = 0;
+        return false;
     }
     st = found;
     quality = fugacity_mismatch_percent(feed.N, s.d, s.lnf_L);

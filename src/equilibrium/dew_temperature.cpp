@@ -86,8 +86,11 @@ int solve_dew_temperature(Model& m, double R, int N, const int* ids, const doubl
                                 kStage1.T_lo, kStage1.T_hi, kSumTolerance};
         double T_found = 0.0;
         err = 0;
+        EquilibriumState found;
         if (find_incipient_temperature(m, R, q, feed, retry, T_found) &&
-            incipient_point_properties(m, R, P, T_found, IncipientKind::dew, retry, st, err) == 0) {
+            incipient_point_properties(m, R, P, T_found, IncipientKind::dew, retry, found, err) ==
+                0) {
+            st = found;
             Z_V = retry.Z_V;
             Z_L = retry.Z_L;
             T = T_found;
@@ -114,14 +117,17 @@ int solve_dew_temperature(Model& m, double R, int N, const int* ids, const doubl
         const IncipientSearch q{IncipientKind::dew, LiquidRoot::normalised, P, T1, kStage1.T_lo,
                                 kStage1.T_hi, kSumTolerance};
         double T_found = 0.0;
-        if (find_incipient_temperature(m, R, q, feed, retry, T_found)) {
-            int err_found = 0;
-            EquilibriumState found;
-            if (incipient_point_properties(m, R, P, T_found, IncipientKind::dew, retry, found,
-                                           err_found) == 1) {
-                err = err_found;
-                return 1;
-            }
+        int err_found = 0;
+        EquilibriumState found;
+        const int r = find_incipient_temperature(m, R, q, feed, retry, T_found)
+                          ? incipient_point_properties(m, R, P, T_found, IncipientKind::dew,
+                                                       retry, found, err_found)
+                          : 2;
+        if (r == 1) {
+            err = err_found;
+            return 1;
+        }
+        if (r == 0) {
             st = found;
             err = 0;
             Z_V = retry.Z_V;

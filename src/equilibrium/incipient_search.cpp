@@ -266,7 +266,8 @@ double raoult_saturation_temperature(const Model& m, IncipientKind kind, const d
 }
 
 bool find_incipient_temperature(Model& m, double R, const IncipientSearch& q,
-                                const SaturationFeed& f, IncipientState& s, double& T) {
+                                const SaturationFeed& f, IncipientState& s, double& T,
+                                IncipientSearchOutcome* first) {
     // From the given start first, then from the Raoult estimate and its phase.
     const double T_raoult = raoult_saturation_temperature(m, q.kind, f.z, q.P, q.T_min, q.T_max);
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -277,8 +278,9 @@ bool find_incipient_temperature(Model& m, double R, const IncipientSearch& q,
             raoult_start(m, r, T_raoult, trial);
         }
         double T_found = 0.0;
-        if (search_incipient_temperature(m, R, r, trial, T_found) ==
-                IncipientSearchOutcome::found &&
+        const IncipientSearchOutcome outcome = search_incipient_temperature(m, R, r, trial, T_found);
+        if (attempt == 0 && first != nullptr) *first = outcome;
+        if (outcome == IncipientSearchOutcome::found &&
             !equilibrium_contradicts(R, f.N, f.ids, f.z, q.P, q.kind, T_found)) {
             s = trial;
             T = T_found;
@@ -300,7 +302,28 @@ int incipient_point_properties(Model& m, double R, double P, double T, Incipient
         return 1;
     }
     compute_vapour_properties(m, R, P, T, all, st);
-    return 0;
+    // The vapour of a mixture with carbon dioxide is solved again with its
+    // fixed fit: a point whose reported volumes then coincide is trivial.
+    return roots_coincide(st.vap.Vm, st.liq.Vm) ? 2 : 0;
+}
+
+bool equilibrium_brackets_bubble_point(double R, int N, const int* ids, const double* z, double P,
+                                       double T_lo, double T_hi) {
+    auto probe = std::make_unique<Model>();
+    double K[kMaxComponents];
+    bool k_correction_pairs = false;
+    double L[2] = {0.0, 0.0};
+    const double T[2] = {T_lo, T_hi};
+    for (int k = 0; k < 2; ++k) {
+        EquilibriumState st;
+        int err = 0;
+        if (solve_tp_equilibrium(*probe, R, N, ids, z, K, P, T[k], PropertyMode::enthalpies_only,
+                                 st, k_correction_pairs, err) == 1) {
+            return false;  // no verdict
+        }
+        L[k] = st.L;
+    }
+    return L[0] >= 1.0 && L[1] < 1.0;
 }
 
 bool equilibrium_contradicts(double R, int N, const int* ids, const double* z, double P,

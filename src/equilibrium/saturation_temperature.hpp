@@ -140,17 +140,26 @@ struct SaturationFeed {
 // Raoult estimate (raoult_saturation_temperature) with the Raoult phase; a
 // point is taken only when the isothermal equilibrium does not contradict it
 // (equilibrium_contradicts). Returns true with s and T (K) at the point found.
+// first, when given, receives the outcome of the search from q.T_start.
 bool find_incipient_temperature(Model& m, double R, const IncipientSearch& q,
-                                const SaturationFeed& f, IncipientState& s, double& T);
+                                const SaturationFeed& f, IncipientState& s, double& T,
+                                IncipientSearchOutcome* first = nullptr);
 
 // The record of a saturation point that a second search found away from the
 // equilibrium the first search ended on: both phases from s (compositions
 // normalised, volumes and mixture parameters of its last pass, L and V of the
 // kind) with all their properties evaluated at T (K) and P (kPa), the liquid
 // enthalpy of water-methanol corrected. Returns 1 when that correction fails
-// (err holds its code).
+// (err holds its code), 2 when the volumes of the record coincide
+// (roots_coincide: the point is trivial), else 0.
 int incipient_point_properties(Model& m, double R, double P, double T, IncipientKind kind,
                                const IncipientState& s, EquilibriumState& st, int& err);
+
+// Whether the isothermal equilibrium of feed z at P (kPa) places a bubble
+// point inside [T_lo, T_hi] (K): all liquid at T_lo, vapour formed at T_hi.
+// Runs on a model of its own.
+bool equilibrium_brackets_bubble_point(double R, int N, const int* ids, const double* z, double P,
+                                       double T_lo, double T_hi);
 
 // Whether the isothermal equilibrium of feed z at P (kPa) contradicts a bubble
 // (dew) point at T_sat (K) that the second search found: it splits the feed
