@@ -59,6 +59,7 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
     double T_hi = T0 + dT;
     double Tb = T0;
     bool closed = false;
+    bool second_search = false;  // the temperature comes from the second search
     for (int step = 0; step < kMaxSteps; ++step) {
         Tb = (T_hi + T_lo) / 2.0;
         const double Tb_shifted = Tb - kSlopeStep;
@@ -113,6 +114,7 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
         if (find_incipient_temperature(m, R, q, feed, retry, T_found, &outcome)) {
             s = retry;
             Tb = T_found;
+            second_search = true;
         } else {
             store_incipient_phases(N, IncipientKind::bubble, s, st);
             Z_V = s.Z_V;
@@ -153,6 +155,12 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
     }
     compute_vapour_properties(m, R, P, Tb, all, st);
     if (err == 0 && roots_coincide(Z_V, Z_L)) err = ZEOT_ERR_COINCIDING_ROOTS;
+    // The vapour of a mixture with carbon dioxide is solved again with its
+    // fixed fit: a point of the second search whose reported volumes then
+    // coincide is trivial.
+    if (err == 0 && second_search && roots_coincide(st.vap.Vm, st.liq.Vm)) {
+        err = ZEOT_ERR_COINCIDING_ROOTS;
+    }
     return 0;
 }
 

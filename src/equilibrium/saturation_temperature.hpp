@@ -30,9 +30,14 @@ namespace zeot {
 // mismatch of the last pass in percent (fugacity_mismatch_percent). Where
 // stage 2 does not close in 250 steps, or closes on a trivial solution
 // (roots_coincide), the second search (search_incipient_temperature) looks in
-// the same bracket; when it fails too, err = 3 (not closed) or 90 (trivial).
-// Otherwise err is the code the last equilibrium left. Returns 1 only when an
-// equilibrium fails.
+// the same bracket; when it fails too, or an equilibrium of stage 1 fails,
+// the second search looks over the whole range, from the stage-1 temperature
+// and from the Raoult estimate (find_incipient_temperature), and a point it
+// finds is reported with every property evaluated there
+// (incipient_point_properties). When none is found, err = 3 (not closed) or
+// 90 (trivial). Otherwise err is the code the last equilibrium left. Returns
+// 1 only when an equilibrium fails and the second search finds nothing, or
+// the water-methanol correction fails.
 int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const double* z, double P,
                              double& Z_V, double& Z_L, double& T, EquilibriumState& st,
                              std::int32_t& quality, int& err);
@@ -43,9 +48,11 @@ int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const do
 // when the sum at T is 1 within 1e-10 or after 150 steps. dT = 0 evaluates
 // the incipient vapour at T0 and reports T0 with no code. Otherwise, where the
 // bisection runs out of steps or closes on a trivial solution (roots_coincide),
-// the second search (search_incipient_temperature) looks in the same interval;
-// when it fails too, err = 5 (ZEOT_ERR_BUBBLE_OUTSIDE_INTERVAL) if the
-// interval holds no bubble point, 90 after a trivial solution, else 6
+// the second search (find_incipient_temperature) looks in the same interval,
+// from T0 and from the Raoult estimate; when it fails too, err = 5
+// (ZEOT_ERR_BUBBLE_OUTSIDE_INTERVAL) if the search from T0 walked to an end
+// of the interval on one side of the bubble point and the isothermal
+// equilibrium does not place one inside, 90 after a trivial solution, else 6
 // (ZEOT_ERR_BUBBLE_INTERVAL_OPEN), and no properties are evaluated. The
 // properties of both phases are evaluated at the T reported, with both volume
 // roots solved again there; with water and methanol in z the liquid enthalpy
@@ -62,10 +69,17 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
 // one K-value loop at that temperature then gives the incipient liquid. st:
 // L = 0, V = 1, y = z and x normalised, the volumes and mixture parameters of
 // the last loop pass, all other items as the last equilibrium left them (a
-// record that no equilibrium wrote is zero). err = 4 (ZEOT_ERR_DEW_OUTSIDE_RANGE)
-// when the bisection closed on an end of its range, i.e. the dew point lies
-// outside it; otherwise the code the last equilibrium left. Returns 1 only
-// when an equilibrium fails.
+// record that no equilibrium wrote is zero). Where the bisection closed on an
+// end of its range, on a trivial solution, or on a temperature whose
+// incipient liquid does not sum to 1 (off by more than 1e-4, or by more than
+// the boundary's resolution of 1e-5 with the point its slope gives more than
+// 2e-5 T away), and where an equilibrium of the bisection fails, the second
+// search looks over the whole range (find_incipient_temperature), and a point
+// it finds is reported with every property evaluated there. When it finds
+// none: err = 90 after a trivial solution, else 4
+// (ZEOT_ERR_DEW_OUTSIDE_RANGE); an answer the check passes keeps the code the
+// last equilibrium left. Returns 1 when an equilibrium fails and the second
+// search finds nothing, or the water-methanol correction fails.
 int solve_dew_temperature(Model& m, double R, int N, const int* ids, const double* z, double P,
                           double& Z_V, double& Z_L, double& T, EquilibriumState& st, int& err);
 
