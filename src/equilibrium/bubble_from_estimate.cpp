@@ -116,6 +116,19 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
             Tb = T_found;
             second_search = true;
         } else {
+            const bool established =
+                outcome == IncipientSearchOutcome::outside_range &&
+                !equilibrium_brackets_bubble_point(R, N, ids, z, P, T0 - std::fabs(dT),
+                                                   T0 + std::fabs(dT));
+            // Near a critical point: the temperature of the traced bubble
+            // pressure in the interval.
+            if (!established &&
+                traced_saturation_temperature(m, R, IncipientKind::bubble, feed,
+                                              k_correction_pairs, P, T0, T0 - std::fabs(dT),
+                                              T0 + std::fabs(dT), T, st, Z_V, Z_L)) {
+                err = 0;
+                return 0;
+            }
             store_incipient_phases(N, IncipientKind::bubble, s, st);
             Z_V = s.Z_V;
             Z_L = s.Z_L;
@@ -123,9 +136,7 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
             // The interval holds no bubble point only where the search walked
             // to its end on one side of it and the isothermal equilibrium does
             // not place one inside.
-            if (outcome == IncipientSearchOutcome::outside_range &&
-                !equilibrium_brackets_bubble_point(R, N, ids, z, P, T0 - std::fabs(dT),
-                                                   T0 + std::fabs(dT))) {
+            if (established) {
                 err = ZEOT_ERR_BUBBLE_OUTSIDE_INTERVAL;
             } else if (trivial) {
                 err = ZEOT_ERR_COINCIDING_ROOTS;

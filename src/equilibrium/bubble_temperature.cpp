@@ -159,6 +159,14 @@ int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const do
             err = 0;
             return 0;
         }
+        // Near a critical point: the temperature of the traced bubble pressure.
+        if (traced_saturation_temperature(m, R, IncipientKind::bubble, feed, k_correction_pairs, P,
+                                          T1, kStage1.T_lo, kStage1.T_hi + kStage2Above, T, st,
+                                          Z_V, Z_L)) {
+            quality = 0;  // a converged saturation point
+            err = 0;
+            return 0;
+        }
     }
 
     quality = fugacity_mismatch_percent(N, s.d, s.lnf_L);

@@ -135,6 +135,12 @@ int solve_dew_temperature(Model& m, double R, int N, const int* ids, const doubl
             T = T_found;
             return 0;
         }
+        // Near a critical point: the temperature of the traced dew pressure.
+        if (traced_saturation_temperature(m, R, IncipientKind::dew, feed, k_correction_pairs, P, T1,
+                                          kStage1.T_lo, kStage1.T_hi, T, st, Z_V, Z_L)) {
+            err = 0;
+            return 0;
+        }
         if (!on_range_end && !trivial) on_range_end = true;  // no dew point where it ended
     }
 

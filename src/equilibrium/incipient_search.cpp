@@ -17,6 +17,7 @@
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium/phase_properties.hpp"
 #include "equilibrium/saturation_temperature.hpp"
+#include "equilibrium/saturation_trace.hpp"
 #include "model/eos.hpp"
 #include "model/utilities.hpp"
 
@@ -305,6 +306,116 @@ int incipient_point_properties(Model& m, double R, double P, double T, Incipient
     // The vapour of a mixture with carbon dioxide is solved again with its
     // fixed fit: a point whose reported volumes then coincide is trivial.
     return roots_coincide(st.vap.Vm, st.liq.Vm) ? 2 : 0;
+}
+
+bool traced_saturation_temperature(Model& m, double R, IncipientKind kind, const SaturationFeed& f,
+                                   bool k_correction_pairs, double P, double T_start,
+                                   double T_min, double T_max, double& T, EquilibriumState& st,
+                                   double& Z_V, double& Z_L) {
+    SaturationTrace trace;
+    const bool dew = kind == IncipientKind::dew;
+    EquilibriumState at;
+    // ln(P_sat(T) / P), rising with T.
+    auto F = [&](double T_, double& g) {
+        double P_sat = 0.0;
+        int err = 0;
+        if (trace_saturation_pressure(m, R, f.z, T_, k_correction_pairs, dew, P_sat, at, trace,
+                                      err) != 0 ||
+            !(P_sat > 0.0)) {
+            return false;
+        }
+        g = std::log(P_sat / P);
+        return std::isfinite(g);
+    };
+    double T_cur = std::fmin(std::fmax(T_start, T_min), T_max);
+    double g_cur = 0.0;
+    if (!F(T_cur, g_cur)) return false;
+    const double dir = g_cur < 0.0 ? 1.0 : -1.0;
+    double h = 0.5;  // K
+    double T_other = T_cur;
+    double g_other = g_cur;
+    bool bracketed = g_cur == 0.0;
+    for (int step = 0, retreats = 0; step < 60 && !bracketed; ++step) {
+        if ((dir > 0.0 && T_cur >= T_max) || (dir < 0.0 && T_cur <= T_min)) return false;
+        const double T_next = std::fmin(std::fmax(T_cur + dir * h, T_min), T_max);
+        double g_next = 0.0;
+        if (!F(T_next, g_next)) {
+            if (++retreats > 12) return false;
+            h *= 0.5;
+            continue;
+        }
+        if ((g_next < 0.0) != (g_cur < 0.0) || g_next == 0.0) {
+            T_other = T_next;
+            g_other = g_next;
+            bracketed = true;
+        } else {
+            T_cur = T_next;
+            g_cur = g_next;
+            h *= 2.0;
+        }
+    }
+    if (!bracketed) return false;
+    double lo = T_cur < T_other ? T_cur : T_other;
+    double hi = T_cur < T_other ? T_other : T_cur;
+    double f_lo = T_cur < T_other ? g_cur : g_other;
+    double f_hi = T_cur < T_other ? g_other : g_cur;
+    double T_new = f_lo == 0.0 ? lo : hi;
+    double g_new = 0.0;
+    int side = 0;
+    bool ok = false;
+    for (int step = 0; step < 200; ++step) {
+        T_new = (lo * f_hi - hi * f_lo) / (f_hi - f_lo);
+        if (!(T_new > lo && T_new < hi)) T_new = 0.5 * (lo + hi);
+        if (!F(T_new, g_new)) {
+            T_new = 0.5 * (lo + hi);
+            if (!F(T_new, g_new)) return false;
+        }
+        if (std::fabs(g_new) < 1e-12 || hi - lo < 1e-12 * hi) {
+            ok = true;
+            break;
+        }
+        if (g_new < 0.0) {
+            lo = T_new;
+            f_lo = g_new;
+            if (side == -1) f_hi *= 0.5;
+            side = -1;
+        } else {
+            hi = T_new;
+            f_hi = g_new;
+            if (side == 1) f_lo *= 0.5;
+            side = 1;
+        }
+    }
+    if (!ok || std::fabs(g_new) > 1e-8) return false;
+    if (equilibrium_contradicts(R, f.N, f.ids, f.z, P, kind, T_new)) return false;
+
+    // The record at T_new: the phases of the saturation point the trace
+    // converged there, with all their properties.
+    EquilibriumState rec;
+    normalise_composition(f.N, at.liq.comp, rec.liq.comp);
+    normalise_composition(f.N, at.vap.comp, rec.vap.comp);
+    rec.liq.Vm = at.liq.Vm;
+    rec.vap.Vm = at.vap.Vm;
+    rec.liq.par = at.liq.par;
+    rec.vap.par = at.vap.par;
+    rec.L = dew ? 0.0 : 1.0;
+    rec.V = dew ? 1.0 : 0.0;
+    if (roots_coincide(rec.vap.Vm, rec.liq.Vm)) return false;
+    evaluate_model_at(m, R, T_new, PairLookup::reevaluate);
+    const PropertySelection all{};
+    int err = 0;
+    if (compute_liquid_properties(m, R, P, T_new, all, PairLookup::reevaluate,
+                                  ModelAfterHeatCapacity::restored, rec, err) !=
+        LiquidProperties::done) {
+        return false;
+    }
+    compute_vapour_properties(m, R, P, T_new, all, rec);
+    if (roots_coincide(rec.vap.Vm, rec.liq.Vm)) return false;
+    st = rec;
+    T = T_new;
+    Z_V = P * at.vap.Vm / (R * T_new);
+    Z_L = P * at.liq.Vm / (R * T_new);
+    return true;
 }
 
 bool equilibrium_brackets_bubble_point(double R, int N, const int* ids, const double* z, double P,

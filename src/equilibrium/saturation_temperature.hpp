@@ -169,6 +169,21 @@ bool find_incipient_temperature(Model& m, double R, const IncipientSearch& q,
 int incipient_point_properties(Model& m, double R, double P, double T, IncipientKind kind,
                                const IncipientState& s, EquilibriumState& st, int& err);
 
+// The last of the searches, for the states near a critical point where the
+// K-value loop at fixed T and P falls onto the trivial solution: the
+// temperature in [T_min, T_max] (K) at which the saturation pressure of feed
+// f, traced in temperature from T_start (trace_saturation_pressure), equals P
+// (kPa), by a walk to a sign change of ln(P_sat/P) and the Illinois rule. The
+// point is taken only when it is no trivial one (roots_coincide, also on the
+// reported volumes) and the isothermal equilibrium does not contradict it;
+// then st holds both phases with all their properties at T, and Z_V, Z_L
+// their compressibilities. Needs the mixture set up for f with its pairs
+// recorded.
+bool traced_saturation_temperature(Model& m, double R, IncipientKind kind, const SaturationFeed& f,
+                                   bool k_correction_pairs, double P, double T_start,
+                                   double T_min, double T_max, double& T, EquilibriumState& st,
+                                   double& Z_V, double& Z_L);
+
 // Whether the isothermal equilibrium of feed z at P (kPa) places a bubble
 // point inside [T_lo, T_hi] (K): all liquid at T_lo, vapour formed at T_hi.
 // Runs on a model of its own.
