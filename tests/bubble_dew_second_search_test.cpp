@@ -121,6 +121,39 @@ TEST(BubbleDewSecondSearch, FindsTheSaturationTemperatureOfTlzeot) {
     }
 }
 
+// Near a critical point the K-value loops fall onto the trivial solution
+// (code 90 before); the temperature of the traced saturation pressure is the
+// answer, with volumes that do not coincide.
+struct NearCriticalCase {
+    const char* what;
+    Solver solver;
+    Feed feed;
+    double P;  // Pa
+    double T_ref;  // K: the saturation temperature of TLZEOT or PLZEOT
+};
+
+const std::vector<NearCriticalCase> kNearCritical = {
+    {"CF4-ethylene 0.2/0.8, interval below", Solver::bubt_below, {{30, 8}, {0.2, 0.8}},
+     5347442.5174527178, 276.363659},
+    {"CF4-methane 0.2/0.8, interval below", Solver::bubt_below, {{30, 7}, {0.2, 0.8}},
+     4917662.4055645363, 202.103102},
+    // TLZEOT fails here; PLZEOT at 195.562967 K gives 5.70276 MPa.
+    {"methane-n-pentane 0.9/0.1 at 5.70 MPa", Solver::bub, {{7, 15}, {0.9, 0.1}}, 5702760.0,
+     195.562967},
+};
+
+TEST(BubbleDewSecondSearch, NearCriticalBubblePointsFollowTheTracedPressure) {
+    for (const NearCriticalCase& c : kNearCritical) {
+        SCOPED_TRACE(c.what);
+        const Answer a = c.solver == Solver::bub
+                             ? bub(c.feed, c.P)
+                             : bubt(c.feed, c.P, c.T_ref - kOffset, kHalfWidth);
+        ASSERT_TRUE(a.ok()) << "code " << a.code();
+        EXPECT_NEAR(a.T(), c.T_ref, kAgreement * c.T_ref);
+        EXPECT_LT(a.res[10], 0.995 * a.res[11]);
+    }
+}
+
 // A mixture rich in methane at 7.33 MPa: its dew pressures near 228 K, where
 // the bisection of the equilibrium closed, are about 2.2 MPa, and no
 // temperature of the range gives an incipient liquid that sums to 1. Before
