@@ -59,6 +59,7 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
     double T_hi = T0 + dT;
     double Tb = T0;
     bool closed = false;
+    bool second_search = false;  // the temperature comes from the second search
     for (int step = 0; step < kMaxSteps; ++step) {
         Tb = (T_hi + T_lo) / 2.0;
         const double Tb_shifted = Tb - kSlopeStep;
@@ -98,8 +99,9 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
     // dT = 0 asks for the incipient vapour at T0 itself: no search, no code.
     // Otherwise a search that ran out of steps, or closed on a trivial
     // solution (the sum is 1 exactly where K = 1), is followed by the second
-    // search in the same interval, started at T0 from its equilibrium vapour;
-    // an interval that holds no bubble point is reported as such.
+    // search in the same interval, started at T0 from its equilibrium vapour,
+    // then from the Raoult estimate in the interval; an interval that holds
+    // no bubble point is reported as such.
     if (dT != 0.0 && (!closed || roots_coincide(s.Z_V, s.Z_L))) {
         const bool trivial = closed;
         IncipientState retry;
@@ -107,18 +109,34 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
         const IncipientSearch q{IncipientKind::bubble, LiquidRoot::as_given, P, T0,
                                 T0 - std::fabs(dT), T0 + std::fabs(dT), kSumTolerance};
         double T_found = 0.0;
-        const IncipientSearchOutcome outcome =
-            search_incipient_temperature(m, R, q, retry, T_found);
-        if (outcome == IncipientSearchOutcome::found &&
-            !equilibrium_contradicts(R, N, ids, z, P, IncipientKind::bubble, T_found)) {
+        IncipientSearchOutcome outcome = IncipientSearchOutcome::not_closed;
+        const SaturationFeed feed{N, ids, z};
+        if (find_incipient_temperature(m, R, q, feed, retry, T_found, &outcome)) {
             s = retry;
             Tb = T_found;
+            second_search = true;
         } else {
+            const bool established =
+                outcome == IncipientSearchOutcome::outside_range &&
+                !equilibrium_brackets_bubble_point(R, N, ids, z, P, T0 - std::fabs(dT),
+                                                   T0 + std::fabs(dT));
+            // Near a critical point: the temperature of the traced bubble
+            // pressure in the interval.
+            if (!established &&
+                traced_saturation_temperature(m, R, IncipientKind::bubble, feed,
+                                              k_correction_pairs, P, T0, T0 - std::fabs(dT),
+                                              T0 + std::fabs(dT), T, st, Z_V, Z_L)) {
+                err = 0;
+                return 0;
+            }
             store_incipient_phases(N, IncipientKind::bubble, s, st);
             Z_V = s.Z_V;
             Z_L = s.Z_L;
             T = Tb;
-            if (outcome == IncipientSearchOutcome::outside_range) {
+            // The interval holds no bubble point only where the search walked
+            // to its end on one side of it and the isothermal equilibrium does
+            // not place one inside.
+            if (established) {
                 err = ZEOT_ERR_BUBBLE_OUTSIDE_INTERVAL;
             } else if (trivial) {
                 err = ZEOT_ERR_COINCIDING_ROOTS;
@@ -148,6 +166,12 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
     }
     compute_vapour_properties(m, R, P, Tb, all, st);
     if (err == 0 && roots_coincide(Z_V, Z_L)) err = ZEOT_ERR_COINCIDING_ROOTS;
+    // The vapour of a mixture with carbon dioxide is solved again with its
+    // fixed fit: a point of the second search whose reported volumes then
+    // coincide is trivial.
+    if (err == 0 && second_search && roots_coincide(st.vap.Vm, st.liq.Vm)) {
+        err = ZEOT_ERR_COINCIDING_ROOTS;
+    }
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "equilibrium/mixture_setup.hpp"
 #include "equilibrium/saturation_temperature.hpp"
 #include "model/utilities.hpp"
 #include "zeot/zeot.h"
@@ -25,6 +26,34 @@ constexpr double kSumTolerance = 1e-08;
 constexpr double kKTolerance = 9.999999960041972e-12;
 
 constexpr std::int32_t kWorstQuality = 2147483647;
+
+// The second search over the whole range of stage 1 (up to the top of the
+// stage-2 bracket it may reach) from T_start and the phase of s, then from the
+// Raoult estimate. Where it finds a bubble point, the answer of the call with
+// every property evaluated there: true, with err 0, or the code of a failed
+// water-methanol correction. False when it finds none.
+bool whole_range_search(Model& m, double R, double P, const SaturationFeed& feed, double T_start,
+                        IncipientState& s, double& Z_V, double& Z_L, double& T,
+                        EquilibriumState& st, std::int32_t& quality, int& err) {
+    const IncipientSearch q{IncipientKind::bubble, LiquidRoot::normalised, P, T_start,
+                            kStage1.T_lo, kStage1.T_hi + kStage2Above, kSumTolerance};
+    double T_found = 0.0;
+    if (!find_incipient_temperature(m, R, q, feed, s, T_found)) return false;
+    err = 0;
+    EquilibriumState found;
+    const int r = incipient_point_properties(m, R, P, T_found, IncipientKind::bubble, s, found, err);
+    if (r == 1) return true;
+    if (r == 2) {
+        err = 0;
+        return false;
+    }
+    st = found;
+    quality = fugacity_mismatch_percent(feed.N, s.d, s.lnf_L);
+    Z_V = s.Z_V;
+    Z_L = s.Z_L;
+    T = T_found;
+    return true;
+}
 
 }  // namespace
 
@@ -48,8 +77,21 @@ int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const do
     bool k_correction_pairs = false;
     bool on_range_end = false;
     double T1 = 0.0;
+    const SaturationFeed feed{N, ids, z};
     if (bracket_saturation_temperature(m, R, N, ids, z, P, kStage1, T1, st, k_correction_pairs,
                                        on_range_end, err) == 1) {
+        // An equilibrium of the bisection failed: the second search over the
+        // whole range, from the Raoult estimate.
+        const int flash_err = err;
+        k_correction_pairs = set_up_mixture(m, N, ids, z).k_correction_pairs;
+        evaluate_model_at(m, R, 0.5 * (kStage1.T_lo + kStage1.T_hi), PairLookup::look_up);
+        IncipientState retry;
+        start_incipient_state(N, z, k_correction_pairs, 1.0, 1e-6, z, z, retry);
+        if (whole_range_search(m, R, P, feed, kStage1.T_lo, retry, Z_V, Z_L, T, st, quality,
+                               err)) {
+            return err == 0 ? 0 : 1;
+        }
+        err = flash_err;
         return 1;
     }
 
@@ -98,6 +140,32 @@ int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const do
             Tb = T_found;
             closed = true;
             trivial = false;
+        }
+    }
+
+    // Where that fails too, the bubble point may lie away from the bracket
+    // the equilibrium drew (at low pressure its liquid root can be the middle
+    // one of the cubic): the second search over the whole range, from the
+    // stage-1 temperature and its vapour, then from the Raoult estimate.
+    if (!closed || trivial) {
+        IncipientState retry;
+        start_incipient_state(N, z, k_correction_pairs, 1.0, 1e-6, z, st.vap.comp, retry);
+        int err_found = 0;
+        if (whole_range_search(m, R, P, feed, T1, retry, Z_V, Z_L, T, st, quality, err_found)) {
+            if (err_found != 0) {
+                err = err_found;
+                return 1;
+            }
+            err = 0;
+            return 0;
+        }
+        // Near a critical point: the temperature of the traced bubble pressure.
+        if (traced_saturation_temperature(m, R, IncipientKind::bubble, feed, k_correction_pairs, P,
+                                          T1, kStage1.T_lo, kStage1.T_hi + kStage2Above, T, st,
+                                          Z_V, Z_L)) {
+            quality = 0;  // a converged saturation point
+            err = 0;
+            return 0;
         }
     }
 

@@ -30,9 +30,14 @@ namespace zeot {
 // mismatch of the last pass in percent (fugacity_mismatch_percent). Where
 // stage 2 does not close in 250 steps, or closes on a trivial solution
 // (roots_coincide), the second search (search_incipient_temperature) looks in
-// the same bracket; when it fails too, err = 3 (not closed) or 90 (trivial).
-// Otherwise err is the code the last equilibrium left. Returns 1 only when an
-// equilibrium fails.
+// the same bracket; when it fails too, or an equilibrium of stage 1 fails,
+// the second search looks over the whole range, from the stage-1 temperature
+// and from the Raoult estimate (find_incipient_temperature), and a point it
+// finds is reported with every property evaluated there
+// (incipient_point_properties). When none is found, err = 3 (not closed) or
+// 90 (trivial). Otherwise err is the code the last equilibrium left. Returns
+// 1 only when an equilibrium fails and the second search finds nothing, or
+// the water-methanol correction fails.
 int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const double* z, double P,
                              double& Z_V, double& Z_L, double& T, EquilibriumState& st,
                              std::int32_t& quality, int& err);
@@ -43,9 +48,11 @@ int solve_bubble_temperature(Model& m, double R, int N, const int* ids, const do
 // when the sum at T is 1 within 1e-10 or after 150 steps. dT = 0 evaluates
 // the incipient vapour at T0 and reports T0 with no code. Otherwise, where the
 // bisection runs out of steps or closes on a trivial solution (roots_coincide),
-// the second search (search_incipient_temperature) looks in the same interval;
-// when it fails too, err = 5 (ZEOT_ERR_BUBBLE_OUTSIDE_INTERVAL) if the
-// interval holds no bubble point, 90 after a trivial solution, else 6
+// the second search (find_incipient_temperature) looks in the same interval,
+// from T0 and from the Raoult estimate; when it fails too, err = 5
+// (ZEOT_ERR_BUBBLE_OUTSIDE_INTERVAL) if the search from T0 walked to an end
+// of the interval on one side of the bubble point and the isothermal
+// equilibrium does not place one inside, 90 after a trivial solution, else 6
 // (ZEOT_ERR_BUBBLE_INTERVAL_OPEN), and no properties are evaluated. The
 // properties of both phases are evaluated at the T reported, with both volume
 // roots solved again there; with water and methanol in z the liquid enthalpy
@@ -62,10 +69,17 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
 // one K-value loop at that temperature then gives the incipient liquid. st:
 // L = 0, V = 1, y = z and x normalised, the volumes and mixture parameters of
 // the last loop pass, all other items as the last equilibrium left them (a
-// record that no equilibrium wrote is zero). err = 4 (ZEOT_ERR_DEW_OUTSIDE_RANGE)
-// when the bisection closed on an end of its range, i.e. the dew point lies
-// outside it; otherwise the code the last equilibrium left. Returns 1 only
-// when an equilibrium fails.
+// record that no equilibrium wrote is zero). Where the bisection closed on an
+// end of its range, on a trivial solution, or on a temperature whose
+// incipient liquid does not sum to 1 (off by more than 1e-4, or by more than
+// the boundary's resolution of 1e-5 with the point its slope gives more than
+// 2e-5 T away), and where an equilibrium of the bisection fails, the second
+// search looks over the whole range (find_incipient_temperature), and a point
+// it finds is reported with every property evaluated there. When it finds
+// none: err = 90 after a trivial solution, else 4
+// (ZEOT_ERR_DEW_OUTSIDE_RANGE); an answer the check passes keeps the code the
+// last equilibrium left. Returns 1 when an equilibrium fails and the second
+// search finds nothing, or the water-methanol correction fails.
 int solve_dew_temperature(Model& m, double R, int N, const int* ids, const double* z, double P,
                           double& Z_V, double& Z_L, double& T, EquilibriumState& st, int& err);
 
@@ -122,6 +136,59 @@ enum class IncipientSearchOutcome {
 // start incipient phase); out, only when found: the state at T.
 IncipientSearchOutcome search_incipient_temperature(Model& m, double R, const IncipientSearch& q,
                                                     IncipientState& s, double& T);
+
+// The temperature in [T_min, T_max] (K) at which the Raoult's-law incipient
+// phase of feed z at P (kPa) sums to 1; an end of the range where the sum
+// does not cross 1 inside it. Needs the mixture set up for z.
+double raoult_saturation_temperature(const Model& m, IncipientKind kind, const double* z, double P,
+                                     double T_min, double T_max);
+
+// The feed of a search, for the check against the isothermal equilibrium.
+struct SaturationFeed {
+    int N;
+    const int* ids;
+    const double* z;
+};
+
+// The second search from q.T_start with the phase of s, then from the
+// Raoult estimate (raoult_saturation_temperature) with the Raoult phase; a
+// point is taken only when the isothermal equilibrium does not contradict it
+// (equilibrium_contradicts). Returns true with s and T (K) at the point found.
+// first, when given, receives the outcome of the search from q.T_start.
+bool find_incipient_temperature(Model& m, double R, const IncipientSearch& q,
+                                const SaturationFeed& f, IncipientState& s, double& T,
+                                IncipientSearchOutcome* first = nullptr);
+
+// The record of a saturation point that a second search found away from the
+// equilibrium the first search ended on: both phases from s (compositions
+// normalised, volumes and mixture parameters of its last pass, L and V of the
+// kind) with all their properties evaluated at T (K) and P (kPa), the liquid
+// enthalpy of water-methanol corrected. Returns 1 when that correction fails
+// (err holds its code), 2 when the volumes of the record coincide
+// (roots_coincide: the point is trivial), else 0.
+int incipient_point_properties(Model& m, double R, double P, double T, IncipientKind kind,
+                               const IncipientState& s, EquilibriumState& st, int& err);
+
+// The last of the searches, for the states near a critical point where the
+// K-value loop at fixed T and P falls onto the trivial solution: the
+// temperature in [T_min, T_max] (K) at which the saturation pressure of feed
+// f, traced in temperature from T_start (trace_saturation_pressure), equals P
+// (kPa), by a walk to a sign change of ln(P_sat/P) and the Illinois rule. The
+// point is taken only when it is no trivial one (roots_coincide, also on the
+// reported volumes) and the isothermal equilibrium does not contradict it;
+// then st holds both phases with all their properties at T, and Z_V, Z_L
+// their compressibilities. Needs the mixture set up for f with its pairs
+// recorded.
+bool traced_saturation_temperature(Model& m, double R, IncipientKind kind, const SaturationFeed& f,
+                                   bool k_correction_pairs, double P, double T_start,
+                                   double T_min, double T_max, double& T, EquilibriumState& st,
+                                   double& Z_V, double& Z_L);
+
+// Whether the isothermal equilibrium of feed z at P (kPa) places a bubble
+// point inside [T_lo, T_hi] (K): all liquid at T_lo, vapour formed at T_hi.
+// Runs on a model of its own.
+bool equilibrium_brackets_bubble_point(double R, int N, const int* ids, const double* z, double P,
+                                       double T_lo, double T_hi);
 
 // Whether the isothermal equilibrium of feed z at P (kPa) contradicts a bubble
 // (dew) point at T_sat (K) that the second search found: it splits the feed
