@@ -138,6 +138,29 @@ void check_split_next_to_saturation(Model& m, double R, double P, double T, cons
     st.V = 1.0 - st.L;
 }
 
+// A flash pass that ran out of passes (err 58) is settled from the K-values
+// of its last pass, and where that fails from the start K-values K0; true
+// when one of them settles (st, K and err then hold its answer), false with
+// err 58 otherwise. A pass that settled is left as it is.
+bool settle_after_unsettled_flash(Model& m, double R, double T, double P, const double* z,
+                                  const double* K0, FlashPass pass, double* K,
+                                  EquilibriumState& st, int& err) {
+    const int N = m.N;
+    double K_trial[kMaxComponents];
+    copy_vector(N, K, K_trial);
+    if (settle_isothermal_flash(m, R, T, P, z, K_trial, pass, st, err) == 0) {
+        copy_vector(N, K_trial, K);
+        return true;
+    }
+    copy_vector(N, K0, K_trial);
+    if (settle_isothermal_flash(m, R, T, P, z, K_trial, pass, st, err) == 0) {
+        copy_vector(N, K_trial, K);
+        return true;
+    }
+    err = ZEOT_ERR_FLASH_NOT_CONVERGED;
+    return false;
+}
+
 }  // namespace
 
 int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double* z, double* K,
@@ -151,10 +174,16 @@ int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double
     for (int i = 0; i < N; ++i) K[i] = K0[i] = ideal_k_value(m, ids[i], T, P, i);
 
     // The first pass never applies the K-value correction.
-    if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::first, st, err) == 1) return 1;
+    if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::first, st, err) == 1 &&
+        !settle_after_unsettled_flash(m, R, T, P, z, K0, FlashPass::first, K, st, err)) {
+        return 1;
+    }
     // The corrected pass from the K-values of the first, only for a two-phase answer.
     if (k_correction_pairs && st.L != 0.0 && st.L != 1.0) {
-        if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::corrected, st, err) == 1) return 1;
+        if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::corrected, st, err) == 1 &&
+            !settle_after_unsettled_flash(m, R, T, P, z, K0, FlashPass::corrected, K, st, err)) {
+            return 1;
+        }
     }
     // A split next to a saturation point, checked against it; a single phase:
     // the record of its root, then the check for a split.
