@@ -348,8 +348,19 @@ int settle_isothermal_flash(const Model& m, double R, double T, double P, const 
     bool settled = false;
     bool one_phase = false;
     double share = 1.0;
+    double K_old[kMaxComponents];
     for (int pass_no = 0; pass_no < kMaxSettlePasses; ++pass_no) {
         if (!rachford_rice_window_root(N, z, Kw, L)) {
+            // A step that took every K-value to one side of 1 is taken back
+            // to half its length, and the share of the steps is halved.
+            if (pass_no > 0 && share > kSmallestShare) {
+                share *= 0.5;
+                for (int i = 0; i < N; ++i) {
+                    d_last[i] *= 0.5;
+                    Kw[i] = K_old[i] * std::exp(d_last[i]);
+                }
+                continue;
+            }
             // Every K-value on one side of 1: the feed is one phase.
             double s = 0.0;
             for (int i = 0; i < N; ++i) s += z[i] * (Kw[i] - 1.0);
@@ -376,7 +387,6 @@ int settle_isothermal_flash(const Model& m, double R, double T, double P, const 
             u.correction_test = x;
             u.correction_x = x;
         }
-        double K_old[kMaxComponents];
         update_k_values(m, R, T, P, u, KUpdatePhase{x, V_liq, &liq}, KUpdatePhase{y, V_vap, &vap},
                         Kw, K_old, nullptr);
         // A step that turns back against the last one (the substitution

@@ -94,7 +94,16 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
     EquilibriumState split = st;
     int split_err = 0;
     const FlashPass pass = k_correction_pairs ? FlashPass::corrected : FlashPass::first;
-    if (solve_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1) return 0;
+    double K_incipient[kMaxComponents];
+    copy_vector(N, K_trial, K_incipient);
+    if (solve_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1 ||
+        split.L == 0.0 || split.L == 1.0) {
+        // A split that runs out of passes, or comes back to one phase although
+        // the incipient phase forms, is settled from the incipient phase.
+        split = st;
+        copy_vector(N, K_incipient, K_trial);
+        if (settle_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1) return 0;
+    }
     if (split.L == 0.0 || split.L == 1.0) return 0;
     st = split;
     err = split_err;
