@@ -348,6 +348,8 @@ int settle_isothermal_flash(const Model& m, double R, double T, double P, const 
     bool settled = false;
     bool one_phase = false;
     double share = 1.0;
+    int calm_passes = 0;
+    bool extrapolated = false;
     double K_old[kMaxComponents];
     for (int pass_no = 0; pass_no < kMaxSettlePasses; ++pass_no) {
         if (!rachford_rice_window_root(N, z, Kw, L)) {
@@ -390,12 +392,28 @@ int settle_isothermal_flash(const Model& m, double R, double T, double P, const 
         update_k_values(m, R, T, P, u, KUpdatePhase{x, V_liq, &liq}, KUpdatePhase{y, V_vap, &vap},
                         Kw, K_old, nullptr);
         // A step that turns back against the last one (the substitution
-        // oscillates) halves the share of the step taken from then on.
+        // oscillates: the cosine of the two steps below -0.5) halves the share
+        // of the steps taken from then on; ten passes without one double it
+        // again, up to the whole step. The pass after an extrapolation is
+        // not judged.
         double turn = 0.0;
+        double length_new = 0.0;
+        double length_old = 0.0;
         for (int i = 0; i < N; ++i) {
-            if (Kw[i] > 0.0 && std::isfinite(Kw[i])) turn += std::log(Kw[i] / K_old[i]) * d_last[i];
+            if (!(Kw[i] > 0.0) || !std::isfinite(Kw[i])) continue;
+            const double step = std::log(Kw[i] / K_old[i]);
+            turn += step * d_last[i];
+            length_new += step * step;
+            length_old += d_last[i] * d_last[i];
         }
-        if (turn < 0.0 && share > kSmallestShare) share *= 0.5;
+        if (!extrapolated && turn < -0.5 * std::sqrt(length_new * length_old)) {
+            if (share > kSmallestShare) share *= 0.5;
+            calm_passes = 0;
+        } else if (++calm_passes >= 10 && share < 1.0) {
+            share *= 2.0;
+            calm_passes = 0;
+        }
+        extrapolated = false;
         double largest_step = 0.0;
         double largest_ln_k = 0.0;
         bool finite = true;
@@ -429,6 +447,7 @@ int settle_isothermal_flash(const Model& m, double R, double T, double P, const 
             }
             const double lambda = den > 0.0 ? num / den : 0.0;
             if (lambda > 0.0 && lambda < 0.99) {
+                extrapolated = true;
                 const double f = lambda / (1.0 - lambda);
                 for (int i = 0; i < N; ++i) Kw[i] *= std::exp(f * d_last[i]);
             }
