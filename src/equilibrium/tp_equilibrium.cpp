@@ -71,8 +71,8 @@ bool record_by_root(Model& m, double R, double P, double T, const double* z,
 // itself; it then receives the incipient phase the test found, as the absent
 // record of a flash's own single-phase answer holds its last split.
 int split_past_saturation(Model& m, double R, double P, double T, const double* z,
-                          const double* K0, bool k_correction_pairs, bool relabelled, double* K,
-                          EquilibriumState& st, int& err) {
+                          const double* K0, bool k_correction_pairs, bool relabelled,
+                          SplitSettling settling, double* K, EquilibriumState& st, int& err) {
     const int N = m.N;
     if (N < 2 || (st.L != 0.0 && st.L != 1.0)) return 0;
     const FeedPhase feed = st.L == 1.0 ? FeedPhase::liquid : FeedPhase::vapour;
@@ -96,10 +96,12 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
     const FlashPass pass = k_correction_pairs ? FlashPass::corrected : FlashPass::first;
     double K_incipient[kMaxComponents];
     copy_vector(N, K_trial, K_incipient);
-    if (solve_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1 ||
-        split.L == 0.0 || split.L == 1.0) {
-        // A split that runs out of passes, or comes back to one phase although
-        // the incipient phase forms, is settled from the incipient phase.
+    const bool unsettled = solve_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1;
+    const bool back_to_one_phase = !unsettled && (split.L == 0.0 || split.L == 1.0);
+    if (unsettled || (back_to_one_phase && settling == SplitSettling::also_past_saturation)) {
+        // A split that runs out of passes, or (where asked) comes back to one
+        // phase although the incipient phase forms, is settled from the
+        // incipient phase.
         split = st;
         copy_vector(N, K_incipient, K_trial);
         if (settle_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1) return 0;
@@ -174,7 +176,7 @@ bool settle_after_unsettled_flash(Model& m, double R, double T, double P, const 
 
 int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double* z, double* K,
                          double P, double T, PropertyMode props, EquilibriumState& st,
-                         bool& k_correction_pairs, int& err) {
+                         bool& k_correction_pairs, int& err, SplitSettling settling) {
     const PairLookup lookup = PairLookup::look_up;
     k_correction_pairs = set_up_mixture(m, N, ids, z).k_correction_pairs;
     set_special_pairs(m, T, lookup);
@@ -199,7 +201,8 @@ int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double
     check_split_next_to_saturation(m, R, P, T, z, k_correction_pairs, K, st, err);
     if (st.L == 0.0 || st.L == 1.0) {
         const bool relabelled = record_by_root(m, R, P, T, z, st, err);
-        split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, relabelled, K, st, err);
+        split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, relabelled, settling, K, st,
+                              err);
     }
 
     ideal_gas_properties(m, T);
