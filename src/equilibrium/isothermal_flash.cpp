@@ -363,7 +363,15 @@ int settle_isothermal_flash(const Model& m, double R, double T, double P, const 
                 }
                 continue;
             }
-            // Every K-value on one side of 1: the feed is one phase.
+            // Every K-value on one side of 1: the feed is one phase, unless
+            // the K-values are the feed itself.
+            double largest_ln_k = 0.0;
+            for (int i = 0; i < N; ++i) {
+                if (z[i] > 0.0 && Kw[i] > 0.0) {
+                    largest_ln_k = std::fmax(largest_ln_k, std::fabs(std::log(Kw[i])));
+                }
+            }
+            if (!(largest_ln_k >= kTrivialLnK)) break;
             double s = 0.0;
             for (int i = 0; i < N; ++i) s += z[i] * (Kw[i] - 1.0);
             L = s > 0.0 ? 0.0 : 1.0;

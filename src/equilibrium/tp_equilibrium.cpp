@@ -2,6 +2,8 @@
 // one flash pass (a second, final one with the K-value correction when the
 // mixture holds a correction pair and the first pass ends two-phase), the
 // checks of a single-phase answer, then the properties of each phase present.
+#include <cmath>
+
 #include "databank/pairs.hpp"
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/mixture_setup.hpp"
@@ -70,6 +72,10 @@ bool record_by_root(Model& m, double R, double P, double T, const double* z,
 // the answer changed its record (relabelled), the absent record holds the feed
 // itself; it then receives the incipient phase the test found, as the absent
 // record of a flash's own single-phase answer holds its last split.
+// The smallest share of a phase a settled split past a saturation point
+// reports.
+constexpr double kTraceOfAPhase = 1e-4;
+
 int split_past_saturation(Model& m, double R, double P, double T, const double* z,
                           const double* K0, bool k_correction_pairs, bool relabelled,
                           SplitSettling settling, double* K, EquilibriumState& st, int& err) {
@@ -101,10 +107,13 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
     if (unsettled || (back_to_one_phase && settling == SplitSettling::also_past_saturation)) {
         // A split that runs out of passes, or (where asked) comes back to one
         // phase although the incipient phase forms, is settled from the
-        // incipient phase.
+        // incipient phase; a settled split with less than a trace of one
+        // phase (a state within a hair of its saturation point, far inside
+        // the tolerance of the saturation temperatures) stays the one phase.
         split = st;
         copy_vector(N, K_incipient, K_trial);
         if (settle_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1) return 0;
+        if (!(std::fmin(split.L, split.V) >= kTraceOfAPhase)) return 0;
     }
     if (split.L == 0.0 || split.L == 1.0) return 0;
     st = split;
