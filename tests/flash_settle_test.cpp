@@ -84,8 +84,28 @@ const State kMendedStates[] = {
     // Past the bubble point, the split from the incipient phase came back to
     // one phase.
     {"ammonia-water, rich", {31, 45}, {0.8, 0.2}, 50000.0, 263.48751106693283},
-    {"methane-n-heptane", {7, 18}, {0.8, 0.2}, 8475090.1676562838, 195.9977983498535},
 };
+
+// States whose incipient phase forms but whose settled split has its vapour on
+// a liquid-like root (Z <= 1/3): a second liquid, which the library does not
+// report; each stays one liquid of the feed composition.
+const State kSecondLiquidStates[] = {
+    {"methane-n-heptane", {7, 18}, {0.8, 0.2}, 8475090.1676562838, 195.9977983498535},
+    {"methane-n-decane", {7, 21}, {0.9, 0.1}, 4022389.1903983075, 170.32317979746549},
+    {"methane-water", {7, 45}, {0.9, 0.1}, 3041947.140702871, 161.75960190980513},
+};
+
+TEST(FlashSettle, SecondLiquidsStayOneLiquid) {
+    for (const State& s : kSecondLiquidStates) {
+        SCOPED_TRACE(s.name);
+        const std::vector<double> res = htzeot(s);
+        EXPECT_EQ(slot(res, 4), 0.0);
+        EXPECT_EQ(slot(res, 3), 1.0);
+        for (int i = 0; i < size_of(s); ++i) {
+            EXPECT_EQ(slot(res, ZEOT_SLOT_X_FIRST + i), s.z[i]);
+        }
+    }
+}
 
 TEST(FlashSettle, StatesTheFlashDidNotSettleSplitBetweenTheirSaturationTemperatures) {
     auto m = std::make_unique<Model>();

@@ -465,6 +465,9 @@ int settle_isothermal_flash(const Model& m, double R, double T, double P, const 
         err = ZEOT_ERR_FLASH_NOT_CONVERGED;
         return 1;
     }
+    // A split whose vapour lies on a liquid-like root (Z <= 1/3, the flash's
+    // own rule) would be a second liquid: the feed is one liquid.
+    if (!one_phase && L > 0.0 && L < 1.0 && P * V_vap / (R * T) <= 1.0 / 3.0) L = 1.0;
     if (!one_phase && L > 0.0 && L < 1.0) {
         if (roots_coincide(P * V_vap / (R * T), P * V_liq / (R * T))) {
             err = ZEOT_ERR_FLASH_NOT_CONVERGED;
