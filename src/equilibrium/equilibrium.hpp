@@ -23,9 +23,19 @@ enum class PropertyMode { all, enthalpies_only, entropies_only };
 // water-methanol correction and all properties, a state with no vapour
 // leaves the model at T - 0.01 K (corrected_liquid_heat_capacity); any other
 // leaves it at T.
+//
+// A flash pass that runs out of passes is settled by the settled flash
+// (settle_isothermal_flash) in every call. With settling
+// SplitSettling::also_past_saturation, a single-phase answer past its bubble
+// or dew point (an incipient phase forms) whose split from the incipient
+// phase comes back to one phase is settled from the incipient phase too: the
+// isothermal equilibrium export asks for it; the solvers that bracket a
+// saturation temperature with this routine keep the default.
+enum class SplitSettling { where_unsettled, also_past_saturation };
 int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double* z, double* K,
                          double P, double T, PropertyMode props, EquilibriumState& st,
-                         bool& k_correction_pairs, int& err);
+                         bool& k_correction_pairs, int& err,
+                         SplitSettling settling = SplitSettling::where_unsettled);
 
 // Sets water_position, methanol_position and water_methanol_active of the
 // current mixture for feed z.

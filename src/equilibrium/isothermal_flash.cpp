@@ -272,4 +272,234 @@ int solve_isothermal_flash(const Model& m, double R, double T, double P, const d
     return 0;
 }
 
+namespace {
+
+constexpr int kMaxSettlePasses = 400;
+constexpr double kSettledLnK = 1e-10;
+constexpr double kTrivialLnK = 1e-4;
+constexpr int kExtrapolationPeriod = 5;
+constexpr double kSmallestShare = 1.0 / 16.0;
+
+// The root of f(L) (rising) inside the window between the poles of the
+// Rachford-Rice equation nearest to [0, 1], where every x_i and y_i is
+// positive; false when the K-values are all on one side of 1.
+bool rachford_rice_window_root(int N, const double* z, const double* K, double& L) {
+    double lo = -1e300;
+    double hi = 1e300;
+    bool below = false;
+    bool above = false;
+    for (int i = 0; i < N; ++i) {
+        if (!(z[i] > 0.0)) continue;
+        if (!(K[i] > 0.0) || !std::isfinite(K[i])) return false;
+        if (K[i] > 1.0) {
+            above = true;
+            hi = std::fmin(hi, K[i] / (K[i] - 1.0));
+        } else if (K[i] < 1.0) {
+            below = true;
+            lo = std::fmax(lo, -K[i] / (1.0 - K[i]));
+        }
+    }
+    if (!below || !above) return false;
+    // Bisection with Newton steps inside the bracket.
+    double a = lo;
+    double b = hi;
+    double t = std::fmin(std::fmax(0.5, a + 1e-3 * (b - a)), b - 1e-3 * (b - a));
+    for (int it = 0; it < 200; ++it) {
+        double f = 0.0;
+        double df = 0.0;
+        for (int i = 0; i < N; ++i) {
+            if (!(z[i] > 0.0)) continue;
+            const double D = (1.0 - t) * K[i] + t;
+            const double c = (K[i] - 1.0) * z[i];
+            f += c / D;
+            df += c * (K[i] - 1.0) / (D * D);
+        }
+        if (f < 0.0) a = t; else b = t;
+        if (f == 0.0 || (b - a) <= 1e-15 * (1.0 + std::fabs(t))) break;
+        double next = df > 0.0 ? t - f / df : 0.5 * (a + b);
+        if (!(next > a && next < b)) next = 0.5 * (a + b);
+        if (std::fabs(next - t) <= 1e-15 * (1.0 + std::fabs(t))) {
+            t = next;
+            break;
+        }
+        t = next;
+    }
+    L = t;
+    return true;
+}
+
+}  // namespace
+
+int settle_isothermal_flash(const Model& m, double R, double T, double P, const double* z,
+                            double* K, FlashPass pass, EquilibriumState& st, int& err) {
+    const int N = m.N;
+    double Kw[kMaxComponents];
+    double x[kMaxComponents];
+    double y[kMaxComponents];
+    double d_prev[kMaxComponents] = {};
+    double d_last[kMaxComponents] = {};
+    copy_vector(N, K, Kw);
+    PhaseParameters liq;
+    PhaseParameters vap;
+    double V_liq = 0.0;
+    double V_vap = 0.0;
+    double L = 0.0;
+    int root_err = 0;
+    bool settled = false;
+    bool one_phase = false;
+    double share = 1.0;
+    int calm_passes = 0;
+    bool extrapolated = false;
+    double K_old[kMaxComponents];
+    for (int pass_no = 0; pass_no < kMaxSettlePasses; ++pass_no) {
+        if (!rachford_rice_window_root(N, z, Kw, L)) {
+            // A step that took every K-value to one side of 1 is taken back
+            // to half its length, and the share of the steps is halved.
+            if (pass_no > 0 && share > kSmallestShare) {
+                share *= 0.5;
+                for (int i = 0; i < N; ++i) {
+                    d_last[i] *= 0.5;
+                    Kw[i] = K_old[i] * std::exp(d_last[i]);
+                }
+                continue;
+            }
+            // Every K-value on one side of 1: the feed is one phase, unless
+            // the K-values are the feed itself.
+            double largest_ln_k = 0.0;
+            for (int i = 0; i < N; ++i) {
+                if (z[i] > 0.0 && Kw[i] > 0.0) {
+                    largest_ln_k = std::fmax(largest_ln_k, std::fabs(std::log(Kw[i])));
+                }
+            }
+            if (!(largest_ln_k >= kTrivialLnK)) break;
+            double s = 0.0;
+            for (int i = 0; i < N; ++i) s += z[i] * (Kw[i] - 1.0);
+            L = s > 0.0 ? 0.0 : 1.0;
+            one_phase = true;
+            settled = true;
+            break;
+        }
+        for (int i = 0; i < N; ++i) {
+            x[i] = z[i] > 0.0 ? z[i] / ((1.0 - L) * Kw[i] + L) : 0.0;
+            y[i] = Kw[i] * x[i];
+        }
+        double Zv = 1.0;
+        V_vap = solve_z(m, Zv, R, P, T, y, vap, root_err);
+        double Zl = 1e-6;
+        V_liq = solve_z(m, Zl, R, P, T, x, liq, root_err);
+        if (!(V_vap > vap.BM) || !(V_liq > liq.BM)) break;
+
+        KValueUpdate u;
+        u.guard = KUpdateGuard::roots_and_fractions;
+        u.cap = LnKCap::above;
+        u.ln_k_cap = kLnKCap;
+        if (pass == FlashPass::corrected) {
+            u.correction_test = x;
+            u.correction_x = x;
+        }
+        update_k_values(m, R, T, P, u, KUpdatePhase{x, V_liq, &liq}, KUpdatePhase{y, V_vap, &vap},
+                        Kw, K_old, nullptr);
+        // A step that turns back against the last one (the substitution
+        // oscillates: the cosine of the two steps below -0.5) halves the share
+        // of the steps taken from then on; ten passes without one double it
+        // again, up to the whole step. The pass after an extrapolation is
+        // not judged.
+        double turn = 0.0;
+        double length_new = 0.0;
+        double length_old = 0.0;
+        for (int i = 0; i < N; ++i) {
+            if (!(Kw[i] > 0.0) || !std::isfinite(Kw[i])) continue;
+            const double step = std::log(Kw[i] / K_old[i]);
+            turn += step * d_last[i];
+            length_new += step * step;
+            length_old += d_last[i] * d_last[i];
+        }
+        if (!extrapolated && turn < -0.5 * std::sqrt(length_new * length_old)) {
+            if (share > kSmallestShare) share *= 0.5;
+            calm_passes = 0;
+        } else if (++calm_passes >= 10 && share < 1.0) {
+            share *= 2.0;
+            calm_passes = 0;
+        }
+        extrapolated = false;
+        double largest_step = 0.0;
+        double largest_ln_k = 0.0;
+        bool finite = true;
+        for (int i = 0; i < N; ++i) {
+            if (!(Kw[i] > 0.0) || !std::isfinite(Kw[i])) {
+                finite = false;
+                break;
+            }
+            d_prev[i] = d_last[i];
+            d_last[i] = std::log(Kw[i] / K_old[i]);
+            if (share < 1.0) {
+                d_last[i] *= share;
+                Kw[i] = K_old[i] * std::exp(d_last[i]);
+            }
+            if (z[i] > 0.0) {
+                largest_step = std::fmax(largest_step, std::fabs(d_last[i]));
+                largest_ln_k = std::fmax(largest_ln_k, std::fabs(std::log(Kw[i])));
+            }
+        }
+        if (!finite || largest_ln_k < kTrivialLnK) break;
+        if (largest_step < kSettledLnK) {
+            settled = true;
+            break;
+        }
+        if (pass_no % kExtrapolationPeriod == kExtrapolationPeriod - 1) {
+            double num = 0.0;
+            double den = 0.0;
+            for (int i = 0; i < N; ++i) {
+                num += d_last[i] * d_prev[i];
+                den += d_prev[i] * d_prev[i];
+            }
+            const double lambda = den > 0.0 ? num / den : 0.0;
+            if (lambda > 0.0 && lambda < 0.99) {
+                extrapolated = true;
+                const double f = lambda / (1.0 - lambda);
+                for (int i = 0; i < N; ++i) Kw[i] *= std::exp(f * d_last[i]);
+            }
+        }
+    }
+    if (!settled) {
+        err = ZEOT_ERR_FLASH_NOT_CONVERGED;
+        return 1;
+    }
+    // A split whose vapour lies on a liquid-like root (Z <= 1/3, the flash's
+    // own rule) would be a second liquid: the feed is one liquid.
+    if (!one_phase && L > 0.0 && L < 1.0 && P * V_vap / (R * T) <= 1.0 / 3.0) L = 1.0;
+    if (!one_phase && L > 0.0 && L < 1.0) {
+        if (roots_coincide(P * V_vap / (R * T), P * V_liq / (R * T))) {
+            err = ZEOT_ERR_FLASH_NOT_CONVERGED;
+            return 1;
+        }
+        copy_vector(N, x, st.liq.comp);
+        copy_vector(N, y, st.vap.comp);
+        st.liq.Vm = V_liq;
+        st.liq.par = liq;
+        st.vap.Vm = V_vap;
+        st.vap.par = vap;
+        st.L = L;
+        st.V = 1.0 - L;
+        err = root_err;
+        copy_vector(N, Kw, K);
+        return 0;
+    }
+    // A root at or outside [0, 1]: the feed is one phase.
+    if (L <= 0.0) {
+        copy_vector(N, z, st.vap.comp);
+        double Z = 1.0;
+        st.vap.Vm = solve_z(m, Z, R, P, T, st.vap.comp, st.vap.par, err);
+        st.L = 0.0;
+    } else {
+        copy_vector(N, z, st.liq.comp);
+        double Z = 1e-6;
+        st.liq.Vm = solve_z(m, Z, R, P, T, st.liq.comp, st.liq.par, err);
+        st.L = 1.0;
+    }
+    st.V = 1.0 - st.L;
+    copy_vector(N, Kw, K);
+    return 0;
+}
+
 }  // namespace zeot

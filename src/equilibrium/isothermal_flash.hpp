@@ -23,4 +23,18 @@ enum class FlashPass {
 int solve_isothermal_flash(const Model& m, double R, double T, double P, const double* z, double* K,
                            FlashPass pass, EquilibriumState& st, int& err);
 
+// The settled flash where solve_isothermal_flash ran out of passes: successive
+// substitution on the K-values from K (updated in place), each pass with the
+// exact root of the Rachford-Rice equation inside the window where both
+// phases have positive fractions (a root outside [0, 1] is allowed, so that a
+// single-phase feed is found by the K-values it settles to), every fifth pass
+// extrapolated along the dominant eigenvalue of the substitution, to
+// |ln K_new - ln K| below 1e-10. Fills st as solve_isothermal_flash does: a
+// split with 0 < L < 1, or the feed as one phase (L = 1 from a root at or
+// above 1, L = 0 from one at or below 0). Returns 0, or 1 with err 58 when
+// 400 passes do not settle it, the K-values collapse onto the feed (the
+// trivial solution) or a root is not physical; st is then unchanged.
+int settle_isothermal_flash(const Model& m, double R, double T, double P, const double* z,
+                            double* K, FlashPass pass, EquilibriumState& st, int& err);
+
 }  // namespace zeot

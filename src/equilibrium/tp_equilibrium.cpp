@@ -2,6 +2,8 @@
 // one flash pass (a second, final one with the K-value correction when the
 // mixture holds a correction pair and the first pass ends two-phase), the
 // checks of a single-phase answer, then the properties of each phase present.
+#include <cmath>
+
 #include "databank/pairs.hpp"
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/mixture_setup.hpp"
@@ -70,9 +72,13 @@ bool record_by_root(Model& m, double R, double P, double T, const double* z,
 // the answer changed its record (relabelled), the absent record holds the feed
 // itself; it then receives the incipient phase the test found, as the absent
 // record of a flash's own single-phase answer holds its last split.
+// The smallest share of a phase a settled split past a saturation point
+// reports.
+constexpr double kTraceOfAPhase = 1e-4;
+
 int split_past_saturation(Model& m, double R, double P, double T, const double* z,
-                          const double* K0, bool k_correction_pairs, bool relabelled, double* K,
-                          EquilibriumState& st, int& err) {
+                          const double* K0, bool k_correction_pairs, bool relabelled,
+                          SplitSettling settling, double* K, EquilibriumState& st, int& err) {
     const int N = m.N;
     if (N < 2 || (st.L != 0.0 && st.L != 1.0)) return 0;
     const FeedPhase feed = st.L == 1.0 ? FeedPhase::liquid : FeedPhase::vapour;
@@ -94,7 +100,21 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
     EquilibriumState split = st;
     int split_err = 0;
     const FlashPass pass = k_correction_pairs ? FlashPass::corrected : FlashPass::first;
-    if (solve_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1) return 0;
+    double K_incipient[kMaxComponents];
+    copy_vector(N, K_trial, K_incipient);
+    const bool unsettled = solve_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1;
+    const bool back_to_one_phase = !unsettled && (split.L == 0.0 || split.L == 1.0);
+    if (unsettled || (back_to_one_phase && settling == SplitSettling::also_past_saturation)) {
+        // A split that runs out of passes, or (where asked) comes back to one
+        // phase although the incipient phase forms, is settled from the
+        // incipient phase; a settled split with less than a trace of one
+        // phase (a state within a hair of its saturation point, far inside
+        // the tolerance of the saturation temperatures) stays the one phase.
+        split = st;
+        copy_vector(N, K_incipient, K_trial);
+        if (settle_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1) return 0;
+        if (!(std::fmin(split.L, split.V) >= kTraceOfAPhase)) return 0;
+    }
     if (split.L == 0.0 || split.L == 1.0) return 0;
     st = split;
     err = split_err;
@@ -138,11 +158,34 @@ void check_split_next_to_saturation(Model& m, double R, double P, double T, cons
     st.V = 1.0 - st.L;
 }
 
+// A flash pass that ran out of passes (err 58) is settled from the K-values
+// of its last pass, and where that fails from the start K-values K0; true
+// when one of them settles (st, K and err then hold its answer), false with
+// err 58 otherwise. A pass that settled is left as it is.
+bool settle_after_unsettled_flash(Model& m, double R, double T, double P, const double* z,
+                                  const double* K0, FlashPass pass, double* K,
+                                  EquilibriumState& st, int& err) {
+    const int N = m.N;
+    double K_trial[kMaxComponents];
+    copy_vector(N, K, K_trial);
+    if (settle_isothermal_flash(m, R, T, P, z, K_trial, pass, st, err) == 0) {
+        copy_vector(N, K_trial, K);
+        return true;
+    }
+    copy_vector(N, K0, K_trial);
+    if (settle_isothermal_flash(m, R, T, P, z, K_trial, pass, st, err) == 0) {
+        copy_vector(N, K_trial, K);
+        return true;
+    }
+    err = ZEOT_ERR_FLASH_NOT_CONVERGED;
+    return false;
+}
+
 }  // namespace
 
 int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double* z, double* K,
                          double P, double T, PropertyMode props, EquilibriumState& st,
-                         bool& k_correction_pairs, int& err) {
+                         bool& k_correction_pairs, int& err, SplitSettling settling) {
     const PairLookup lookup = PairLookup::look_up;
     k_correction_pairs = set_up_mixture(m, N, ids, z).k_correction_pairs;
     set_special_pairs(m, T, lookup);
@@ -151,17 +194,24 @@ int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double
     for (int i = 0; i < N; ++i) K[i] = K0[i] = ideal_k_value(m, ids[i], T, P, i);
 
     // The first pass never applies the K-value correction.
-    if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::first, st, err) == 1) return 1;
+    if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::first, st, err) == 1 &&
+        !settle_after_unsettled_flash(m, R, T, P, z, K0, FlashPass::first, K, st, err)) {
+        return 1;
+    }
     // The corrected pass from the K-values of the first, only for a two-phase answer.
     if (k_correction_pairs && st.L != 0.0 && st.L != 1.0) {
-        if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::corrected, st, err) == 1) return 1;
+        if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::corrected, st, err) == 1 &&
+            !settle_after_unsettled_flash(m, R, T, P, z, K0, FlashPass::corrected, K, st, err)) {
+            return 1;
+        }
     }
     // A split next to a saturation point, checked against it; a single phase:
     // the record of its root, then the check for a split.
     check_split_next_to_saturation(m, R, P, T, z, k_correction_pairs, K, st, err);
     if (st.L == 0.0 || st.L == 1.0) {
         const bool relabelled = record_by_root(m, R, P, T, z, st, err);
-        split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, relabelled, K, st, err);
+        split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, relabelled, settling, K, st,
+                              err);
     }
 
     ideal_gas_properties(m, T);

@@ -19,7 +19,8 @@ int solve_htzeot(Model& m, ExportWork& /*work*/, const ExportArgs& /*args*/, Exp
     double K[kMaxComponents];
     bool k_correction_pairs = false;
     return solve_tp_equilibrium(m, call.R, call.N, call.ids, call.z, K, call.P, call.T,
-                                PropertyMode::all, call.st, k_correction_pairs, err);
+                                PropertyMode::all, call.st, k_correction_pairs, err,
+                                SplitSettling::also_past_saturation);
 }
 
 // Bubble (L != 0) or dew (L == 0) pressure at the given T.
