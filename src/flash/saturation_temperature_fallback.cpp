@@ -28,6 +28,9 @@ constexpr double kSmallestBracketStep = 1e-4;
 // Raoult-started saturation pressure at its temperature (that solve
 // converges to 1e-6 on the sum of the incipient phase).
 constexpr double kCheckTolerance = 1e-4;
+// The budget of saturation solves of the extrapolated search: its steps stop
+// next to the pressure, and an answer takes a few tens of solves.
+constexpr int kExtrapolatedSearchSolves = 80;
 constexpr double kLowestT = 1.0;       // K
 constexpr double kHighestT = 2000.0;   // K
 
@@ -97,6 +100,7 @@ int search_on_branch(Model& m, double R, const double* z, double P, bool k_corre
                      EquilibriumState& st, int& err) {
     const bool dew = (kind == IncipientKind::dew);
     SaturationTrace trace;
+    if (steps == BracketSteps::extrapolated) trace.max_solves = kExtrapolatedSearchSolves;
     const double lnP = std::log(P);
     auto evaluate = [&](double T_e) {
         Evaluation e;
