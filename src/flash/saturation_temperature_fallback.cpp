@@ -29,8 +29,8 @@ constexpr double kSmallestBracketStep = 1e-4;
 // converges to 1e-6 on the sum of the incipient phase).
 constexpr double kCheckTolerance = 1e-4;
 // The budget of saturation solves of the extrapolated search: its steps stop
-// next to the pressure, and an answer takes a few tens of solves.
-constexpr int kExtrapolatedSearchSolves = 80;
+// next to the pressure, and an answer takes a few tens of solves, up to about 100 next to a critical point.
+constexpr int kExtrapolatedSearchSolves = 200;
 constexpr double kLowestT = 1.0;       // K
 constexpr double kHighestT = 2000.0;   // K
 
@@ -97,7 +97,8 @@ double extrapolated_bracket_end(const SaturationTrace& trace, double lnP, double
 
 int search_on_branch(Model& m, double R, const double* z, double P, bool k_correction_pairs,
                      IncipientKind kind, double T_guess, BracketSteps steps, double& T,
-                     EquilibriumState& st, int& err) {
+                     EquilibriumState& st, int& err, bool& found_value) {
+    found_value = false;
     const bool dew = (kind == IncipientKind::dew);
     SaturationTrace trace;
     if (steps == BracketSteps::extrapolated) trace.max_solves = kExtrapolatedSearchSolves;
@@ -142,6 +143,7 @@ int search_on_branch(Model& m, double R, const double* z, double P, bool k_corre
         if (saw_no_point) err = ZEOT_ERR_NO_SATURATION_POINT;
         return 1;
     }
+    found_value = true;
 
     // Bracket: lo has P_sat < P, hi has P_sat > P or no saturation point.
     double T_lo = 0.0, f_lo = 0.0, T_hi = 0.0, f_hi = 0.0;
@@ -257,16 +259,23 @@ int saturation_temperature_on_branch(Model& m, double R, const double* z, double
                                      bool k_correction_pairs, IncipientKind kind, double T_guess,
                                      double& T, EquilibriumState& st, int& err) {
     int err_first = err;
+    bool found_value = false;
     if (search_on_branch(m, R, z, P, k_correction_pairs, kind, T_guess, BracketSteps::relative, T,
-                         st, err_first) == 0) {
+                         st, err_first, found_value) == 0) {
         err = err_first;
         return 0;
+    }
+    if (!found_value) {
+        // The second search starts as the first did, from the same
+        // temperatures: it would find no saturation pressure either.
+        err = err_first;
+        return 1;
     }
     // The relative steps failed: bracket again in steps that stop just past
     // the pressure, on a fresh trace.
     int err_second = err;
     if (search_on_branch(m, R, z, P, k_correction_pairs, kind, T_guess,
-                         BracketSteps::extrapolated, T, st, err_second) == 0) {
+                         BracketSteps::extrapolated, T, st, err_second, found_value) == 0) {
         // The trace can cross onto another solution of the saturation
         // equations (next to a critical point the feed's root and the
         // incipient one change roles). The answer stands where the
