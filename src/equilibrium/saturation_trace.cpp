@@ -34,10 +34,6 @@ constexpr double kLowestAnchor = 13.15;  // K
 constexpr double kLargestStep = 0.04;
 constexpr double kSmallestStep = 1e-7;
 constexpr int kMaxSteps = 200;
-// Saturation solves one trace may run over all its calls (a saturation
-// temperature asks the trace for many temperatures): a bound on the cost of
-// a state that has no answer, far above what a traced answer takes.
-constexpr int kMaxTraceSolves = 400;
 
 // The liquid-like root of composition x: from 1e-6, or from the covolume
 // BETA where that start ended on the middle root of the cubic (f' < 0 there;
@@ -424,7 +420,7 @@ namespace {
 int counted_solve(SaturationTrace& trace, Model& m, double R, const double* z, double T,
                   bool k_correction_pairs, bool dew, double& P, double* K, EquilibriumState& st,
                   double& Z_L, double& Z_V) {
-    if (trace.solves >= kMaxTraceSolves) return 1;
+    if (trace.solves >= trace.max_solves) return 1;
     ++trace.solves;
     return converge_saturation_pressure(m, R, z, T, k_correction_pairs, dew, P, K, st, Z_L, Z_V);
 }
@@ -435,7 +431,7 @@ int trace_saturation_pressure(Model& m, double R, const double* z, double T,
                               bool k_correction_pairs, bool dew, double& P, EquilibriumState& st,
                               SaturationTrace& trace, int& err) {
     const int N = m.N;
-    if (trace.solves >= kMaxTraceSolves) return 1;
+    if (trace.solves >= trace.max_solves) return 1;
     if (N == 1) {
         double Z_L = 0.0, Z_V = 0.0;
         double P_try = trace.last.valid ? trace.last.P : 0.0;

@@ -14,6 +14,11 @@ namespace zeot {
 // the model's critical region, beyond which the branch may end.
 constexpr double kCriticalRegionRatio = 0.05;
 
+// Saturation solves one trace may run over all its calls (a saturation
+// temperature asks the trace for many temperatures): a bound on the cost of
+// a state that has no answer, far above what a traced answer takes.
+constexpr int kMaxTraceSolves = 400;
+
 // A converged, non-trivial saturation point of the branch being traced.
 struct SaturationPoint {
     bool valid = false;
@@ -30,6 +35,7 @@ struct SaturationTrace {
     SaturationPoint last;      // nearest to the temperature asked last
     SaturationPoint previous;  // the one before it on the branch, for extrapolation
     int solves = 0;            // saturation solves run so far, counted against a budget
+    int max_solves = kMaxTraceSolves;  // the budget
 };
 
 // Nested successive substitution at T (the model state evaluated at T) from

@@ -56,6 +56,11 @@ double phase_value(const Model& m, const CaloricQuantity& q, double R, double P,
 
 double& value_of(const CaloricQuantity& q, PhaseRecord& r) { return q.enthalpy ? r.h : r.s; }
 
+void clear_non_finite_caloric_values(PhaseRecord& r) {
+    if (!std::isfinite(r.h)) r.h = 0.0;
+    if (!std::isfinite(r.s)) r.s = 0.0;
+}
+
 // The vapour's h or s, with the fixed carbon-dioxide fit where it applies.
 double vapour_value(Model& m, const CaloricQuantity& q, double R, double P, double T,
                     PhaseRecord& vap) {
@@ -416,6 +421,12 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
         }
     }
     if (st.V > 0.0) compute_vapour_properties(m, R, P, T, sel, st);
+    // The record of an absent phase keeps the values of an earlier evaluation
+    // of the search, which may have been at a temperature where the model is
+    // not defined; its h and s enter the feed's values with weight 0, and
+    // must not make them non-finite.
+    if (st.L == 0.0) clear_non_finite_caloric_values(st.liq);
+    if (st.V == 0.0) clear_non_finite_caloric_values(st.vap);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "equilibrium/equilibrium.hpp"
 #include "equilibrium/saturation_trace.hpp"
 #include "flash/ideal_saturation_estimate.hpp"
 #include "model/utilities.hpp"
@@ -19,6 +20,17 @@ constexpr int kMaxEvaluations = 120;
 constexpr double kTTolerance = 1e-11;  // relative
 constexpr double kLnPTolerance = 1e-11;
 constexpr double kBracketStep = 0.05;  // relative step of T while bracketing
+// Relative steps of the extrapolated bracket search: the first (no slope yet)
+// and the smallest.
+constexpr double kFirstBracketStep = 0.01;
+constexpr double kSmallestBracketStep = 1e-4;
+// Relative agreement of the answer of the extrapolated search with the
+// Raoult-started saturation pressure at its temperature (that solve
+// converges to 1e-6 on the sum of the incipient phase).
+constexpr double kCheckTolerance = 1e-4;
+// The budget of saturation solves of the extrapolated search: its steps stop
+// next to the pressure, and an answer takes a few tens of solves, up to about 100 next to a critical point.
+constexpr int kExtrapolatedSearchSolves = 200;
 constexpr double kLowestT = 1.0;       // K
 constexpr double kHighestT = 2000.0;   // K
 
@@ -54,13 +66,42 @@ struct Evaluation {
     bool no_point = false;  // trace reported no saturation point (beyond the branch)
 };
 
-}  // namespace
 
-int saturation_temperature_on_branch(Model& m, double R, const double* z, double P,
-                                     bool k_correction_pairs, IncipientKind kind, double T_guess,
-                                     double& T, EquilibriumState& st, int& err) {
+// How the bracket is widened from the first point with a saturation pressure.
+enum class BracketSteps {
+    relative,      // steps of kBracketStep T
+    extrapolated,  // to just past where ln P_sat, extrapolated in 1/T, meets ln P
+};
+
+// The next temperature of the bracket search from the trace's last point
+// towards the pressure: ln P_sat extrapolated linearly in 1/T from the last
+// two points of the branch meets ln P at T*; the step goes a fifth past T*,
+// no shorter than kSmallestBracketStep T and no longer than kBracketStep T.
+// Steps of kBracketStep T can carry the trace across the pressure and on
+// towards the end of its branch, where it spends its solves.
+double extrapolated_bracket_end(const SaturationTrace& trace, double lnP, double direction) {
+    const SaturationPoint& a = trace.last;
+    const SaturationPoint& b = trace.previous;
+    double step = kFirstBracketStep;
+    if (a.valid && b.valid && a.T != b.T) {
+        const double slope = (std::log(a.P) - std::log(b.P)) / (1.0 / a.T - 1.0 / b.T);
+        const double u = 1.0 / a.T + (lnP - std::log(a.P)) / slope;
+        if (slope < 0.0 && u > 0.0 && std::isfinite(u)) {
+            step = 1.2 * std::fabs(1.0 / u - a.T) / a.T;
+        }
+    }
+    if (!(step >= kSmallestBracketStep)) step = kSmallestBracketStep;
+    if (step > kBracketStep) step = kBracketStep;
+    return a.T * (1.0 + direction * step);
+}
+
+int search_on_branch(Model& m, double R, const double* z, double P, bool k_correction_pairs,
+                     IncipientKind kind, double T_guess, BracketSteps steps, double& T,
+                     EquilibriumState& st, int& err, bool& found_value) {
+    found_value = false;
     const bool dew = (kind == IncipientKind::dew);
     SaturationTrace trace;
+    if (steps == BracketSteps::extrapolated) trace.max_solves = kExtrapolatedSearchSolves;
     const double lnP = std::log(P);
     auto evaluate = [&](double T_e) {
         Evaluation e;
@@ -102,6 +143,7 @@ int saturation_temperature_on_branch(Model& m, double R, const double* z, double
         if (saw_no_point) err = ZEOT_ERR_NO_SATURATION_POINT;
         return 1;
     }
+    found_value = true;
 
     // Bracket: lo has P_sat < P, hi has P_sat > P or no saturation point.
     double T_lo = 0.0, f_lo = 0.0, T_hi = 0.0, f_hi = 0.0;
@@ -111,7 +153,9 @@ int saturation_temperature_on_branch(Model& m, double R, const double* z, double
         f_lo = a.f;
         double T_b = T_a;
         for (;;) {
-            T_b = T_b * (1.0 + kBracketStep);
+            T_b = steps == BracketSteps::relative
+                      ? T_b * (1.0 + kBracketStep)
+                      : extrapolated_bracket_end(trace, lnP, 1.0);
             if (T_none > 0.0 && T_b >= T_none) T_b = 0.5 * (T_lo + T_none);
             if (evaluations >= kMaxEvaluations || T_b > kHighestT) return 1;
             const Evaluation b = evaluate(T_b);
@@ -133,7 +177,9 @@ int saturation_temperature_on_branch(Model& m, double R, const double* z, double
         hi_has_value = true;
         double T_b = T_a;
         for (;;) {
-            T_b = T_b * (1.0 - kBracketStep);
+            T_b = steps == BracketSteps::relative
+                      ? T_b * (1.0 - kBracketStep)
+                      : extrapolated_bracket_end(trace, lnP, -1.0);
             if (evaluations >= kMaxEvaluations || T_b < kLowestT) return 1;
             const Evaluation b = evaluate(T_b);
             ++evaluations;
@@ -205,6 +251,54 @@ int saturation_temperature_on_branch(Model& m, double R, const double* z, double
     }
     T = T_best;
     return 0;
+}
+
+}  // namespace
+
+int saturation_temperature_on_branch(Model& m, double R, const double* z, double P,
+                                     bool k_correction_pairs, IncipientKind kind, double T_guess,
+                                     double& T, EquilibriumState& st, int& err) {
+    int err_first = err;
+    bool found_value = false;
+    if (search_on_branch(m, R, z, P, k_correction_pairs, kind, T_guess, BracketSteps::relative, T,
+                         st, err_first, found_value) == 0) {
+        err = err_first;
+        return 0;
+    }
+    if (!found_value) {
+        // The second search starts as the first did, from the same
+        // temperatures: it would find no saturation pressure either.
+        err = err_first;
+        return 1;
+    }
+    // The relative steps failed: bracket again in steps that stop just past
+    // the pressure, on a fresh trace.
+    int err_second = err;
+    if (search_on_branch(m, R, z, P, k_correction_pairs, kind, T_guess,
+                         BracketSteps::extrapolated, T, st, err_second, found_value) == 0) {
+        // The trace can cross onto another solution of the saturation
+        // equations (next to a critical point the feed's root and the
+        // incipient one change roles). The answer stands where the
+        // Raoult-started saturation pressure at T fails, ends on the trivial
+        // solution, or meets P; where it converges on another pressure the
+        // answer is not this feed's saturation point. The search leaves the
+        // model evaluated at T.
+        EquilibriumState st_check;
+        double P_check = 0.0;
+        int err_check = 0;
+        const bool check_converged =
+            saturation_pressure(m, R, z, P_check, T, k_correction_pairs,
+                                kind == IncipientKind::dew ? 0.0 : 1.0, st_check, err_check) == 0 &&
+            err_check == 0;
+        if (!check_converged || std::fabs(P_check / P - 1.0) <= kCheckTolerance) {
+            err = err_second;
+            return 0;
+        }
+        err = err_first;
+        return 1;
+    }
+    err = err_second;
+    return 1;
 }
 
 }  // namespace zeot
