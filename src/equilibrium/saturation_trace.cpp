@@ -451,8 +451,10 @@ int trace_saturation_pressure(Model& m, double R, const double* z, double T,
         return 1;
     }
 
-    // The solve of the trace from the Raoult start at T itself.
+    // The solve of the trace from the Raoult start at T itself, with the model
+    // evaluated at T (whatever an earlier solve left in it).
     if (!trace.last.valid) {
+        evaluate_at(m, R, T);
         SaturationPoint& a = trace.last;
         double Ps[kMaxComponents];
         double P_r = 0.0;

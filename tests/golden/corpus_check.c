@@ -18,6 +18,10 @@
  *                     against the stored one;
  *   --overlay=FILE    expect the answers of the overlay FILE (corpus_format.h)
  *                     for the calls it holds, the corpus's for the others;
+ *   --reverse         replay the calls from the last to the first: every call
+ *                     must still give its recorded answer, since no call may
+ *                     depend on the calls made before it in the process (not
+ *                     with --record or the overlay options);
  *   --write-overlay=FILE
  *                     write the calls whose answers differ from the corpus
  *                     (not from an overlay) as an overlay: the platform's own
@@ -177,6 +181,7 @@ int main(int argc, char** argv) {
     struct zeot_golden_call overlay_next;
     int overlay_has_next = 0;
     long overlay_used = 0;
+    int reverse = 0;
     const char* corpus_path;
     char err[512];
     clock_t start;
@@ -187,6 +192,8 @@ int main(int argc, char** argv) {
             g_reports_left = strtol(argv[arg] + 14, NULL, 10);
         } else if (strncmp(argv[arg], "--record=", 9) == 0) {
             record_path = argv[arg] + 9;
+        } else if (strcmp(argv[arg], "--reverse") == 0) {
+            reverse = 1;
         } else if (strncmp(argv[arg], "--overlay=", 10) == 0) {
             overlay_path = argv[arg] + 10;
         } else if (strncmp(argv[arg], "--write-overlay=", 16) == 0) {
@@ -229,6 +236,38 @@ int main(int argc, char** argv) {
             printf("FAIL: malformed first record of %s\n", overlay_path);
             return 1;
         }
+    }
+    if (reverse) {
+        struct zeot_golden_call* calls;
+        long n = (long)r.count, i;
+        if (record_path != NULL || overlay_path != NULL || write_overlay_path != NULL) {
+            fprintf(stderr, "--reverse replays the corpus alone\n");
+            return 2;
+        }
+        calls = (struct zeot_golden_call*)malloc(sizeof *calls * (size_t)(n > 0 ? n : 1));
+        if (calls == NULL) {
+            printf("FAIL: no memory for %ld records\n", n);
+            return 1;
+        }
+        for (i = 0; i < n; ++i) {
+            if (!zeot_golden_next(&r, &calls[i])) {
+                printf("FAIL: malformed record %ld of %s\n", i, corpus_path);
+                return 1;
+            }
+        }
+        zeot_golden_close(&r);
+        start = clock();
+        for (i = n - 1; i >= 0; --i) {
+            got = calls[i];
+            zeot_golden_run(&x, &got, r.sentinel, &ro);
+            if (compare(i, &calls[i], &got, &ro)) ++differing;
+        }
+        free(calls);
+        seconds = (double)(clock() - start) / CLOCKS_PER_SEC;
+        if (g_values_differing > 0 && g_reports_left <= 0) printf("  ... (further differences not shown)\n");
+        printf("golden corpus, last call first: %ld calls checked, %ld calls differing (%ld values), %.2f s\n",
+               n, differing, g_values_differing, seconds);
+        return differing == 0 && n > 0 ? 0 : 1;
     }
     memset(per_export, 0, sizeof per_export);
     start = clock();
