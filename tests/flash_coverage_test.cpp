@@ -30,20 +30,11 @@ std::int32_t size_of(const Feed& f) { return static_cast<std::int32_t>(f.ids.siz
 
 double slot(const std::vector<double>& res, int k) { return res[k - 1]; }
 
-std::vector<double> htzeot(const Feed& f, double T) {
-    std::vector<double> res(ZEOT_RESULT_SIZE);
-    const std::int32_t N = size_of(f);
-    double P = f.P;
-    HTZEOT(&N, f.ids.data(), f.z.data(), &P, &T, res.data());
-    return res;
-}
+std::vector<double> htzeot(const Feed& f, double T) { return test::htzeot_result(f.ids, f.z, f.P, T); }
 
 // TLZEOT's bubble (L = 1) or dew (L = 0) temperature.
 double saturation_temperature(const Feed& f, double L) {
-    std::vector<double> res(ZEOT_RESULT_SIZE);
-    const std::int32_t N = size_of(f);
-    double P = f.P;
-    TLZEOT(&N, f.ids.data(), f.z.data(), &P, &L, res.data());
+    const std::vector<double> res = test::tlzeot_result(f.ids, f.z, f.P, L);
     EXPECT_LT(slot(res, 4), 3.0) << "TLZEOT code " << slot(res, 4);
     return slot(res, 2);
 }

@@ -38,21 +38,11 @@ std::int32_t size_of(const State& s) { return static_cast<std::int32_t>(s.ids.si
 
 double slot(const std::vector<double>& res, int k) { return res[k - 1]; }
 
-std::vector<double> htzeot(const State& s) {
-    std::vector<double> res(ZEOT_RESULT_SIZE);
-    const std::int32_t N = size_of(s);
-    double P = s.P;
-    double T = s.T;
-    HTZEOT(&N, s.ids.data(), s.z.data(), &P, &T, res.data());
-    return res;
-}
+std::vector<double> htzeot(const State& s) { return test::htzeot_result(s.ids, s.z, s.P, s.T); }
 
 // TLZEOT's bubble (L = 1) or dew (L = 0) temperature at the state's pressure.
 double saturation_temperature(const State& s, double L) {
-    std::vector<double> res(ZEOT_RESULT_SIZE);
-    const std::int32_t N = size_of(s);
-    double P = s.P;
-    TLZEOT(&N, s.ids.data(), s.z.data(), &P, &L, res.data());
+    const std::vector<double> res = test::tlzeot_result(s.ids, s.z, s.P, L);
     EXPECT_LT(slot(res, 4), 3.0) << "TLZEOT code " << slot(res, 4);
     return slot(res, 2);
 }

@@ -2,6 +2,7 @@
 // runs, evaluated at one temperature.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "model/eos.hpp"
 #include "model/ideal_gas.hpp"
 #include "model/model.hpp"
+#include "zeot/zeot.h"
 
 namespace zeot::test {
 
@@ -32,6 +34,28 @@ inline void evaluate_at(Model& m, double T) {
     compute_eos_parameters(m, kR, T);
     compute_parameter_t_derivatives(m, kR, T, CarbonDioxideDerivatives::from_row);
     ideal_gas_properties(m, T);
+}
+
+// The result vector of HTZEOT for feed (ids, z) at T (K) and P (Pa), through
+// the C export.
+inline std::vector<double> htzeot_result(const std::vector<double>& ids,
+                                         const std::vector<double>& z, double P_Pa, double T) {
+    std::vector<double> res(ZEOT_RESULT_SIZE);
+    const std::int32_t N = static_cast<std::int32_t>(ids.size());
+    double P = P_Pa;
+    HTZEOT(&N, ids.data(), z.data(), &P, &T, res.data());
+    return res;
+}
+
+// The result vector of TLZEOT for feed (ids, z) at P (Pa): the bubble point
+// for L = 1, the dew point for L = 0.
+inline std::vector<double> tlzeot_result(const std::vector<double>& ids,
+                                         const std::vector<double>& z, double P_Pa, double L) {
+    std::vector<double> res(ZEOT_RESULT_SIZE);
+    const std::int32_t N = static_cast<std::int32_t>(ids.size());
+    double P = P_Pa;
+    TLZEOT(&N, ids.data(), z.data(), &P, &L, res.data());
+    return res;
 }
 
 }  // namespace zeot::test
