@@ -48,82 +48,99 @@ void compute_pair_matrices(Model& m, double R, double T) {
     }
 }
 
-void compute_pair_matrix_first_derivatives(Model& m, double R, double T) {
+void pair_matrix_first_derivatives(const Model& m, double R, double T, const double* da_dt,
+                                   const double* db_dt, PairMatrixSlopes& out) {
     const int N = m.N;
     const double RT = R * T;
     for (int i = 0; i < N; ++i) {
-        m.ab_ratio_dt[i] = (m.b[i] * m.da_dt[i] - m.a[i] * m.db_dt[i]) / (m.b[i] * m.b[i]);
+        out.ab_ratio_dt[i] = (m.b[i] * da_dt[i] - m.a[i] * db_dt[i]) / (m.b[i] * m.b[i]);
         for (int j = 0; j < N; ++j) {
             const double C = m.pair_energy[j][i];
             if (m.pair_factor[j][i] != 0.0) {
                 const double P = m.a[j] * m.a[i];
                 const double S = m.b[j] + m.b[i];
-                const double Pp = m.a[i] * m.da_dt[j] + m.a[j] * m.da_dt[i];
-                const double Sp = m.db_dt[j] + m.db_dt[i];
+                const double Pp = m.a[i] * da_dt[j] + m.a[j] * da_dt[i];
+                const double Sp = db_dt[j] + db_dt[i];
                 const double sqrtP = std::sqrt(P);
-                double dC = kLn2 * (m.ab_ratio_dt[i] -
+                double dC = kLn2 * (out.ab_ratio_dt[i] -
                                     m.pair_factor[j][i] * (Pp * S - 2.0 * Sp * P) / (S * S * sqrtP));
                 if (m.pair_factor_dt[j][i] != 0.0) {
                     dC -= sqrtP * 2.0 * kLn2 * m.pair_factor_dt[j][i] / S;
                 }
-                m.pair_energy_dt[j][i] = dC;
+                out.pair_energy_dt[j][i] = dC;
+            } else {
+                // Energies given directly: their slope is the special pair's.
+                out.pair_energy_dt[j][i] = m.pair_energy_dt[j][i];
             }
-            const double dC = m.pair_energy_dt[j][i];
-            m.nrtl_weight_dt[j][i] =
-                m.nrtl_weight[j][i] * (m.db_dt[j] / m.b[j] -
+            const double dC = out.pair_energy_dt[j][i];
+            out.nrtl_weight_dt[j][i] =
+                m.nrtl_weight[j][i] * (db_dt[j] / m.b[j] -
                                        m.nrtl_alpha[j][i] * (dC - C / T) / RT -
                                        m.nrtl_alpha_dt[j][i] * C / RT);
         }
-        m.pair_energy_dt[i][i] = 0.0;
-        m.nrtl_weight_dt[i][i] = m.db_dt[i];
+        out.pair_energy_dt[i][i] = 0.0;
+        out.nrtl_weight_dt[i][i] = db_dt[i];
     }
 }
 
-void compute_pair_matrix_second_derivatives(Model& m, double R, double T) {
+void compute_pair_matrix_first_derivatives(Model& m, double R, double T) {
+    PairMatrixSlopes out{m.ab_ratio_dt, m.pair_energy_dt, m.nrtl_weight_dt};
+    pair_matrix_first_derivatives(m, R, T, m.da_dt, m.db_dt, out);
+}
+
+void pair_matrix_second_derivatives(const Model& m, double R, double T, const PureParameterSlopes& p,
+                                    const PairMatrixSlopes& first, PairMatrixSlopes& out) {
     const int N = m.N;
     const double RT = R * T;
     for (int i = 0; i < N; ++i) {
         const double bi = m.b[i];
-        m.ab_ratio_dt2[i] =
-            2.0 * m.a[i] * m.db_dt[i] * m.db_dt[i] / (bi * bi * bi) +
-            (bi * m.d2a_dt2[i] - m.a[i] * m.d2b_dt2[i] - 2.0 * m.db_dt[i] * m.da_dt[i]) / (bi * bi);
+        out.ab_ratio_dt[i] =
+            2.0 * m.a[i] * p.db_dt[i] * p.db_dt[i] / (bi * bi * bi) +
+            (bi * p.d2a_dt2[i] - m.a[i] * p.d2b_dt2[i] - 2.0 * p.db_dt[i] * p.da_dt[i]) / (bi * bi);
         for (int j = 0; j < N; ++j) {
             double d2C = 0.0;
             if (m.pair_factor[j][i] != 0.0) {
                 const double P = m.a[j] * m.a[i];
                 const double S = m.b[j] + m.b[i];
-                const double Pp = m.a[i] * m.da_dt[j] + m.a[j] * m.da_dt[i];
-                const double Sp = m.db_dt[j] + m.db_dt[i];
+                const double Pp = m.a[i] * p.da_dt[j] + m.a[j] * p.da_dt[i];
+                const double Sp = p.db_dt[j] + p.db_dt[i];
                 const double Ppp =
-                    m.a[i] * m.d2a_dt2[j] + m.a[j] * m.d2a_dt2[i] + 2.0 * m.da_dt[j] * m.da_dt[i];
-                const double Spp = m.d2b_dt2[j] + m.d2b_dt2[i];
+                    m.a[i] * p.d2a_dt2[j] + m.a[j] * p.d2a_dt2[i] + 2.0 * p.da_dt[j] * p.da_dt[i];
+                const double Spp = p.d2b_dt2[j] + p.d2b_dt2[i];
                 const double sqrtP = std::sqrt(P);
                 const double W = S * S * Ppp - 2.0 * Spp * S * P - 2.0 * Sp * S * Pp +
                                  4.0 * Sp * Sp * P - Pp * Pp * S * S / (2.0 * P);
-                d2C = kLn2 * (m.ab_ratio_dt2[i] - m.pair_factor[j][i] * W / (S * S * S * sqrtP));
+                d2C = kLn2 * (out.ab_ratio_dt[i] - m.pair_factor[j][i] * W / (S * S * S * sqrtP));
                 if (m.pair_factor_dt[j][i] != 0.0) {
                     d2C -= 2.0 * kLn2 * m.pair_factor_dt[j][i] * (Pp * S - 2.0 * P * Sp) /
                            (S * S * sqrtP);
                 }
             }
-            m.pair_energy_dt2[j][i] = d2C;
+            out.pair_energy_dt[j][i] = d2C;
 
             const double C = m.pair_energy[j][i];
-            const double dC = m.pair_energy_dt[j][i];
+            const double dC = first.pair_energy_dt[j][i];
             const double alpha = m.nrtl_alpha[j][i];
             const double bj = m.b[j];
-            double u = (bj * m.d2b_dt2[j] - m.db_dt[j] * m.db_dt[j]) / (bj * bj) -
+            double u = (bj * p.d2b_dt2[j] - p.db_dt[j] * p.db_dt[j]) / (bj * bj) -
                        2.0 * m.nrtl_alpha_dt[j][i] * (dC - C / T) / RT;
             if (alpha != 0.0) {
                 u += alpha * (2.0 * dC / T - 2.0 * C / (T * T) - d2C) / RT;
             }
             const double D = m.nrtl_weight[j][i];
-            const double dD = m.nrtl_weight_dt[j][i];
-            m.nrtl_weight_dt2[j][i] = D * u + dD * dD / D;
+            const double dD = first.nrtl_weight_dt[j][i];
+            out.nrtl_weight_dt[j][i] = D * u + dD * dD / D;
         }
-        m.pair_energy_dt2[i][i] = 0.0;
-        m.nrtl_weight_dt2[i][i] = m.d2b_dt2[i];
+        out.pair_energy_dt[i][i] = 0.0;
+        out.nrtl_weight_dt[i][i] = p.d2b_dt2[i];
     }
+}
+
+void compute_pair_matrix_second_derivatives(Model& m, double R, double T) {
+    const PureParameterSlopes p{m.da_dt, m.db_dt, m.d2a_dt2, m.d2b_dt2};
+    const PairMatrixSlopes first{m.ab_ratio_dt, m.pair_energy_dt, m.nrtl_weight_dt};
+    PairMatrixSlopes out{m.ab_ratio_dt2, m.pair_energy_dt2, m.nrtl_weight_dt2};
+    pair_matrix_second_derivatives(m, R, T, p, first, out);
 }
 
 void compute_am_bm(const Model& m, const double* x, PhaseParameters& ph) {

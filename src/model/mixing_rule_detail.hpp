@@ -5,6 +5,32 @@
 
 namespace zeot {
 
+// Temperature derivatives of the pure-component parameters, per K.
+struct PureParameterSlopes {
+    const double* da_dt;
+    const double* db_dt;
+    const double* d2a_dt2;
+    const double* d2b_dt2;
+};
+
+// One order of temperature derivatives of the pair matrices: d(a_i/b_i)/dT,
+// dC_ji/dT and dD_ji/dT (or the second derivatives), [j][i] holding X_ji.
+struct PairMatrixSlopes {
+    double* ab_ratio_dt;
+    double (*pair_energy_dt)[kMaxComponents];
+    double (*nrtl_weight_dt)[kMaxComponents];
+};
+
+// The first derivatives of the pair matrices at T from the given slopes of a
+// and b (the pair matrices themselves and the special pairs' slopes are the
+// model's); energies given directly keep their special pair's slope.
+void pair_matrix_first_derivatives(const Model& m, double R, double T, const double* da_dt,
+                                   const double* db_dt, PairMatrixSlopes& out);
+
+// The second derivatives at T from the pure slopes and the first derivatives.
+void pair_matrix_second_derivatives(const Model& m, double R, double T, const PureParameterSlopes& p,
+                                    const PairMatrixSlopes& first, PairMatrixSlopes& out);
+
 // pair_energy (where the pair factor is non-zero) and nrtl_weight at T.
 void compute_pair_matrices(Model& m, double R, double T);
 
