@@ -201,6 +201,9 @@ enum {
     ZEOT_ERR_NO_SATURATION_POINT = 71,    /* PLZEOT, TLZEOT: no saturation point at this T (or P):
                                              the branch traced from a converged point ends in
                                              its critical region first */
+    ZEOT_ERR_ENVELOPE_START = 72,         /* phase envelope: no saturation point at the start pressure */
+    ZEOT_ERR_ENVELOPE_STOPPED = 73,       /* phase envelope: the continuation failed before the curve closed */
+    ZEOT_ERR_CRITICAL_POINT = 74,         /* critical point: the criticality conditions were not met */
     ZEOT_ERR_COINCIDING_ROOTS = 90,       /* saturation state with liquid and vapour roots within 0.5 %
                                              (also a bubble or dew search that converged onto the feed) */
     ZEOT_ERR_NO_ROOT = 220,               /* no volume root of the requested kind */

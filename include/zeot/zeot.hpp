@@ -317,6 +317,120 @@ State saturation_temperature(const Mixture& mixture, double P, double liquid_fra
 State saturation_pressure(const Mixture& mixture, double T, double liquid_fraction);
 
 // ---------------------------------------------------------------------------
+// Phase envelopes, critical points and binary diagrams
+//
+// These trace the model's own phase boundary: every point satisfies the
+// equilibrium condition of the saturation calculations (saturation_pressure,
+// saturation_temperature), K-value correction pairs included, so a point of
+// an envelope is the bubble or dew point those calculations give at its T or
+// P. Pressures in Pa, temperatures in K, as everywhere in this interface.
+// ---------------------------------------------------------------------------
+
+// The side of the envelope a point lies on.
+enum class EnvelopeBranch {
+    dew,     // the mixture is the vapour (vapour_fraction 1) or, on a quality
+             // line, the side traced from the dew curve's low pressures
+    bubble,  // the mixture is the liquid (vapour_fraction 0), or the other side
+};
+
+// One point of a traced curve.
+struct EnvelopePoint {
+    double T = 0.0;                        // K
+    double P = 0.0;                        // Pa
+    EnvelopeBranch branch = EnvelopeBranch::dew;
+    double vapour_fraction = 1.0;          // mol vapour / mol mixture of the curve
+    std::vector<double> K;                 // y_i / x_i, mixture order
+    std::vector<double> liquid_composition;  // mole fractions
+    std::vector<double> vapour_composition;  // mole fractions
+    double liquid_molar_volume = 0.0;      // m3/mol
+    double vapour_molar_volume = 0.0;      // m3/mol
+    double liquid_density = 0.0;           // kg/m3
+    double vapour_density = 0.0;           // kg/m3
+};
+
+// A special point; found is false where the curve does not reach it.
+struct EnvelopeSpecialPoint {
+    bool found = false;
+    double T = 0.0;  // K
+    double P = 0.0;  // Pa
+};
+
+// One closed curve: a vapour fraction beta traced from low pressure up
+// through the critical point and down the other side, where it is the curve
+// of vapour fraction 1 - beta (the dew and bubble curves for beta = 1).
+struct EnvelopeCurve {
+    double vapour_fraction = 1.0;  // beta of the points before the critical point
+    std::vector<EnvelopePoint> points;
+    // The curve was traced to its end at low pressure on both sides.
+    bool complete = false;
+};
+
+struct PhaseEnvelope {
+    EnvelopeCurve envelope;                   // dew curve, critical point, bubble curve
+    std::vector<EnvelopeCurve> quality_lines; // one per EnvelopeOptions::quality_lines entry
+    // Where the traced dew and bubble branches meet (all ln K pass through
+    // zero): the critical point of the envelope, consistent with the
+    // saturation calculations.
+    EnvelopeSpecialPoint critical;
+    // The critical point of the equation of state from the criticality
+    // conditions. Without K-value correction pairs it is the envelope's;
+    // with them the correction moves the envelope's boundary and the two
+    // differ.
+    EnvelopeSpecialPoint eos_critical;
+    EnvelopeSpecialPoint cricondenbar;        // largest pressure of the envelope
+    EnvelopeSpecialPoint cricondentherm;      // largest temperature of the envelope
+};
+
+struct EnvelopeOptions {
+    // Vapour fractions of the quality lines to trace besides the envelope,
+    // each strictly between 0 and 1 (for example {0.1, 0.25, 0.5, 0.75, 0.9});
+    // a line of beta and one of 1 - beta are the same closed curve.
+    std::vector<double> quality_lines;
+    double start_pressure = 0.0;  // Pa; 0 lets the tracer choose a low pressure
+    int max_points = 2000;        // per curve
+};
+
+// The phase envelope of a mixture. Throws Error for a mixture the
+// calculations refuse, Error(72) where the tracer finds no saturation point
+// at its start pressure; a curve whose continuation fails part way keeps the
+// points traced (complete is false).
+PhaseEnvelope envelope(const Mixture& mixture, const EnvelopeOptions& options = {});
+
+// The critical point of the mixture from the criticality conditions of the
+// equation of state.
+struct CriticalPointResult {
+    double T = 0.0;              // K
+    double P = 0.0;              // Pa
+    double molar_volume = 0.0;   // m3/mol
+    double density = 0.0;        // kg/m3
+};
+// Throws Error(74) where the conditions are not met from the search's start.
+CriticalPointResult critical_point(const Mixture& mixture);
+
+// A binary diagram: branches from a pure end to the other end or to a
+// critical end.
+struct BinaryDiagramPoint {
+    double T = 0.0;   // K
+    double P = 0.0;   // Pa
+    double x1 = 0.0;  // mole fraction of the mixture's first component in the liquid
+    double y1 = 0.0;  // in the vapour
+};
+struct BinaryDiagramBranch {
+    std::vector<BinaryDiagramPoint> points;
+    bool critical_end = false;  // ends where liquid and vapour become one
+};
+struct BinaryDiagram {
+    std::vector<int> ids;  // the two components
+    std::vector<BinaryDiagramBranch> branches;
+};
+// P-x-y at temperature T (K) and T-x-y at pressure P (Pa) of a two-component
+// mixture (its fractions are not used); points per branch at least `points`
+// where the branch spans the composition range. Throws Error(500) for a
+// mixture that is not a binary.
+BinaryDiagram pxy(const Mixture& binary, double T, int points = 51);
+BinaryDiagram txy(const Mixture& binary, double P, int points = 51);
+
+// ---------------------------------------------------------------------------
 // Batch evaluation
 // ---------------------------------------------------------------------------
 

@@ -58,6 +58,15 @@ extern "C" const char* ZEOT_CALL zeot_error_message(int32_t code) {
             return "There is no saturation point at this temperature (or pressure): the "
                    "saturation curve traced from a point that converged ends in its critical "
                    "region before reaching it.";
+        case ZEOT_ERR_ENVELOPE_START:
+            return "The phase envelope found no saturation point of the mixture at its start "
+                   "pressure.";
+        case ZEOT_ERR_ENVELOPE_STOPPED:
+            return "The phase envelope's continuation failed before the curve closed; the points "
+                   "traced so far are kept.";
+        case ZEOT_ERR_CRITICAL_POINT:
+            return "The criticality conditions of the equation of state were not met from the "
+                   "start of the search: no critical point was found.";
         case ZEOT_ERR_COINCIDING_ROOTS:
             return "The saturation state was found with liquid and vapour volumes within 0.5 % of "
                    "each other: the state is at or too close to a critical point.";

@@ -1,0 +1,82 @@
+// The phase envelope of a mixture of fixed overall composition: the curves of
+// constant vapour fraction beta in the P-T plane (beta = 0 the bubble curve,
+// beta = 1 the dew curve, 0 < beta < 1 the quality lines), traced by
+// continuation along the curve in the variables (ln K_i, ln T, ln P).
+//
+// Each point satisfies the equilibrium condition of the library's saturation
+// solvers, including the K-value correction of the listed pairs, with the
+// volume roots refined to a double's precision:
+//   ln K_i = g_i(x) (ln phi_i^L(T, P, x) - ln phi_i^V(T, P, y)),
+//   x_i = z_i/(1 - beta + beta K_i), y_i = K_i x_i, sum_i (y_i - x_i) = 0,
+// where g_i(x) is the correction exponent of component i for the normalised
+// liquid x where component i has a correction pair and x_i < 1, and 1
+// otherwise. The parameters of every component come from its data-bank row
+// in both phases.
+//
+// Units: T in K, P in kPa, molar volumes in L/mol.
+#pragma once
+
+#include <vector>
+
+#include "model/model.hpp"
+
+namespace zeot {
+
+// One point of a traced curve.
+struct EnvelopePoint {
+    double T = 0.0;     // K
+    double P = 0.0;     // kPa
+    double beta = 0.0;  // vapour fraction of the curve
+    double lnK[kMaxComponents] = {};
+    double x[kMaxComponents] = {};  // liquid mole fractions (normalised)
+    double y[kMaxComponents] = {};  // vapour mole fractions (normalised)
+    double Vl = 0.0;    // liquid molar volume, L/mol
+    double Vv = 0.0;    // vapour molar volume, L/mol
+    // Which side of the critical point the point lies on: true where the
+    // vapour is the phase whose volume is larger (the side the trace starts
+    // on for beta = 1), false past the critical point.
+    bool start_side = true;
+};
+
+// A special point of an envelope: the critical point (where the ln K_i pass
+// through zero), the cricondenbar (largest P) and the cricondentherm
+// (largest T).
+struct EnvelopeSpecialPoint {
+    bool found = false;
+    double T = 0.0;  // K
+    double P = 0.0;  // kPa
+    // Position along the points: between points[index] and points[index + 1].
+    int index = -1;
+};
+
+enum class EnvelopeStatus {
+    complete,         // traced from the start pressure back down to it
+    start_failed,     // no saturation point at the start pressure
+    stopped,          // the continuation failed after some points
+    too_many_points,  // max_points reached before the curve closed
+};
+
+struct EnvelopeOptions {
+    double beta = 1.0;            // vapour fraction of the curve
+    double start_pressure = 0.0;  // kPa; 0 chooses a low pressure of the mixture itself
+    double min_pressure = 0.0;    // kPa, where the trace ends past the critical point; 0 = start
+    int max_points = 2000;
+    // Largest step of the specified variable (ln K, ln T or ln P).
+    double max_step = 0.0;        // 0 = the tracer's own default
+};
+
+struct Envelope {
+    EnvelopeStatus status = EnvelopeStatus::start_failed;
+    std::vector<EnvelopePoint> points;  // in tracing order, one closed curve through the critical point
+    EnvelopeSpecialPoint critical;
+    EnvelopeSpecialPoint cricondenbar;
+    EnvelopeSpecialPoint cricondentherm;
+};
+
+// Traces the curve of vapour fraction options.beta for feed z (normalised
+// mole fractions) of the mixture set up in m (set_up_mixture). R is the gas
+// constant the solvers use (8.314 in single precision). The model state is
+// left evaluated at the last temperature the trace visited.
+Envelope trace_phase_envelope(Model& m, double R, const double* z, const EnvelopeOptions& options);
+
+}  // namespace zeot
