@@ -63,7 +63,7 @@ TEST(ErrorMessages, EveryReportedCodeHasItsOwnSentence) {
 
 TEST(ErrorMessages, OtherValuesGetTheUnknownSentence) {
     EXPECT_STREQ(zeot_error_message(0), "No error.");
-    for (std::int32_t code : {-2147483647 - 1, -1, 1, 2, 7, 42, 69, 72, 221, 499, 509, 511,
+    for (std::int32_t code : {-2147483647 - 1, -1, 1, 2, 7, 42, 69, 75, 221, 499, 509, 511,
                               2147483647}) {
         const char* m = zeot_error_message(code);
         ASSERT_NE(m, nullptr) << code;
