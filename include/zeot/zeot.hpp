@@ -317,6 +317,78 @@ State saturation_temperature(const Mixture& mixture, double P, double liquid_fra
 State saturation_pressure(const Mixture& mixture, double T, double liquid_fraction);
 
 // ---------------------------------------------------------------------------
+// Derived properties of a state
+//
+// Quantities beyond the result vector, computed on request from a State and
+// the Mixture it was calculated for (a State itself stays as cheap as the
+// calculation). Each phase present in the state is taken at the state's T
+// and P on the volume root the calculation reported, refined to a double's
+// precision. SI units throughout.
+//
+// The single-phase quantities are exact derivatives of the equation of state
+// and consistent with one another (Cp - Cv = T V alpha^2 / kappa_T,
+// c^2 = (dP/drho)_S, ...). They agree with the enthalpies, entropies and heat
+// capacities of the State except where the State's heat capacity (slots
+// 17/18) uses its own approximation: while a component is within
+// 0.95 < T/Tc < 1 (see docs/results.md), and in the liquid of a
+// water-methanol mixture, whose enthalpy the State corrects.
+// ---------------------------------------------------------------------------
+
+// Derived properties of one phase.
+struct DerivedPhaseProperties {
+    bool present = false;               // the state reports this phase
+    double molar_volume = 0.0;          // m3/mol, the refined root
+    double cv = 0.0;                    // J/(mol K), isochoric heat capacity
+    double cp = 0.0;                    // J/(mol K), isobaric heat capacity
+    double cp_cv_ratio = 0.0;           // Cp/Cv
+    double isentropic_exponent = 0.0;   // -(V/P)(dP/dV)_S = rho c^2 / P
+    double speed_of_sound = 0.0;        // m/s, c = V sqrt(-(Cp/Cv)(dP/dV)_T / M)
+    double joule_thomson = 0.0;         // K/Pa, (dT/dP)_H of the phase
+    double isothermal_compressibility = 0.0;  // 1/Pa, -1/V (dV/dP)_T
+    double volume_expansivity = 0.0;    // 1/K, 1/V (dV/dT)_P
+    double dP_dT_V = 0.0;               // Pa/K, (dP/dT)_V
+    double dP_dV_T = 0.0;               // Pa mol/m3, (dP/dV)_T
+    double dH_dP_T = 0.0;               // J/(mol Pa) = m3/mol, V - T (dV/dT)_P
+    // Fugacities, on the parameters of the phase equilibrium.
+    std::vector<double> ln_phi;         // ln phi_i, mixture order
+    std::vector<double> dln_phi_dT;     // 1/K, at P and composition
+    std::vector<double> dln_phi_dP;     // 1/Pa, at T and composition
+    // [i][j] = n d ln phi_i/d n_j at T, P (dimensionless): symmetric, and
+    // sum_i x_i [i][j] = 0.
+    std::vector<std::vector<double>> dln_phi_dn;
+    double residual_gibbs_energy = 0.0; // J/mol, G - G_ideal gas = R T sum x_i ln phi_i
+};
+
+struct DerivedProperties {
+    DerivedPhaseProperties liquid;
+    DerivedPhaseProperties vapour;
+    // y_i / x_i where the state reports both phases (a split or a saturation
+    // point); empty otherwise.
+    std::vector<double> K;
+    // A two-phase state of a flash (0 < liquid_fraction < 1): the speed of
+    // sound of the mixture of the two phases by Wood's rule,
+    // 1/(rho c^2) = sum_k phi_k / (rho_k c_k^2), phi_k the volume fractions,
+    // m/s. Empty otherwise.
+    std::optional<double> speed_of_sound;
+    // A two-phase state of a flash: (dT/dP)_H of the feed with the phases kept
+    // in equilibrium (the slope of the enthalpy flash's temperature), K/Pa.
+    // Empty otherwise, and for mixtures with a K-value correction pair or the
+    // water-methanol enthalpy correction.
+    std::optional<double> joule_thomson;
+    // A bubble or dew point (the saturation calculations): dP/dT of the
+    // saturation curve of the feed at that point, from the equilibrium
+    // condition (Clapeyron's relation with the partial molar enthalpies and
+    // volumes of the two phases), Pa/K. Empty otherwise, and for mixtures with
+    // a K-value correction pair.
+    std::optional<double> saturation_slope;
+};
+
+// The derived properties of a state calculated for `mixture`. Throws
+// Error(500) when the state's identifiers are not the mixture's, and
+// Error(220) where a phase has no volume root at the state's T and P.
+DerivedProperties properties(const Mixture& mixture, const State& state);
+
+// ---------------------------------------------------------------------------
 // Phase envelopes, critical points and binary diagrams
 //
 // These trace the model's own phase boundary: every point satisfies the

@@ -31,12 +31,39 @@ void omega_slopes(const double* c, double Tr, double& d1, double& d2) {
     }
 }
 
+constexpr int kCarbonDioxideId = 22;
+
+// Newton steps on the cubic in Z, Z^3 - Z^2 + (ALFA - BETA - BETA^2) Z -
+// ALFA BETA, from Z; false where a step leaves Z > BETA or the slope vanishes.
+bool newton_on_cubic(double alfa, double beta, double& Z) {
+    const double c1 = alfa - beta - beta * beta;
+    const double c0 = -alfa * beta;
+    for (int it = 0; it < 8; ++it) {
+        const double f = ((Z - 1.0) * Z + c1) * Z + c0;
+        const double fp = (3.0 * Z - 2.0) * Z + c1;
+        if (fp == 0.0) return false;
+        const double step = f / fp;
+        const double next = Z - step;
+        if (!(next > beta)) return false;
+        Z = next;
+        if (std::fabs(step) <= 4e-16 * Z) return true;
+    }
+    return true;
+}
+
 }  // namespace
 
 void compute_exact_t_derivatives(const Model& m, double R, double T, TDerivativeOrder order,
-                                 ExactTDerivatives& d) {
+                                 ExactTDerivatives& d, CarbonDioxideDerivatives co2) {
     d.T = T;
     for (int i = 0; i < m.N; ++i) {
+        if (co2 == CarbonDioxideDerivatives::keep_vapour_fit && m.ids[i] == kCarbonDioxideId) {
+            d.da_dt[i] = m.da_dt[i];
+            d.db_dt[i] = m.db_dt[i];
+            d.d2a_dt2[i] = m.d2a_dt2[i];
+            d.d2b_dt2[i] = m.d2b_dt2[i];
+            continue;
+        }
         const double Tc = m.Tc[i];
         const double Pc = m.Pc[i];
         const double Tr = T / Tc;
@@ -244,6 +271,23 @@ bool accurate_volume_root(const Model& m, double R, double T, double P, const do
     return true;
 }
 
+bool refine_volume_root(const Model& m, double R, double T, double P, const double* x,
+                        double V_estimate, PhaseParameters& ph, double& Z, double& V) {
+    compute_am_bm(m, x, ph);
+    const double alfa = P * ph.AM / (R * R * T * T * std::sqrt(T));
+    const double beta = P * ph.BM / (R * T);
+    const double Z0 = P * V_estimate / (R * T);
+    double z = Z0;
+    if (!newton_on_cubic(alfa, beta, z) || std::fabs(z - Z0) > 0.05 * Z0) {
+        Z = Z0;
+        V = V_estimate;
+        return false;
+    }
+    Z = z;
+    V = Z * R * T / P;
+    return true;
+}
+
 void ln_phi_derivatives(const Model& m, const ExactTDerivatives& d, double R, double T, double P,
                         const double* x, double V, HelmholtzOrder order, LnPhiDerivatives& out) {
     const int N = m.N;
@@ -254,6 +298,11 @@ void ln_phi_derivatives(const Model& m, const ExactTDerivatives& d, double R, do
 
     ResidualHelmholtz f;
     residual_helmholtz(m, d, R, T, V, n, order, f);
+    ln_phi_from_helmholtz(f, N, R, T, P, V, order, out);
+}
+
+void ln_phi_from_helmholtz(const ResidualHelmholtz& f, int N, double R, double T, double P,
+                           double V, HelmholtzOrder order, LnPhiDerivatives& out) {
     const double RT = R * T;
     out.V = V;
     out.Z = P * V / RT;

@@ -20,6 +20,7 @@
 // Units: T in K, P in kPa, V in L, R in J/(mol K) (kPa L/(mol K)), n in mol.
 #pragma once
 
+#include "model/eos.hpp"
 #include "model/model.hpp"
 
 namespace zeot {
@@ -44,8 +45,16 @@ struct ExactTDerivatives {
 // Whether the second temperature derivatives are computed as well.
 enum class TDerivativeOrder { first, first_and_second };
 
+// With CarbonDioxideDerivatives::keep_vapour_fit, carbon dioxide (id 22)
+// takes the slopes the model holds for it (those of the fixed vapour fit, as
+// special_component_z has just set them together with a and b) instead of its
+// coefficient row's: the derivatives of a vapour phase as the result vector
+// evaluates it. Below the critical temperature of carbon dioxide they are the
+// fit's exact slopes; above it they are the fit's slopes at Tr = 1, where the
+// fit's a and b themselves are held.
 void compute_exact_t_derivatives(const Model& m, double R, double T, TDerivativeOrder order,
-                                 ExactTDerivatives& d);
+                                 ExactTDerivatives& d,
+                                 CarbonDioxideDerivatives co2 = CarbonDioxideDerivatives::from_row);
 
 // Which derivatives of F residual_helmholtz forms.
 enum class HelmholtzOrder {
@@ -113,10 +122,23 @@ enum class RootKind { liquid, vapour };
 bool accurate_volume_root(const Model& m, double R, double T, double P, const double* x,
                           RootKind kind, PhaseParameters& ph, double& Z, double& V);
 
+// The root of the cubic nearest a molar volume V_estimate (L/mol) close to it
+// (a volume a solver returned, within about 1e-4 relative), refined by Newton
+// steps to the precision of a double. Needs compute_eos_parameters at T; ph
+// receives AM, BM and the sums of compute_am_bm. Returns false, leaving Z and
+// V at the estimate, where the steps do not settle on a root above BM.
+bool refine_volume_root(const Model& m, double R, double T, double P, const double* x,
+                        double V_estimate, PhaseParameters& ph, double& Z, double& V);
+
 // ln phi_i and, with HelmholtzOrder::temperature_and_composition, its
 // derivatives, at the molar volume V of composition x at (T, P). `order` must
 // not be HelmholtzOrder::all unless `d` holds second derivatives.
 void ln_phi_derivatives(const Model& m, const ExactTDerivatives& d, double R, double T, double P,
                         const double* x, double V, HelmholtzOrder order, LnPhiDerivatives& out);
+
+// The same from F's derivatives already formed for one mole of the phase
+// (n = x normalised) at V; N components.
+void ln_phi_from_helmholtz(const ResidualHelmholtz& f, int N, double R, double T, double P,
+                           double V, HelmholtzOrder order, LnPhiDerivatives& out);
 
 }  // namespace zeot

@@ -1,0 +1,250 @@
+// Derived properties of a solved state. Each phase is taken on the volume
+// root nearest the one its solver reported, refined to a double's precision.
+// The fugacities are those of the equilibrium (the coefficient rows); the
+// caloric derivatives of a vapour holding carbon dioxide use its fixed vapour
+// fit, as the phase's enthalpy in the result vector does.
+#include "equilibrium/derived_state.hpp"
+
+#include <cmath>
+#include <utility>
+
+#include "databank/pairs.hpp"
+#include "equilibrium/mixture_setup.hpp"
+#include "model/eos.hpp"
+#include "zeot/zeot.h"
+
+namespace zeot {
+
+namespace {
+
+constexpr int kCarbonDioxide = 22;
+
+bool holds_carbon_dioxide(const Model& m, const double* x) {
+    for (int i = 0; i < m.N; ++i) {
+        if (m.ids[i] == kCarbonDioxide && x[i] > 0.0) return true;
+    }
+    return false;
+}
+
+// The root nearest the reported volume, or the root of the phase's kind.
+bool phase_root(const Model& m, double R, double T, double P, const double* x, double V_reported,
+                RootKind kind, double& V) {
+    PhaseParameters ph;
+    double Z = 0.0;
+    if (V_reported > 0.0 && refine_volume_root(m, R, T, P, x, V_reported, ph, Z, V)) return true;
+    return accurate_volume_root(m, R, T, P, x, kind, ph, Z, V);
+}
+
+double weighted(const Model& m, const double* x, const double* values) {
+    double s = 0.0;
+    for (int i = 0; i < m.N; ++i) s += x[i] * values[i];
+    return s;
+}
+
+// Properties of one phase from F at (T, V) for composition x (normalised).
+void properties_at(const Model& m, const ExactTDerivatives& d, double R, double T, double P,
+                   const double* x, double V, DerivedPhase& out, bool fugacity) {
+    ResidualHelmholtz f;
+    residual_helmholtz(m, d, R, T, V, x, HelmholtzOrder::all, f);
+    single_phase_properties(f, R, T, V, weighted(m, x, m.cp_ideal), weighted(m, x, m.M),
+                            out.properties);
+    LnPhiDerivatives lp;
+    LnPhiDerivatives& target = fugacity ? out.fugacity : lp;
+    ln_phi_from_helmholtz(f, m.N, R, T, P, V, HelmholtzOrder::temperature_and_composition, target);
+    for (int i = 0; i < m.N; ++i) out.caloric_d_dT[i] = target.d_dT[i];
+    if (fugacity) {
+        double g = 0.0;
+        for (int i = 0; i < m.N; ++i) g += x[i] * out.fugacity.ln_phi[i];
+        out.residual_gibbs = R * T * g;
+    }
+}
+
+int derive_phase(Model& m, const ExactTDerivatives& d, double R, double T, double P,
+                 const double* comp, double V_reported, RootKind kind, DerivedPhase& out) {
+    const int N = m.N;
+    double x[kMaxComponents] = {};
+    double sum = 0.0;
+    for (int i = 0; i < N; ++i) sum += comp[i];
+    for (int i = 0; i < N; ++i) x[i] = comp[i] / sum;
+    out.present = true;
+
+    double V = 0.0;
+    if (!phase_root(m, R, T, P, x, V_reported, kind, V)) return ZEOT_ERR_NO_ROOT;
+    properties_at(m, d, R, T, P, x, V, out, true);
+    if (kind != RootKind::vapour || !holds_carbon_dioxide(m, x)) return 0;
+
+    // The vapour on the fixed carbon-dioxide fit: its own root and slopes.
+    PhaseParameters ph;
+    double V_fit = 0.0;
+    special_component_z(m, R, P, T, x, V_fit, ph);
+    ExactTDerivatives d_fit;
+    compute_exact_t_derivatives(m, R, T, TDerivativeOrder::first_and_second, d_fit,
+                                CarbonDioxideDerivatives::keep_vapour_fit);
+    const double V_start = V_reported > 0.0 ? V_reported : V_fit;
+    const bool root = phase_root(m, R, T, P, x, V_start, kind, V);
+    if (root) {
+        const LnPhiDerivatives equilibrium = out.fugacity;
+        const double g = out.residual_gibbs;
+        properties_at(m, d_fit, R, T, P, x, V, out, false);
+        out.fugacity = equilibrium;
+        out.residual_gibbs = g;
+    }
+    // Back to the coefficient rows at T, as the set-up evaluated them.
+    compute_eos_parameters(m, R, T);
+    compute_parameter_t_derivatives(m, R, T, CarbonDioxideDerivatives::from_row);
+    return root ? 0 : ZEOT_ERR_NO_ROOT;
+}
+
+// Solves A u = b in place (Gaussian elimination, partial pivoting); false for
+// a singular A.
+bool solve_linear(int n, double (*A)[kMaxComponents], double* b) {
+    for (int k = 0; k < n; ++k) {
+        int p = k;
+        for (int i = k + 1; i < n; ++i) {
+            if (std::fabs(A[i][k]) > std::fabs(A[p][k])) p = i;
+        }
+        if (A[p][k] == 0.0) return false;
+        if (p != k) {
+            for (int j = 0; j < n; ++j) std::swap(A[p][j], A[k][j]);
+            std::swap(b[p], b[k]);
+        }
+        for (int i = k + 1; i < n; ++i) {
+            const double f = A[i][k] / A[k][k];
+            for (int j = k; j < n; ++j) A[i][j] -= f * A[k][j];
+            b[i] -= f * b[k];
+        }
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        double s = b[k];
+        for (int j = k + 1; j < n; ++j) s -= A[k][j] * b[j];
+        b[k] = s / A[k][k];
+    }
+    return true;
+}
+
+// (dT/dP)_H of the feed of a split kept in equilibrium, K/kPa. The vapour
+// amounts v_j (l_j = z_j - v_j) follow T and P by the linearised condition
+// of equal fugacities, sum_j Phi_ij dv_j = -(dln phi_i^V - dln phi_i^L), with
+// Phi_ij = (delta_ij/y_i - 1 + Psi^V_ij)/V + (delta_ij/x_i - 1 + Psi^L_ij)/L;
+// H moves with them by the difference of the partial molar enthalpies,
+// -R T^2 (d ln phi_i^V/dT - d ln phi_i^L/dT).
+bool equilibrium_joule_thomson(const Model& m, double R, const DerivedStateInput& in,
+                               const DerivedState& s, double& mu) {
+    const double T = in.T;
+    const double Lf = in.L;
+    const double Vf = 1.0 - in.L;
+    int idx[kMaxComponents];
+    int n = 0;
+    for (int i = 0; i < m.N; ++i) {
+        if (in.x[i] > 0.0 && in.y[i] > 0.0) idx[n++] = i;
+    }
+    if (n == 0) return false;
+    const LnPhiDerivatives& fl = s.liquid.fugacity;
+    const LnPhiDerivatives& fv = s.vapour.fugacity;
+    double A[kMaxComponents][kMaxComponents];
+    double A2[kMaxComponents][kMaxComponents];
+    double bT[kMaxComponents];
+    double bP[kMaxComponents];
+    for (int a = 0; a < n; ++a) {
+        const int i = idx[a];
+        for (int c = 0; c < n; ++c) {
+            const int j = idx[c];
+            const double delta = i == j ? 1.0 : 0.0;
+            A[a][c] = (delta / in.y[i] - 1.0 + fv.d_dn[i][j]) / Vf +
+                      (delta / in.x[i] - 1.0 + fl.d_dn[i][j]) / Lf;
+            A2[a][c] = A[a][c];
+        }
+        bT[a] = -(fv.d_dT[i] - fl.d_dT[i]);
+        bP[a] = -(fv.d_dP[i] - fl.d_dP[i]);
+    }
+    if (!solve_linear(n, A, bT) || !solve_linear(n, A2, bP)) return false;
+    const SinglePhaseProperties& pl = s.liquid.properties;
+    const SinglePhaseProperties& pv = s.vapour.properties;
+    double dH_dT = Lf * pl.cp + Vf * pv.cp;                          // J/(mol K)
+    double dH_dP = (Lf * pl.dH_dP_T + Vf * pv.dH_dP_T) * 1000.0;     // J/(mol kPa)
+    for (int a = 0; a < n; ++a) {
+        const int i = idx[a];
+        const double dh = -R * T * T * (s.vapour.caloric_d_dT[i] - s.liquid.caloric_d_dT[i]);
+        dH_dT += dh * bT[a];
+        dH_dP += dh * bP[a];
+    }
+    mu = -dH_dP / dH_dT;
+    return std::isfinite(mu);
+}
+
+// dP/dT (kPa/K) along the saturation curve at fixed feed: with w the
+// incipient phase's composition, sum_i w_i (Delta_T,i dT + Delta_P,i dP) = 0,
+// Delta the vapour's minus the liquid's derivative of ln phi_i (the
+// composition terms drop out by Gibbs-Duhem and sum_i dw_i = 0).
+bool saturation_slope(const Model& m, const DerivedStateInput& in, const DerivedState& s,
+                      double& slope) {
+    const double* w = in.kind == StatePointKind::bubble_point ? in.y : in.x;
+    const LnPhiDerivatives& fl = s.liquid.fugacity;
+    const LnPhiDerivatives& fv = s.vapour.fugacity;
+    double sT = 0.0;
+    double sP = 0.0;
+    double sum = 0.0;
+    for (int i = 0; i < m.N; ++i) sum += w[i];
+    for (int i = 0; i < m.N; ++i) {
+        sT += w[i] / sum * (fv.d_dT[i] - fl.d_dT[i]);
+        sP += w[i] / sum * (fv.d_dP[i] - fl.d_dP[i]);
+    }
+    slope = -sT / sP;
+    return std::isfinite(slope);
+}
+
+}  // namespace
+
+int derive_state(Model& m, double R, bool k_correction_pairs, const DerivedStateInput& in,
+                 DerivedState& out) {
+    out = DerivedState{};
+    const double T = in.T;
+    const double P = in.P;
+    evaluate_model_at(m, R, T, PairLookup::look_up);
+    ExactTDerivatives d;
+    compute_exact_t_derivatives(m, R, T, TDerivativeOrder::first_and_second, d);
+    if (in.liquid_present) {
+        const int err = derive_phase(m, d, R, T, P, in.x, in.V_liquid, RootKind::liquid, out.liquid);
+        if (err != 0) return err;
+    }
+    if (in.vapour_present) {
+        const int err = derive_phase(m, d, R, T, P, in.y, in.V_vapour, RootKind::vapour, out.vapour);
+        if (err != 0) return err;
+    }
+    const bool both = in.liquid_present && in.vapour_present;
+    if (both && in.kind == StatePointKind::split) {
+        const SinglePhaseProperties& pl = out.liquid.properties;
+        const SinglePhaseProperties& pv = out.vapour.properties;
+        const double Ml = weighted(m, in.x, m.M) / 1000.0;
+        const double Mv = weighted(m, in.y, m.M) / 1000.0;
+        const double vol_l = in.L * pl.V;
+        const double vol_v = (1.0 - in.L) * pv.V;
+        const double phi_l = vol_l / (vol_l + vol_v);
+        const double rho_l = Ml / pl.V;
+        const double rho_v = Mv / pv.V;
+        const double rho = phi_l * rho_l + (1.0 - phi_l) * rho_v;
+        const double compressibility =
+            phi_l / (rho_l * pl.speed_of_sound * pl.speed_of_sound) +
+            (1.0 - phi_l) / (rho_v * pv.speed_of_sound * pv.speed_of_sound);
+        out.wood_speed_of_sound = 1.0 / std::sqrt(rho * compressibility);
+        out.has_wood_speed = std::isfinite(out.wood_speed_of_sound);
+        if (!k_correction_pairs && !m.water_methanol_active) {
+            double mu = 0.0;
+            if (equilibrium_joule_thomson(m, R, in, out, mu)) {
+                out.has_equilibrium_joule_thomson = true;
+                out.equilibrium_joule_thomson = mu / 1000.0;
+            }
+        }
+    }
+    if (both && !k_correction_pairs &&
+        (in.kind == StatePointKind::bubble_point || in.kind == StatePointKind::dew_point)) {
+        double slope = 0.0;
+        if (saturation_slope(m, in, out, slope)) {
+            out.has_saturation_slope = true;
+            out.saturation_slope = slope * 1000.0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace zeot

@@ -1,0 +1,75 @@
+// Derived properties of a solved state: per phase the exact thermodynamic
+// derivatives of the equation of state and the fugacity coefficients with
+// their derivatives; for a two-phase split the mixture's speed of sound
+// (Wood's rule) and the equilibrium Joule-Thomson coefficient along the
+// enthalpy flash; at a bubble or dew point the slope of the saturation curve.
+#pragma once
+
+#include "model/derived_properties.hpp"
+#include "model/fugacity_derivatives.hpp"
+#include "model/model.hpp"
+
+namespace zeot {
+
+// What kind of point a state is, for the two-phase quantities.
+enum class StatePointKind {
+    single_phase,  // one phase: no two-phase quantity
+    split,         // two phases of the feed with 0 < L < 1
+    bubble_point,  // the liquid is the feed, the vapour incipient
+    dew_point,     // the vapour is the feed, the liquid incipient
+};
+
+struct DerivedStateInput {
+    double T = 0.0;  // K
+    double P = 0.0;  // kPa
+    double L = 0.0;  // liquid mole fraction of the split
+    StatePointKind kind = StatePointKind::single_phase;
+    bool liquid_present = false;
+    bool vapour_present = false;
+    const double* x = nullptr;  // liquid composition
+    const double* y = nullptr;  // vapour composition
+    double V_liquid = 0.0;      // L/mol, the volume the solver reported
+    double V_vapour = 0.0;      // L/mol
+};
+
+struct DerivedPhase {
+    bool present = false;
+    // The phase's properties; for a vapour holding carbon dioxide (id 22) on
+    // the fixed vapour fit, as the result vector evaluates that vapour.
+    SinglePhaseProperties properties;
+    // ln phi_i with its derivatives, on the parameters of the equilibrium
+    // (the coefficient rows, carbon dioxide included), at the molar volume
+    // fugacity.V of that root.
+    LnPhiDerivatives fugacity;
+    double residual_gibbs = 0.0;  // J/mol, R T sum x_i ln phi_i
+    // d ln phi_i/dT (1/K) on the parameters of `properties`: -R T^2 times it
+    // is the residual partial molar enthalpy.
+    double caloric_d_dT[kMaxComponents] = {};
+};
+
+struct DerivedState {
+    DerivedPhase liquid;
+    DerivedPhase vapour;
+    // Set for a split: Wood's rule, 1/(rho c^2) = sum_k phi_k/(rho_k c_k^2)
+    // with the volume fractions phi_k, in m/s.
+    bool has_wood_speed = false;
+    double wood_speed_of_sound = 0.0;
+    // Set for a split of a mixture without K-value correction pairs and
+    // without the water-methanol enthalpy correction: (dT/dP)_H of the feed
+    // with the phases kept in equilibrium (equal fugacities), K/Pa.
+    bool has_equilibrium_joule_thomson = false;
+    double equilibrium_joule_thomson = 0.0;
+    // Set at a bubble or dew point of a mixture without K-value correction
+    // pairs: dP/dT along the saturation curve of the feed, Pa/K.
+    bool has_saturation_slope = false;
+    double saturation_slope = 0.0;
+};
+
+// Needs the mixture set up in m (set_up_mixture, k_correction_pairs as it
+// found them). Evaluates the model at in.T (special pairs looked up) and
+// leaves it there. Returns 0, or ZEOT_ERR_NO_ROOT where a
+// phase has no volume root near the reported one.
+int derive_state(Model& m, double R, bool k_correction_pairs, const DerivedStateInput& in,
+                 DerivedState& out);
+
+}  // namespace zeot
