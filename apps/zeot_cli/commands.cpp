@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "json_writer.hpp"
+#include "property_output.hpp"
 #include "saturation_check.hpp"
 #include "state_output.hpp"
 
@@ -51,6 +52,11 @@ OptionDef basis_option_def() {
                "enthalpy, entropy, heat capacities per mole (default) or per kilogram");
 }
 OptionDef json_option_def() { return opt("json", "", "write JSON instead of a table"); }
+OptionDef properties_option_def() {
+    return opt("properties", "",
+               "also the derived properties: speed of sound, Joule-Thomson coefficient, "
+               "compressibility, expansivity, cv, cp, fugacity coefficients, K-values");
+}
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
@@ -66,7 +72,7 @@ const std::vector<Command>& commands() {
           opt("P", "PA", "pressure (Pa, or 20bar, 2MPa, 101.325kPa, 14.7psi)"),
           opt("H", "J_MOL", "molar enthalpy of the mixture (instead of --T)"),
           opt("S", "J_MOLK", "molar entropy of the mixture (instead of --T)"), basis_option_def(),
-          json_option_def()},
+          properties_option_def(), json_option_def()},
          run_flash},
         {"bubble",
          "bubble temperature at given P, or bubble pressure at given T",
@@ -85,7 +91,7 @@ const std::vector<Command>& commands() {
           opt("T0", "K", "with --P: centre of the temperature search"),
           opt("dT", "K", "with --P and --T0: half-width of the temperature search"),
           opt("method", "search|scan", "with --P: the solver (default search)"),
-          basis_option_def(), json_option_def()},
+          basis_option_def(), properties_option_def(), json_option_def()},
          run_saturation},
         {"dew",
          "dew temperature at given P, or dew pressure at given T",
@@ -100,7 +106,7 @@ const std::vector<Command>& commands() {
           opt("P", "PA", "pressure: find the dew temperature (Pa, or 20bar, 2MPa)"),
           opt("T", "K", "temperature: find the dew pressure"),
           opt("method", "search|scan", "with --P: the solver (default search)"),
-          basis_option_def(), json_option_def()},
+          basis_option_def(), properties_option_def(), json_option_def()},
          run_saturation},
         {"table",
          "a sweep of T, P, H or S, written as CSV",
@@ -126,7 +132,7 @@ const std::vector<Command>& commands() {
                opt("H", "SWEEP", "molar enthalpy, J/mol"),
                opt("S", "SWEEP", "molar entropy, J/(mol K)"),
                opt("out", "FILE", "write to FILE instead of standard output"),
-               basis_option_def(), json_option_def()},
+               basis_option_def(), properties_option_def(), json_option_def()},
               sweep_common()),
          run_table},
         {"envelope",
@@ -252,6 +258,10 @@ namespace {
 
 int print_result(const std::string& command, const Options& options, const Mixture& mixture,
                  const State& s) {
+    // Computed before anything is written: a failure is reported as the
+    // command's.
+    std::optional<DerivedProperties> derived;
+    if (options.has("properties")) derived = properties(mixture, s);
     const std::optional<std::string> trivial = trivial_saturation(mixture, s);
     if (trivial) {
         std::fprintf(stderr,
@@ -268,10 +278,12 @@ int print_result(const std::string& command, const Options& options, const Mixtu
         write_mixture_json(w, "mixture", mixture);
         write_state_fields(w, mixture, s);
         write_units_json(w);
+        if (derived) write_derived_json(w, mixture, *derived);
         w.end_object();
         std::fputs(w.str().c_str(), stdout);
     } else {
         print_state(stdout, mixture, s, basis_option(options));
+        if (derived) print_derived(stdout, mixture, s, *derived);
     }
     return kExitOk;
 }

@@ -67,5 +67,6 @@ OptionDef mix_option_def();
 OptionDef mass_option_def();
 OptionDef basis_option_def();
 OptionDef json_option_def();
+OptionDef properties_option_def();  // --properties: also zeot::properties of the state
 
 }  // namespace zeot::cli

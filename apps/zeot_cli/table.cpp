@@ -1,10 +1,12 @@
 // zeot table: one calculation per value of a sweep, as CSV or JSON.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands.hpp"
 #include "json_writer.hpp"
+#include "property_output.hpp"
 #include "saturation_check.hpp"
 #include "state_output.hpp"
 
@@ -158,6 +160,22 @@ int run_table(const std::string& name, const Options& options) {
         }
     }
 
+    // --properties: the derived properties of every point that was solved (a
+    // point whose properties fail keeps empty cells, counted below).
+    const bool with_properties = options.has("properties");
+    std::vector<std::optional<DerivedProperties>> derived(results.size());
+    std::size_t derived_failed = 0;
+    if (with_properties) {
+        for (std::size_t k = 0; k < results.size(); ++k) {
+            if (!results[k].ok()) continue;
+            try {
+                derived[k] = properties(mixture, *results[k].state);
+            } catch (const Error&) {
+                ++derived_failed;
+            }
+        }
+    }
+
     std::string text;
     if (options.has("json")) {
         JsonWriter w;
@@ -183,6 +201,7 @@ int run_table(const std::string& name, const Options& options) {
             if (!warnings[k].empty()) w.field("warning", warnings[k]);
             if (results[k].ok()) {
                 write_state_fields(w, mixture, *results[k].state);
+                if (derived[k]) write_derived_json(w, mixture, *derived[k]);
             } else {
                 w.key("error");
                 w.begin_object();
@@ -200,6 +219,10 @@ int run_table(const std::string& name, const Options& options) {
         std::vector<std::string> header = {"point"};
         const std::vector<std::string> state_header = csv_state_header(mixture, basis);
         header.insert(header.end(), state_header.begin(), state_header.end());
+        if (with_properties) {
+            const std::vector<std::string> dh = csv_derived_header(mixture);
+            header.insert(header.end(), dh.begin(), dh.end());
+        }
         header.push_back("error_code");
         header.push_back("error_message");
         header.push_back("warning");
@@ -209,6 +232,10 @@ int run_table(const std::string& name, const Options& options) {
             if (results[k].ok()) {
                 const std::vector<std::string> c = csv_state_cells(*results[k].state, basis);
                 cells.insert(cells.end(), c.begin(), c.end());
+                if (with_properties) {
+                    const std::vector<std::string> dc = csv_derived_cells(mixture, derived[k]);
+                    cells.insert(cells.end(), dc.begin(), dc.end());
+                }
                 cells.push_back("");
                 cells.push_back("");
                 cells.push_back(warnings[k]);
@@ -225,6 +252,10 @@ int run_table(const std::string& name, const Options& options) {
                     c[kColumn[static_cast<int>(sw.given[q])]] = format_number(v);
                 }
                 cells.insert(cells.end(), c.begin(), c.end());
+                if (with_properties) {
+                    const std::vector<std::string> dc = csv_derived_cells(mixture, std::nullopt);
+                    cells.insert(cells.end(), dc.begin(), dc.end());
+                }
                 cells.push_back(std::to_string(results[k].error_code));
                 cells.push_back(results[k].error_message);
                 cells.push_back("");
@@ -237,6 +268,12 @@ int run_table(const std::string& name, const Options& options) {
     if (failed > 0) {
         std::fprintf(stderr, "zeot %s: %zu of %zu points failed (their rows carry the code)\n",
                      name.c_str(), failed, results.size());
+    }
+    if (derived_failed > 0) {
+        std::fprintf(stderr,
+                     "zeot %s: %zu of %zu points have no derived properties (no volume root "
+                     "near the reported one; their cells are empty)\n",
+                     name.c_str(), derived_failed, results.size());
     }
     if (trivial > 0) {
         std::fprintf(stderr,

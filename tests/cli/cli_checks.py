@@ -495,6 +495,57 @@ def group_inputs():
         check(text in h, f"zeot flash --help lacks {text!r}")
 
 
+def group_properties():
+    alkanes = "propane=0.3,n-butane=0.4,n-pentane=0.3"
+    table = run("flash", "--mix", alkanes, "--T", "340", "--P", "7e5", "--properties").stdout
+    for text in ("derived properties", "speed of sound", "Joule-Thomson coefficient",
+                 "isothermal compressibility", "ln phi propane", "K-value n-pentane"):
+        check(text in table, f"flash --properties table lacks {text!r}:\n{table}")
+    plain = run("flash", "--mix", alkanes, "--T", "340", "--P", "7e5").stdout
+    check("derived properties" not in plain, "flash without --properties prints them")
+    d, _ = run_json("flash", "--mix", alkanes, "--T", "340", "--P", "7e5", "--properties")
+    props = d["properties"]
+    for phase in ("liquid", "vapour"):
+        check(props[phase]["present"] is True, f"{phase} of the split not present")
+        for key in ("speed_of_sound", "joule_thomson", "isothermal_compressibility",
+                    "volume_expansivity", "cv", "cp", "cp_cv_ratio", "isentropic_exponent",
+                    "dP_dT_V", "dP_dV_T", "dH_dP_T", "residual_gibbs_energy", "ln_phi",
+                    "dln_phi_dT", "dln_phi_dP", "dln_phi_dn"):
+            check(key in props[phase], f"properties.{phase}.{key} missing")
+        # Outside the window 0.95 < T/Tc < 1 the heat capacities are the state's.
+        close(props[phase]["cp"], d[phase]["cp"], 1e-6, f"{phase} cp")
+        check(props[phase]["speed_of_sound"] > 0, f"{phase} speed of sound")
+    check("speed_of_sound" in d["properties_units"], "units of the properties")
+    check(len(props["K"]) == 3, "K-values of the split")
+    # The equilibrium Joule-Thomson coefficient is the slope of the flash at
+    # the state's enthalpy.
+    H = d["enthalpy"]
+    T_up, _ = run_json("flash", "--mix", alkanes, "--P", str(7e5 + 1e3), "--H", repr(H))
+    T_down, _ = run_json("flash", "--mix", alkanes, "--P", str(7e5 - 1e3), "--H", repr(H))
+    close(props["joule_thomson"], (T_up["T"] - T_down["T"]) / 2e3, 1e-4,
+          "two-phase Joule-Thomson coefficient and the flash at given enthalpy")
+    # The saturation slope of a bubble point, against the bubble pressures
+    # at T +- 0.01 K.
+    b, _ = run_json("bubble", "--mix", alkanes, "--T", "330", "--properties")
+    up, _ = run_json("bubble", "--mix", alkanes, "--T", "330.01")
+    down, _ = run_json("bubble", "--mix", alkanes, "--T", "329.99")
+    close(b["properties"]["saturation_slope"], (up["P"] - down["P"]) / 0.02, 1e-5,
+          "saturation slope of the bubble curve")
+
+    csv_text = run("table", "--mix", alkanes, "--T", "300:360:20", "--P", "7e5",
+                   "--properties").stdout
+    rows = list(csv.reader(io.StringIO(csv_text)))
+    header = rows[0]
+    for col in ("liquid_speed_of_sound_m_s", "vapour_joule_thomson_K_Pa",
+                "two_phase_speed_of_sound_m_s", "saturation_slope_Pa_K", "K_propane"):
+        check(col in header, f"table --properties lacks the column {col}")
+    check(all(len(r) == len(header) for r in rows[1:]), "rows of table --properties")
+    check(len(rows) == 5, f"table --properties has {len(rows) - 1} rows")
+    plain_header = next(csv.reader(io.StringIO(run("table", "--mix", alkanes, "--T", "300",
+                                                   "--P", "7e5").stdout)))
+    check("liquid_speed_of_sound_m_s" not in plain_header, "table without --properties")
+
+
 GROUPS = {name[len("group_"):]: fn for name, fn in globals().items() if name.startswith("group_")}
 
 if __name__ == "__main__":
