@@ -96,7 +96,7 @@ TEST_P(SinglePhaseStates, FugacityDerivativesAreConsistent) {
     const std::vector<double>& x = (vapour ? s.vapour : s.liquid).composition;
     const std::size_t N = x.size();
     ASSERT_EQ(pd.ln_phi.size(), N);
-    ASSERT_EQ(pd.dln_phi_dn.size(), N);
+    ASSERT_EQ(pd.dln_phi_dn.size(), N * N);
     double g = 0.0;
     double dP = 0.0;
     for (std::size_t i = 0; i < N; ++i) {
@@ -114,8 +114,8 @@ TEST_P(SinglePhaseStates, FugacityDerivativesAreConsistent) {
         double gd = 0.0;
         double scale = 0.0;
         for (std::size_t i = 0; i < N; ++i) {
-            gd += x[i] * pd.dln_phi_dn[i][j];
-            scale += std::fabs(x[i] * pd.dln_phi_dn[i][j]);
+            gd += x[i] * pd.dln_phi_dn_at(i, j);
+            scale += std::fabs(x[i] * pd.dln_phi_dn_at(i, j));
         }
         EXPECT_NEAR(gd, 0.0, 1e-12 * (1.0 + scale)) << "column " << j;
     }

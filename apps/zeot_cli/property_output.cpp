@@ -96,9 +96,9 @@ void write_phase(JsonWriter& w, const std::string& key, const Mixture& mixture,
     per_component("dln_phi_dP", p.dln_phi_dP);
     w.key("dln_phi_dn");
     w.begin_array();
-    for (const std::vector<double>& row : p.dln_phi_dn) {
+    for (std::size_t i = 0; i < p.ln_phi.size(); ++i) {
         w.begin_array();
-        for (double v : row) w.value(v);
+        for (std::size_t j = 0; j < p.ln_phi.size(); ++j) w.value(p.dln_phi_dn_at(i, j));
         w.end_array();
     }
     w.end_array();

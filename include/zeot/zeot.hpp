@@ -353,9 +353,12 @@ struct DerivedPhaseProperties {
     std::vector<double> ln_phi;         // ln phi_i, mixture order
     std::vector<double> dln_phi_dT;     // 1/K, at P and composition
     std::vector<double> dln_phi_dP;     // 1/Pa, at T and composition
-    // [i][j] = n d ln phi_i/d n_j at T, P (dimensionless): symmetric, and
-    // sum_i x_i [i][j] = 0.
-    std::vector<std::vector<double>> dln_phi_dn;
+    // n d ln phi_i/d n_j at T, P (dimensionless), N x N row by row: element
+    // [i * N + j] (dln_phi_dn_at(i, j)). Symmetric, and sum_i x_i (i, j) = 0.
+    std::vector<double> dln_phi_dn;
+    double dln_phi_dn_at(std::size_t i, std::size_t j) const {
+        return dln_phi_dn[i * ln_phi.size() + j];
+    }
     double residual_gibbs_energy = 0.0; // J/mol, G - G_ideal gas = R T sum x_i ln phi_i
 };
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "api/api_detail.hpp"
 #include "equilibrium/derived_state.hpp"
@@ -57,19 +58,33 @@ DerivedPhaseProperties phase_of(const DerivedPhase& d, int N) {
     p.ln_phi.assign(f.ln_phi, f.ln_phi + N);
     p.dln_phi_dT.assign(f.d_dT, f.d_dT + N);
     p.dln_phi_dP.resize(static_cast<std::size_t>(N));
-    p.dln_phi_dn.assign(static_cast<std::size_t>(N), std::vector<double>(N));
+    p.dln_phi_dn.resize(static_cast<std::size_t>(N) * static_cast<std::size_t>(N));
     for (int i = 0; i < N; ++i) {
         p.dln_phi_dP[i] = f.d_dP[i] / 1000.0;  // 1/kPa -> 1/Pa
-        for (int j = 0; j < N; ++j) p.dln_phi_dn[i][j] = f.d_dn[i][j];
+        for (int j = 0; j < N; ++j) p.dln_phi_dn[i * N + j] = f.d_dn[i][j];
     }
     p.residual_gibbs_energy = d.residual_gibbs;
     return p;
 }
 
+// The model state and work areas of the calls of one thread: allocated and
+// cleared once, then reused (the set-up prepares a used model exactly as a
+// new one, as the exports' process-wide model relies on).
 struct PropertiesCall {
     Model model;
     DerivedState derived;
+    DerivedStateWork work;
+    // The mixture the model was last set up for: a call for the same one
+    // keeps the set-up and only re-evaluates its special pairs.
+    std::vector<int> ids;
+    std::vector<double> fractions;
+    MixtureSetup setup;
 };
+
+PropertiesCall& thread_call() {
+    thread_local const std::unique_ptr<PropertiesCall> call = std::make_unique<PropertiesCall>();
+    return *call;
+}
 
 }  // namespace
 
@@ -80,8 +95,8 @@ DerivedProperties properties(const Mixture& mixture, const State& state) {
                     "identifiers differ from the mixture's).");
     }
     const int N = static_cast<int>(mixture.size());
-    const auto call = std::make_unique<PropertiesCall>();
-    Model& m = call->model;
+    PropertiesCall& call = thread_call();
+    Model& m = call.model;
     double z[kMaxComponents] = {};
     int ids[kMaxComponents] = {};
     double x[kMaxComponents] = {};
@@ -106,12 +121,20 @@ DerivedProperties properties(const Mixture& mixture, const State& state) {
     int err = 0;
     {
         FpEnvironmentGuard fp_guard;
-        const MixtureSetup setup = set_up_mixture(m, N, ids, z);
-        err = derive_state(m, kExportR, setup.k_correction_pairs, in, call->derived);
+        PairLookup lookup = PairLookup::reevaluate;
+        if (call.ids != mixture.ids() || call.fractions != mixture.fractions()) {
+            call.ids.clear();  // no set-up recorded while it is made
+            call.setup = set_up_mixture(m, N, ids, z);
+            call.ids = mixture.ids();
+            call.fractions = mixture.fractions();
+            lookup = PairLookup::look_up;
+        }
+        err = derive_state(m, kExportR, call.setup.k_correction_pairs, lookup, in, call.work,
+                           call.derived);
     }
     if (err != 0) throw Error(err);
 
-    const DerivedState& d = call->derived;
+    const DerivedState& d = call.derived;
     DerivedProperties out;
     out.liquid = phase_of(d.liquid, N);
     out.vapour = phase_of(d.vapour, N);

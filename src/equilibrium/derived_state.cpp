@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "databank/pairs.hpp"
-#include "equilibrium/mixture_setup.hpp"
 #include "model/eos.hpp"
+#include "model/ideal_gas.hpp"
 #include "zeot/zeot.h"
 
 namespace zeot {
@@ -41,15 +41,18 @@ double weighted(const Model& m, const double* x, const double* values) {
     return s;
 }
 
-// Properties of one phase from F at (T, V) for composition x (normalised).
+// Properties of one phase from F at (T, V) for composition x (normalised);
+// with `fugacity`, its ln phi into out.fugacity, otherwise only the caloric
+// temperature derivatives.
 void properties_at(const Model& m, const ExactTDerivatives& d, double R, double T, double P,
-                   const double* x, double V, DerivedPhase& out, bool fugacity) {
-    ResidualHelmholtz f;
-    residual_helmholtz(m, d, R, T, V, x, HelmholtzOrder::all, f);
+                   const double* x, double V, DerivedStateWork& work, DerivedPhase& out,
+                   bool fugacity) {
+    ResidualHelmholtz& f = work.f;
+    residual_helmholtz(m, d, R, T, V, x, fugacity ? HelmholtzOrder::all : HelmholtzOrder::caloric,
+                       f);
     single_phase_properties(f, R, T, V, weighted(m, x, m.cp_ideal), weighted(m, x, m.M),
                             out.properties);
-    LnPhiDerivatives lp;
-    LnPhiDerivatives& target = fugacity ? out.fugacity : lp;
+    LnPhiDerivatives& target = fugacity ? out.fugacity : work.scratch;
     ln_phi_from_helmholtz(f, m.N, R, T, P, V, HelmholtzOrder::temperature_and_composition, target);
     for (int i = 0; i < m.N; ++i) out.caloric_d_dT[i] = target.d_dT[i];
     if (fugacity) {
@@ -59,8 +62,8 @@ void properties_at(const Model& m, const ExactTDerivatives& d, double R, double 
     }
 }
 
-int derive_phase(Model& m, const ExactTDerivatives& d, double R, double T, double P,
-                 const double* comp, double V_reported, RootKind kind, DerivedPhase& out) {
+int derive_phase(Model& m, double R, double T, double P, const double* comp, double V_reported,
+                 RootKind kind, DerivedStateWork& work, DerivedPhase& out) {
     const int N = m.N;
     double x[kMaxComponents] = {};
     double sum = 0.0;
@@ -70,28 +73,27 @@ int derive_phase(Model& m, const ExactTDerivatives& d, double R, double T, doubl
 
     double V = 0.0;
     if (!phase_root(m, R, T, P, x, V_reported, kind, V)) return ZEOT_ERR_NO_ROOT;
-    properties_at(m, d, R, T, P, x, V, out, true);
-    if (kind != RootKind::vapour || !holds_carbon_dioxide(m, x)) return 0;
-
-    // The vapour on the fixed carbon-dioxide fit: its own root and slopes.
-    PhaseParameters ph;
-    double V_fit = 0.0;
-    special_component_z(m, R, P, T, x, V_fit, ph);
-    ExactTDerivatives d_fit;
-    compute_exact_t_derivatives(m, R, T, TDerivativeOrder::first_and_second, d_fit,
-                                CarbonDioxideDerivatives::keep_vapour_fit);
-    const double V_start = V_reported > 0.0 ? V_reported : V_fit;
-    const bool root = phase_root(m, R, T, P, x, V_start, kind, V);
-    if (root) {
-        const LnPhiDerivatives equilibrium = out.fugacity;
-        const double g = out.residual_gibbs;
-        properties_at(m, d_fit, R, T, P, x, V, out, false);
-        out.fugacity = equilibrium;
-        out.residual_gibbs = g;
+    const bool fit = kind == RootKind::vapour && holds_carbon_dioxide(m, x);
+    if (!fit) {
+        properties_at(m, work.d, R, T, P, x, V, work, out, true);
+        return 0;
     }
-    // Back to the coefficient rows at T, as the set-up evaluated them.
-    compute_eos_parameters(m, R, T);
-    compute_parameter_t_derivatives(m, R, T, CarbonDioxideDerivatives::from_row);
+    // The equilibrium's fugacities on the coefficient rows.
+    residual_helmholtz(m, work.d, R, T, V, x, HelmholtzOrder::temperature_and_composition,
+                       work.f);
+    ln_phi_from_helmholtz(work.f, N, R, T, P, V, HelmholtzOrder::temperature_and_composition,
+                          out.fugacity);
+    double g = 0.0;
+    for (int i = 0; i < N; ++i) g += x[i] * out.fugacity.ln_phi[i];
+    out.residual_gibbs = R * T * g;
+
+    // The vapour on the fixed carbon-dioxide fit: its own root (the reported
+    // one) and slopes.
+    apply_carbon_dioxide_vapour_fit(m, R, T, x);
+    compute_exact_t_derivatives(m, R, T, TDerivativeOrder::first_and_second, work.d_fit,
+                                CarbonDioxideDerivatives::keep_vapour_fit);
+    const bool root = phase_root(m, R, T, P, x, V_reported, kind, V);
+    if (root) properties_at(m, work.d_fit, R, T, P, x, V, work, out, false);
     return root ? 0 : ZEOT_ERR_NO_ROOT;
 }
 
@@ -195,20 +197,33 @@ bool saturation_slope(const Model& m, const DerivedStateInput& in, const Derived
 
 }  // namespace
 
-int derive_state(Model& m, double R, bool k_correction_pairs, const DerivedStateInput& in,
-                 DerivedState& out) {
-    out = DerivedState{};
+int derive_state(Model& m, double R, bool k_correction_pairs, PairLookup lookup,
+                 const DerivedStateInput& in, DerivedStateWork& work, DerivedState& out) {
+    out.liquid.present = false;
+    out.vapour.present = false;
+    out.has_wood_speed = false;
+    out.has_equilibrium_joule_thomson = false;
+    out.has_saturation_slope = false;
     const double T = in.T;
     const double P = in.P;
-    evaluate_model_at(m, R, T, PairLookup::look_up);
-    ExactTDerivatives d;
-    compute_exact_t_derivatives(m, R, T, TDerivativeOrder::first_and_second, d);
+    set_special_pairs(m, T, lookup);
+    compute_eos_parameters(m, R, T);
+    ideal_gas_heat_capacities(m, T);
+    // The rows' second slopes serve the heat capacities of every phase but a
+    // vapour on the carbon-dioxide fit.
+    const bool rows_caloric =
+        in.liquid_present || (in.vapour_present && !holds_carbon_dioxide(m, in.y));
+    compute_exact_t_derivatives(
+        m, R, T, rows_caloric ? TDerivativeOrder::first_and_second : TDerivativeOrder::first,
+        work.d);
     if (in.liquid_present) {
-        const int err = derive_phase(m, d, R, T, P, in.x, in.V_liquid, RootKind::liquid, out.liquid);
+        const int err =
+            derive_phase(m, R, T, P, in.x, in.V_liquid, RootKind::liquid, work, out.liquid);
         if (err != 0) return err;
     }
     if (in.vapour_present) {
-        const int err = derive_phase(m, d, R, T, P, in.y, in.V_vapour, RootKind::vapour, out.vapour);
+        const int err =
+            derive_phase(m, R, T, P, in.y, in.V_vapour, RootKind::vapour, work, out.vapour);
         if (err != 0) return err;
     }
     const bool both = in.liquid_present && in.vapour_present;

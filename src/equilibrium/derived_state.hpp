@@ -5,6 +5,7 @@
 // enthalpy flash; at a bubble or dew point the slope of the saturation curve.
 #pragma once
 
+#include "databank/pairs.hpp"
 #include "model/derived_properties.hpp"
 #include "model/fugacity_derivatives.hpp"
 #include "model/model.hpp"
@@ -65,11 +66,25 @@ struct DerivedState {
     double saturation_slope = 0.0;
 };
 
+// Work areas of derive_state, kept by the caller so that repeated calls do
+// not clear some 25 kB each time.
+struct DerivedStateWork {
+    ExactTDerivatives d;      // of the coefficient rows
+    ExactTDerivatives d_fit;  // of a vapour on the carbon-dioxide fit
+    ResidualHelmholtz f;
+    LnPhiDerivatives scratch;
+};
+
 // Needs the mixture set up in m (set_up_mixture, k_correction_pairs as it
-// found them). Evaluates the model at in.T (special pairs looked up) and
-// leaves it there. Returns 0, or ZEOT_ERR_NO_ROOT where a
-// phase has no volume root near the reported one.
-int derive_state(Model& m, double R, bool k_correction_pairs, const DerivedStateInput& in,
-                 DerivedState& out);
+// found them; lookup: whether the special pairs are to be looked up, or were
+// recorded for this mixture by an earlier call). Evaluates the special pairs, the parameters with the pair
+// matrices and the ideal-gas heat capacities at in.T (not the ideal-gas
+// enthalpies and entropies, nor the ramped parameter derivatives, which
+// nothing here reads) and leaves them there, with the
+// carbon-dioxide vapour fit in place after a vapour that holds it (as the
+// solvers leave the model after the vapour's properties). Returns 0,
+// or ZEOT_ERR_NO_ROOT where a phase has no volume root near the reported one.
+int derive_state(Model& m, double R, bool k_correction_pairs, PairLookup lookup,
+                 const DerivedStateInput& in, DerivedStateWork& work, DerivedState& out);
 
 }  // namespace zeot

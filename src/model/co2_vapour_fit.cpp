@@ -24,8 +24,7 @@ constexpr Quartic kOmegaB{0.10442, -0.033114, 0.0083527, -0.0036371, 0.00479439}
 
 }  // namespace
 
-int special_component_z(Model& m, double R, double P, double T, const double* x, double& V,
-                        PhaseParameters& ph) {
+int apply_carbon_dioxide_vapour_fit(Model& m, double R, double T, const double* x) {
     int s = -1;
     for (int i = 0; i < m.N; ++i) {
         if (m.ids[i] == kCarbonDioxide && x[i] > 0.0) {
@@ -33,7 +32,7 @@ int special_component_z(Model& m, double R, double P, double T, const double* x,
             break;
         }
     }
-    if (s < 0) return 1;
+    if (s < 0) return -1;
 
     double Tr = T / m.Tc[s];
     if (Tr > 1.0) Tr = 1.0;
@@ -53,6 +52,12 @@ int special_component_z(Model& m, double R, double P, double T, const double* x,
     }
     m.pair_energy[s][s] = 0.0;
     m.nrtl_weight[s][s] = m.b[s];
+    return s;
+}
+
+int special_component_z(Model& m, double R, double P, double T, const double* x, double& V,
+                        PhaseParameters& ph) {
+    if (apply_carbon_dioxide_vapour_fit(m, R, T, x) < 0) return 1;
 
     // The vapour's q_term is not refreshed here: the callers use this root for
     // properties, and their fugacities keep the terms of their own solve.

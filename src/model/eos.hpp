@@ -66,4 +66,9 @@ double mixture_heat_capacity(int N, const double* x, const double* cp_ideal, dou
 int special_component_z(Model& m, double R, double P, double T, const double* x, double& V,
                         PhaseParameters& ph);
 
+// The parameter part of special_component_z: the fixed vapour fit and its
+// slopes for the first position holding id 22 with x > 0, and the pair
+// matrices around it, at T. Returns that position, or -1 when x holds no id 22.
+int apply_carbon_dioxide_vapour_fit(Model& m, double R, double T, const double* x);
+
 }  // namespace zeot

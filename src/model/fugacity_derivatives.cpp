@@ -46,7 +46,9 @@ bool newton_on_cubic(double alfa, double beta, double& Z) {
         const double next = Z - step;
         if (!(next > beta)) return false;
         Z = next;
-        if (std::fabs(step) <= 4e-16 * Z) return true;
+        // Quadratic convergence: after a step below 1e-9 the error left is
+        // below rounding.
+        if (std::fabs(step) <= 1e-9 * Z) return true;
     }
     return true;
 }
@@ -91,7 +93,8 @@ void residual_helmholtz(const Model& m, const ExactTDerivatives& d, double R, do
                         const double* n, HelmholtzOrder order, ResidualHelmholtz& out) {
     const int N = m.N;
     const bool with_t = order != HelmholtzOrder::volume;
-    const bool with_tt = order == HelmholtzOrder::all;
+    const bool with_tt = order == HelmholtzOrder::all || order == HelmholtzOrder::caloric;
+    const bool with_ij = order != HelmholtzOrder::caloric;
 
     // B and the NRTL sums S_i = sum_j n_j D_ji, E_i = sum_j n_j D_ji C_ji.
     double n_total = 0.0;
@@ -221,7 +224,7 @@ void residual_helmholtz(const Model& m, const ExactTDerivatives& d, double R, do
         const double wi_T = W_iT[i] * h + W_i[i] * h_T;
         out.F_iT[i] = -g_B * B_T - n_total * (g_BB * B_T * bi + g_B * dbi) - wi_T * l -
                       wi * l_B * B_T - w_T * l_B * bi - w * (l_BB * B_T * bi + l_B * dbi);
-        for (int j = 0; j <= i; ++j) {
+        for (int j = 0; with_ij && j <= i; ++j) {
             const double bj = m.b[j];
             const double wj = W_i[j] * h;
             double G_ij = u[j][i] * r[j][i] + u[i][j] * r[i][j];
@@ -273,7 +276,24 @@ bool accurate_volume_root(const Model& m, double R, double T, double P, const do
 
 bool refine_volume_root(const Model& m, double R, double T, double P, const double* x,
                         double V_estimate, PhaseParameters& ph, double& Z, double& V) {
-    compute_am_bm(m, x, ph);
+    // AM and BM as compute_am_bm forms them, without the fugacity terms.
+    double AM = 0.0;
+    double BM = 0.0;
+    for (int i = 0; i < m.N; ++i) {
+        double S = 0.0;
+        double E = 0.0;
+        BM += x[i] * m.b[i];
+        for (int j = 0; j < m.N; ++j) {
+            const double xD = x[j] * m.nrtl_weight[j][i];
+            E += xD * m.pair_energy[j][i];
+            S += xD;
+        }
+        ph.weight_sum[i] = S;
+        ph.energy_sum[i] = E;
+        AM += (m.a[i] / m.b[i] - E / S / kLn2) * x[i];
+    }
+    ph.AM = AM * BM;
+    ph.BM = BM;
     const double alfa = P * ph.AM / (R * R * T * T * std::sqrt(T));
     const double beta = P * ph.BM / (R * T);
     const double Z0 = P * V_estimate / (R * T);

@@ -64,6 +64,9 @@ enum class HelmholtzOrder {
     temperature_and_composition,
     // Also F_TT (heat capacities); needs the second derivatives in `d`.
     all,
+    // All but F_ij: the heat capacities and the temperature derivatives of
+    // ln phi, not its composition derivatives (F_ij is left as it was).
+    caloric,
 };
 
 // F and its derivatives at (T, V, n); [i][j] of F_ij is d2F/dn_i dn_j.
@@ -125,7 +128,7 @@ bool accurate_volume_root(const Model& m, double R, double T, double P, const do
 // The root of the cubic nearest a molar volume V_estimate (L/mol) close to it
 // (a volume a solver returned, within about 1e-4 relative), refined by Newton
 // steps to the precision of a double. Needs compute_eos_parameters at T; ph
-// receives AM, BM and the sums of compute_am_bm. Returns false, leaving Z and
+// receives AM, BM and the sums of compute_am_bm (not q_term). Returns false, leaving Z and
 // V at the estimate, where the steps do not settle on a root above BM.
 bool refine_volume_root(const Model& m, double R, double T, double P, const double* x,
                         double V_estimate, PhaseParameters& ph, double& Z, double& V);

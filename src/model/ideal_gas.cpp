@@ -75,6 +75,18 @@ void ideal_gas_properties(Model& m, double T) {
     }
 }
 
+void ideal_gas_heat_capacities(Model& m, double T) {
+    for (int i = 0; i < m.N; ++i) {
+        const int set = table_set_of(m.ids[i]);
+        if (set != 0) {
+            m.cp_ideal[i] = tabulated_heat_capacity(m, T, set);
+            continue;
+        }
+        const double A = m.A[i], B = m.B[i], C = m.C[i], D = m.D[i];
+        m.cp_ideal[i] = A + B * T + C * T * T + D / (T * T);
+    }
+}
+
 double aitken_interpolate(double X, const double* yt, const double* xt, int nelmts, int nmax,
                           int& status, double eps,
                           double (&work)[kAitkenMaxPoints][kAitkenMaxPoints + 1]) {

@@ -10,6 +10,10 @@ namespace zeot {
 // Fills m.h_ideal (J/mol), m.s_ideal (J/(mol K), 1 atm) and m.cp_ideal at T (K).
 void ideal_gas_properties(Model& m, double T);
 
+// Only m.cp_ideal at T, the same values ideal_gas_properties gives (h_ideal,
+// s_ideal and evaluated_at.ideal_gas are left as they are).
+void ideal_gas_heat_capacities(Model& m, double T);
+
 // Table readers: set 2 is the id-2 column, 3 the id-28 column, any other value
 // the id-29 column. Values in J units (the tables hold calories, times 4.184).
 double tabulated_enthalpy(Model& m, double T, int set);
