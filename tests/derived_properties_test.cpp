@@ -297,5 +297,49 @@ TEST(DerivedPropertiesIdealGas, SpeedOfSoundTendsToTheIdealGasValue) {
     }
 }
 
+// The slopes of carbon dioxide's vapour fit, as a vapour's properties take
+// them, are the derivatives of the fit's a and b in T below its critical
+// temperature, and the pair matrices' slopes follow them.
+TEST(CarbonDioxideVapourFit, ExactDerivativesAreTheFitsSlopes) {
+    Model m;
+    const std::vector<int> ids = {7, 22, 11};
+    const std::vector<double> y = {0.5, 0.3, 0.2};
+    m.N = 3;
+    load_component_constants(m, m.N, ids.data());
+    load_omega_coefficients(m, m.N, ids.data());
+    fill_pair_factors(m);
+    auto fitted = [&](double T) {
+        set_special_pairs(m, T, PairLookup::look_up);
+        compute_eos_parameters(m, kR, T);
+        EXPECT_EQ(apply_carbon_dioxide_vapour_fit(m, kR, T, y.data()), 1);
+        return m;
+    };
+    const double T = 280.0;
+    const double h = 1e-3;
+    const Model up = fitted(T + h);
+    const Model down = fitted(T - h);
+    const Model at = fitted(T);
+    ExactTDerivatives d;
+    compute_exact_t_derivatives(at, kR, T, TDerivativeOrder::first_and_second, d,
+                                CarbonDioxideDerivatives::keep_vapour_fit);
+    EXPECT_NEAR(d.da_dt[1], (up.a[1] - down.a[1]) / (2.0 * h), 1e-7 * std::fabs(d.da_dt[1]));
+    EXPECT_NEAR(d.db_dt[1], (up.b[1] - down.b[1]) / (2.0 * h), 1e-7 * std::fabs(d.db_dt[1]));
+    EXPECT_NEAR(d.d2a_dt2[1], (up.a[1] - 2.0 * at.a[1] + down.a[1]) / (h * h),
+                1e-4 * std::fabs(d.d2a_dt2[1]));
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const double fd = (up.nrtl_weight[j][i] - down.nrtl_weight[j][i]) / (2.0 * h);
+            EXPECT_NEAR(d.nrtl_weight_dt[j][i], fd, 1e-7 * std::fabs(fd) + 1e-15);
+            const double fe = (up.pair_energy[j][i] - down.pair_energy[j][i]) / (2.0 * h);
+            EXPECT_NEAR(d.pair_energy_dt[j][i], fe, 1e-7 * std::fabs(fe) + 1e-12);
+        }
+    }
+    // From the coefficient row the slopes of carbon dioxide differ.
+    ExactTDerivatives rows;
+    compute_exact_t_derivatives(at, kR, T, TDerivativeOrder::first, rows);
+    EXPECT_NE(rows.da_dt[1], d.da_dt[1]);
+    EXPECT_EQ(rows.da_dt[0], d.da_dt[0]);
+}
+
 }  // namespace
 }  // namespace zeot

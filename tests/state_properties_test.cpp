@@ -245,6 +245,27 @@ TEST(DerivedPropertiesOfTheInterface, TendToTheIdealGas) {
     for (double lnphi : d.vapour.ln_phi) EXPECT_NEAR(lnphi, 0.0, 1e-6);
 }
 
+// Calls reuse their thread's model and keep its set-up for the same mixture:
+// the answers are the same, bit for bit, whatever came before.
+TEST(DerivedPropertiesOfTheInterface, DoNotDependOnEarlierCalls) {
+    const Mixture a = light_alkanes();
+    const Mixture b({{"CO2", 0.3}, {"methanol", 0.2}, {"propane", 0.5}});
+    const State sa = flash_tp(a, 340.0, 7.0e5);
+    const State sb = flash_tp(b, 300.0, 2.0e5);
+    const DerivedProperties first = properties(a, sa);
+    const DerivedProperties again = properties(a, sa);  // set-up kept
+    properties(b, sb);
+    const DerivedProperties after_other = properties(a, sa);
+    for (const DerivedProperties* d : {&again, &after_other}) {
+        EXPECT_EQ(d->liquid.cp, first.liquid.cp);
+        EXPECT_EQ(d->vapour.speed_of_sound, first.vapour.speed_of_sound);
+        EXPECT_EQ(d->vapour.ln_phi, first.vapour.ln_phi);
+        EXPECT_EQ(d->liquid.dln_phi_dn, first.liquid.dln_phi_dn);
+        EXPECT_EQ(*d->joule_thomson, *first.joule_thomson);
+        EXPECT_EQ(*d->speed_of_sound, *first.speed_of_sound);
+    }
+}
+
 TEST(DerivedPropertiesOfTheInterface, RefuseAStateOfAnotherMixture) {
     const Mixture a({{"propane", 0.5}, {"n-butane", 0.5}});
     const Mixture b({{"n-butane", 0.5}, {"propane", 0.5}});
