@@ -60,6 +60,8 @@ namespace zeot {
 enum ApiErrorCode : int {
     kErrorUnknownComponent = 600,  // a name that is no data-bank name, alias or identifier
     kErrorMixtureSyntax = 601,     // mixture text that does not read as "name=fraction,..."
+    kErrorPairData = 602,          // interaction parameters refused, or a file of them that
+                                   // cannot be read or written
 };
 
 // Thrown by every function of this interface on failure.
@@ -137,6 +139,63 @@ std::string component_name(int id);
 // Mixture
 // ---------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------
+// Interaction parameters of a mixture
+//
+// A Mixture carries the model's binary data as values a caller can read,
+// override and add: the pair factor of every pair, the special pairs (an
+// NRTL non-randomness alpha with interaction energies or a pair factor, each
+// linear in T) and the K-value correction pairs. Its defaults are the data
+// bank's, so that every result is bit for bit the bank's unless the caller
+// overrides something; an override belongs to that Mixture (and its copies)
+// only, never to the data bank or another mixture. Identifiers are data-bank
+// identifiers of the mixture's components.
+// ---------------------------------------------------------------------------
+
+// How a special pair sets its cross interaction.
+enum class SpecialPairForm {
+    energies,     // the interaction energies C_12, C_21 given directly
+    pair_factor,  // a pair factor linear in T in the mixing rule's cross energy
+};
+
+// A special pair of two components. Its presence is this flag, not a value:
+// alpha = 0 is an ordinary value of a present pair.
+struct SpecialPair {
+    int id1 = 0;
+    int id2 = 0;
+    bool present = true;  // false: the pair is not special (removes the bank's)
+    SpecialPairForm form = SpecialPairForm::energies;
+    double alpha = 0.0;        // NRTL alpha = alpha + alpha_T T, dimensionless
+    double alpha_T = 0.0;      // 1/K
+    double energy_12 = 0.0;    // J/mol, C of id1 around id2 = energy_12 + energy_12_T T
+    double energy_12_T = 0.0;  // J/(mol K)
+    double energy_21 = 0.0;    // J/mol, C of id2 around id1
+    double energy_21_T = 0.0;  // J/(mol K)
+    double factor = 1.0;       // pair_factor form: factor + factor_T T, dimensionless
+    double factor_T = 0.0;     // 1/K
+};
+
+// A K-value correction pair: the K-value of id1 in the presence of id2 is
+// raised to the power sum_j x_j f_j, f = p1 + p2 tanh(p4 (T - p3)) for this
+// pair (1 for pairs without one). A mixture holding one gets the corrected
+// second pass of the flash.
+struct KCorrection {
+    int id1 = 0;
+    int id2 = 0;
+    bool present = true;  // false: no correction for this ordered pair
+    double p1 = 1.0;      // dimensionless
+    double p2 = 0.0;      // dimensionless
+    double p3 = 0.0;      // K
+    double p4 = 0.0;      // 1/K
+};
+
+// A pair factor of the mixing rule (1.0 leaves the cross energy uncorrected).
+struct PairFactor {
+    int id1 = 0;
+    int id2 = 0;
+    double value = 1.0;
+};
+
 // Components and overall mole fractions. The numbers given are amounts
 // (moles, or mole fractions, or percentages: any positive scale); the mixture
 // keeps them normalised to mole fractions that sum to 1 (amounts that already
@@ -189,9 +248,46 @@ public:
     // round-trip (17 significant digits where needed); parse() reads it back.
     std::string to_string() const;
 
+    // ---- interaction parameters (see the section above) ----
+    // The values in use: the caller's override, else the data bank's. The
+    // order of id1, id2 does not matter for the pair factor; a special pair
+    // is reported from id1's side (energy_12 = C of id1 around id2); a
+    // K-value correction is of the ordered pair. Empty where there is none.
+    // Throws Error(501) for an identifier that is not a component of the
+    // mixture, Error(kErrorPairData) for id1 == id2.
+    double pair_factor(int id1, int id2) const;
+    std::optional<SpecialPair> special_pair(int id1, int id2) const;
+    std::optional<KCorrection> k_correction(int id1, int id2) const;
+    // Override or add; a second setting of the same pair replaces the first.
+    // Throws Error(501) as above, Error(kErrorPairData) for a value that is
+    // not finite, a pair factor of 0 (the mixing rule reserves it), or a
+    // K-value correction beyond the 20 a mixture can hold.
+    void set_pair_factor(int id1, int id2, double value);
+    void set_special_pair(const SpecialPair& pair);
+    void set_k_correction(const KCorrection& correction);
+    // The overrides set, in the order set.
+    const std::vector<PairFactor>& pair_factor_overrides() const noexcept { return factor_overrides_; }
+    const std::vector<SpecialPair>& special_pair_overrides() const noexcept { return special_overrides_; }
+    const std::vector<KCorrection>& k_correction_overrides() const noexcept { return k_overrides_; }
+    bool has_overrides() const noexcept {
+        return !factor_overrides_.empty() || !special_overrides_.empty() || !k_overrides_.empty();
+    }
+    void clear_overrides() noexcept;
+    // The overrides as a small JSON file (docs/results.md shows its form),
+    // and back: load_overrides replaces the overrides by the file's, each
+    // checked as by the set_ functions. Throws Error(kErrorPairData) for a
+    // file that cannot be written, read or parsed, naming it and the fault.
+    void save_overrides(const std::string& path) const;
+    void load_overrides(const std::string& path);
+    std::string overrides_json() const;
+    void set_overrides_json(std::string_view json);
+
 private:
     std::vector<int> ids_;
     std::vector<double> fractions_;
+    std::vector<PairFactor> factor_overrides_;
+    std::vector<SpecialPair> special_overrides_;
+    std::vector<KCorrection> k_overrides_;
 };
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/pair_overrides.hpp"
 #include "zeot/zeot.h"
 #include "zeot/zeot.hpp"
 
@@ -33,5 +34,8 @@ inline constexpr double kMinTemperature = 1.0;     // K
 inline constexpr double kMaxTemperature = 5000.0;  // K
 inline constexpr double kMinPressure = 1.0;        // Pa
 inline constexpr double kMaxPressure = 1.0e9;      // Pa
+
+// The mixture's interaction-parameter overrides in the model's form.
+void model_overrides(const Mixture& mixture, PairOverrides& out);
 
 }  // namespace zeot

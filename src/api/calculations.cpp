@@ -42,6 +42,7 @@ constexpr int slot(int k) { return k - 1; }
 struct CallState {
     Model model;
     ExportWork work;
+    PairOverrides overrides;  // the mixture's interaction parameters, if it sets any
 };
 
 // The arguments of one call in the exports' form, with storage of its own.
@@ -247,6 +248,10 @@ int run_into(Calculation c, const Mixture& mixture, const CallArguments& given, 
     {
         FpEnvironmentGuard fp_guard;
         const auto st = std::make_unique<CallState>();
+        if (mixture.has_overrides()) {
+            model_overrides(mixture, st->overrides);
+            st->model.pair_overrides = &st->overrides;
+        }
         compute_export(row, e, st->model, st->work);
     }
 

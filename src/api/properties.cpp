@@ -79,6 +79,9 @@ struct PropertiesCall {
     std::vector<int> ids;
     std::vector<double> fractions;
     MixtureSetup setup;
+    // The interaction parameters of a mixture that sets any (such a mixture
+    // is always set up afresh).
+    PairOverrides overrides;
 };
 
 PropertiesCall& thread_call() {
@@ -122,11 +125,19 @@ DerivedProperties properties(const Mixture& mixture, const State& state) {
     {
         FpEnvironmentGuard fp_guard;
         PairLookup lookup = PairLookup::reevaluate;
-        if (call.ids != mixture.ids() || call.fractions != mixture.fractions()) {
+        const bool own_pairs = mixture.has_overrides();
+        if (own_pairs || call.ids != mixture.ids() || call.fractions != mixture.fractions()) {
             call.ids.clear();  // no set-up recorded while it is made
+            m.pair_overrides = nullptr;
+            if (own_pairs) {
+                model_overrides(mixture, call.overrides);
+                m.pair_overrides = &call.overrides;
+            }
             call.setup = set_up_mixture(m, N, ids, z);
-            call.ids = mixture.ids();
-            call.fractions = mixture.fractions();
+            if (!own_pairs) {
+                call.ids = mixture.ids();
+                call.fractions = mixture.fractions();
+            }
             lookup = PairLookup::look_up;
         }
         err = derive_state(m, kExportR, call.setup.k_correction_pairs, lookup, in, call.work,

@@ -199,6 +199,25 @@ void fill_pair_factors(Model& m) {
             m.pair_factor[j][i] = v;
         }
     }
+    if (m.pair_overrides == nullptr) return;
+    // The caller's factors, the last one of a pair counting.
+    for (const PairFactorOverride& o : m.pair_overrides->factors) {
+        for (int i = 0; i < N; ++i) {
+            for (int j = 0; j < N; ++j) {
+                if (i != j && m.ids[i] == o.id1 && m.ids[j] == o.id2) {
+                    m.pair_factor[i][j] = o.value;
+                    m.pair_factor[j][i] = o.value;
+                }
+            }
+        }
+    }
+}
+
+double bank_pair_factor(int id1, int id2) {
+    const int lo = id1 < id2 ? id1 : id2;
+    const int hi = id1 < id2 ? id2 : id1;
+    if (hi > kPairTableDimension || lo == hi || lo < 1) return 1.0;
+    return packed_pair_table()[packed_position(lo, hi, kPairTableDimension) - 1];
 }
 
 }  // namespace zeot

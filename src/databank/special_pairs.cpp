@@ -6,6 +6,8 @@
 // (a, b) and look for it among all ordered pairs of the mixture list.
 #include "databank/pairs.hpp"
 
+#include <cstddef>
+
 namespace zeot {
 
 namespace {
@@ -54,12 +56,62 @@ bool find_ordered_pair(const Model& m, int code, int& p, int& q) {
     return false;
 }
 
+// Position of identifier id in the mixture, -1 when absent.
+int position_of(const Model& m, int id) {
+    for (int i = 0; i < m.N; ++i) {
+        if (m.ids[i] == id) return i;
+    }
+    return -1;
+}
+
+// The caller's special pair of the unordered pair (a, b), or null.
+const SpecialPairOverride* special_override(const Model& m, int a, int b) {
+    if (m.pair_overrides == nullptr) return nullptr;
+    const SpecialPairOverride* found = nullptr;
+    for (const SpecialPairOverride& o : m.pair_overrides->special_pairs) {
+        if ((o.id1 == a && o.id2 == b) || (o.id1 == b && o.id2 == a)) found = &o;
+    }
+    return found;
+}
+
+void flag_pair(Model& m, int p, int q, double alpha_intercept, double alpha_slope) {
+    m.special_pair[p][q] = true;
+    m.special_pair[q][p] = true;
+    // A non-zero alpha marks the pair for the evaluation at T.
+    m.nrtl_alpha[p][q] = 1.0;
+    m.nrtl_alpha[q][p] = 1.0;
+    m.alpha_intercept[p][q] = alpha_intercept;
+    m.alpha_intercept[q][p] = alpha_intercept;
+    m.nrtl_alpha_dt[p][q] = alpha_slope;
+    m.nrtl_alpha_dt[q][p] = alpha_slope;
+}
+
+void record_factor_pair(Model& m, int p, int q, double intercept, double slope) {
+    m.factor_intercept[p][q] = intercept;
+    m.factor_intercept[q][p] = intercept;
+    m.pair_factor_dt[p][q] = slope;
+    m.pair_factor_dt[q][p] = slope;
+}
+
+// Energies given directly (J/mol): C_pq = e_pq + T de_pq, C_qp likewise; a
+// zero pair factor tells the mixing rule to leave them alone.
+void record_energy_pair(Model& m, int p, int q, double e_pq, double de_pq, double e_qp,
+                        double de_qp) {
+    m.energy_intercept[p][q] = e_pq;
+    m.energy_intercept[q][p] = e_qp;
+    m.pair_energy_dt[p][q] = de_pq;
+    m.pair_energy_dt[q][p] = de_qp;
+    m.pair_factor[p][q] = 0.0;
+    m.pair_factor[q][p] = 0.0;
+}
+
 void record_model_pairs(Model& m) {
     const int N = m.N;
     for (int i = 0; i < N; ++i) {
         for (int j = 0; j < N; ++j) {
             m.nrtl_alpha[i][j] = 0.0;
             m.nrtl_alpha_dt[i][j] = 0.0;
+            m.special_pair[i][j] = false;
         }
     }
     int found = 0;
@@ -67,30 +119,36 @@ void record_model_pairs(Model& m) {
     for (const ModelPair& s : kModelPairs) {
         int p = 0, q = 0;
         if (!find_ordered_pair(m, s.code, p, q)) continue;
-        // A non-zero alpha marks the pair for the evaluation at T.
-        m.nrtl_alpha[p][q] = 1.0;
-        m.nrtl_alpha[q][p] = 1.0;
-        m.alpha_intercept[p][q] = s.P1;
-        m.alpha_intercept[q][p] = s.P1;
-        m.nrtl_alpha_dt[p][q] = s.P2;
-        m.nrtl_alpha_dt[q][p] = s.P2;
+        // The caller's pair of these two identifiers replaces the bank's.
+        if (special_override(m, s.code / 100, s.code % 100) != nullptr) continue;
+        flag_pair(m, p, q, s.P1, s.P2);
         if (s.P5 + s.P6 == 0.0) {
-            m.factor_intercept[p][q] = s.P3;
-            m.factor_intercept[q][p] = s.P3;
-            m.pair_factor_dt[p][q] = s.P4;
-            m.pair_factor_dt[q][p] = s.P4;
+            record_factor_pair(m, p, q, s.P3, s.P4);
         } else {
-            // Energies given directly; a zero pair factor tells the mixing rule
-            // to leave them alone.
-            m.energy_intercept[p][q] = kEnergyUnit * s.P3;
-            m.energy_intercept[q][p] = kEnergyUnit * s.P5;
-            m.pair_energy_dt[p][q] = kEnergyUnit * s.P4;
-            m.pair_energy_dt[q][p] = kEnergyUnit * s.P6;
-            m.pair_factor[p][q] = 0.0;
-            m.pair_factor[q][p] = 0.0;
+            record_energy_pair(m, p, q, kEnergyUnit * s.P3, kEnergyUnit * s.P4,
+                               kEnergyUnit * s.P5, kEnergyUnit * s.P6);
         }
         ++found;
         if (found >= needed) break;
+    }
+    if (m.pair_overrides == nullptr) return;
+    for (const SpecialPairOverride& o : m.pair_overrides->special_pairs) {
+        const int p = position_of(m, o.id1);
+        const int q = position_of(m, o.id2);
+        if (p < 0 || q < 0 || p == q || special_override(m, o.id1, o.id2) != &o) continue;
+        if (!o.present) continue;
+        flag_pair(m, p, q, o.alpha, o.alpha_T);
+        if (o.form == SpecialPairOverrideForm::pair_factor) {
+            record_factor_pair(m, p, q, o.factor, o.factor_T);
+            // The factor is evaluated at T; until then the set-up's value
+            // must not read as "energies given".
+            if (m.pair_factor[p][q] == 0.0) {
+                m.pair_factor[p][q] = 1.0;
+                m.pair_factor[q][p] = 1.0;
+            }
+        } else {
+            record_energy_pair(m, p, q, o.energy_12, o.energy_12_T, o.energy_21, o.energy_21_T);
+        }
     }
 }
 
@@ -103,7 +161,7 @@ void set_special_pairs(Model& m, double T, PairLookup lookup) {
     const int N = m.N;
     for (int i = 0; i < N; ++i) {
         for (int j = i + 1; j < N; ++j) {
-            if (m.nrtl_alpha[i][j] == 0.0) continue;
+            if (!m.special_pair[i][j]) continue;
             const double alpha = m.alpha_intercept[i][j] + T * m.nrtl_alpha_dt[i][j];
             m.nrtl_alpha[i][j] = alpha;
             m.nrtl_alpha[j][i] = alpha;
@@ -120,17 +178,78 @@ void set_special_pairs(Model& m, double T, PairLookup lookup) {
 }
 
 bool find_k_correction_pairs(Model& m) {
-    bool present = false;
     m.k_correction_count = 0;
     for (KCorrectionPair& e : m.k_correction_pairs) e = KCorrectionPair{};
+    const PairOverrides* o = m.pair_overrides;
+    auto overridden = [o](int code) {
+        if (o == nullptr) return false;
+        for (const KCorrectionOverride& k : o->k_corrections) {
+            if (100 * k.id1 + k.id2 == code) return true;
+        }
+        return false;
+    };
     for (const KCorrectionPair& c : kKCorrectionPairs) {
         int p = 0, q = 0;
-        if (!find_ordered_pair(m, c.code, p, q)) continue;
-        present = true;
+        if (!find_ordered_pair(m, c.code, p, q) || overridden(c.code)) continue;
         m.k_correction_pairs[m.k_correction_count] = c;
         ++m.k_correction_count;
     }
-    return present;
+    if (o != nullptr) {
+        for (std::size_t n = 0; n < o->k_corrections.size(); ++n) {
+            const KCorrectionOverride& k = o->k_corrections[n];
+            const int code = 100 * k.id1 + k.id2;
+            // The last entry of a code counts.
+            bool later = false;
+            for (std::size_t l = n + 1; l < o->k_corrections.size(); ++l) {
+                if (100 * o->k_corrections[l].id1 + o->k_corrections[l].id2 == code) later = true;
+            }
+            int p = 0, q = 0;
+            if (later || !k.present || !find_ordered_pair(m, code, p, q)) continue;
+            if (m.k_correction_count >= kMaxKCorrectionList) break;
+            m.k_correction_pairs[m.k_correction_count] = KCorrectionPair{code, k.p1, k.p2, k.p3, k.p4};
+            ++m.k_correction_count;
+        }
+    }
+    return m.k_correction_count > 0;
+}
+
+bool bank_special_pair(int id1, int id2, SpecialPairOverride& out) {
+    for (const ModelPair& s : kModelPairs) {
+        const int a = s.code / 100;
+        const int b = s.code % 100;
+        if (!((a == id1 && b == id2) || (a == id2 && b == id1))) continue;
+        const bool swapped = a != id1;
+        out = SpecialPairOverride{};
+        out.id1 = id1;
+        out.id2 = id2;
+        out.present = true;
+        out.alpha = s.P1;
+        out.alpha_T = s.P2;
+        if (s.P5 + s.P6 == 0.0) {
+            out.form = SpecialPairOverrideForm::pair_factor;
+            out.factor = s.P3;
+            out.factor_T = s.P4;
+        } else {
+            out.form = SpecialPairOverrideForm::energies;
+            const double e_ab = kEnergyUnit * s.P3, de_ab = kEnergyUnit * s.P4;
+            const double e_ba = kEnergyUnit * s.P5, de_ba = kEnergyUnit * s.P6;
+            out.energy_12 = swapped ? e_ba : e_ab;
+            out.energy_12_T = swapped ? de_ba : de_ab;
+            out.energy_21 = swapped ? e_ab : e_ba;
+            out.energy_21_T = swapped ? de_ab : de_ba;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool bank_k_correction(int id1, int id2, KCorrectionOverride& out) {
+    for (const KCorrectionPair& c : kKCorrectionPairs) {
+        if (c.code != 100 * id1 + id2) continue;
+        out = KCorrectionOverride{id1, id2, true, c.p1, c.p2, c.p3, c.p4};
+        return true;
+    }
+    return false;
 }
 
 }  // namespace zeot

@@ -12,12 +12,15 @@
 // ("j around i"); symmetric matrices do not care.
 #pragma once
 
+#include "model/pair_overrides.hpp"
+
 namespace zeot {
 
 constexpr int kMaxComponents = 20;     // capacity of every mixture array
 constexpr int kBankSize = 48;          // identifiers 1..48
 constexpr int kCoefficientsPerRow = 30;
-constexpr int kMaxKCorrectionPairs = 5;
+constexpr int kMaxKCorrectionPairs = 5;   // the data bank's K-value correction pairs
+constexpr int kMaxKCorrectionList = 20;   // those of one mixture, the caller's included
 constexpr int kAitkenMaxPoints = 20;
 
 // ln 2 as the mixing rule writes it.
@@ -83,14 +86,20 @@ struct Model {
     double ab_ratio_dt[kMaxComponents] = {};
     double ab_ratio_dt2[kMaxComponents] = {};
 
-    // ---- special pairs: intercepts recorded by the search ----
+    // ---- special pairs: which ordered position pairs are special (both
+    // directions flagged), and the intercepts recorded by the search ----
+    bool special_pair[kMaxComponents][kMaxComponents] = {};
     double alpha_intercept[kMaxComponents][kMaxComponents] = {};
     double factor_intercept[kMaxComponents][kMaxComponents] = {};
     double energy_intercept[kMaxComponents][kMaxComponents] = {};
 
     // ---- K-value correction list ----
-    KCorrectionPair k_correction_pairs[kMaxKCorrectionPairs] = {};
+    KCorrectionPair k_correction_pairs[kMaxKCorrectionList] = {};
     int k_correction_count = 0;
+
+    // ---- pair data set by the caller in place of the bank's (none when
+    // null); the set-up and the special-pair look-up read it ----
+    const PairOverrides* pair_overrides = nullptr;
 
     // ---- water-methanol correction ----
     int water_position = -1;     // index of id 45, -1 when absent
