@@ -10,7 +10,7 @@ classified:
 - ``sh``, ``bash``, ``shell``: a shell session, run by bash with ``set -e -o
   pipefail``, so that every command must succeed;
 - ``python``, ``py``: a Python script, run by python3;
-- ``text``, ``console-output``: output, never a command. A text block right
+- ``text`` (also ``output``, ``json``, ``csv``): output, never a command. A text block right
   after a command block (blank lines only between them), or one marked
   ``<!-- snippet: output -->``, is what the last command block before it
   prints: its standard output must match, line for line, blanks collapsed,
@@ -37,8 +37,9 @@ allowed), of one or more directives separated by ``;``:
   FILE (a path from the top of the source tree) in the same order;
 - ``cwd DIR``: run in DIR (from the top of the scratch tree) instead of the top;
 - ``needs PATH``: run only where PATH exists in the scratch tree (a part of
-  the build that a configuration may leave out, such as ``build/windows``);
-  otherwise the block is reported as not run;
+  the build that a configuration may leave out, such as ``build/windows``),
+  or, for a name without a slash, where PATH is a program on ``PATH``;
+  otherwise the block is reported as not run (and does not fail);
 - ``output``: on a text block, the output of the last command block above.
 
 A block that is neither of a known kind nor marked fails the run, so the
@@ -71,7 +72,7 @@ import tempfile
 
 SHELL_TAGS = {"sh", "bash", "shell"}
 PYTHON_TAGS = {"python", "py", "python3"}
-OUTPUT_TAGS = {"text", "console-output"}
+OUTPUT_TAGS = {"text", "output", "json", "csv"}
 COMPILE_LANGUAGES = {"c", "cpp", "fortran", "cmake"}
 BLOCK_TIMEOUT = 120  # seconds; a block that hangs fails instead of blocking CTest
 
@@ -458,8 +459,9 @@ def run_page(page, source, build, scratch_dir):
             print("%s: excerpt of %s" % (label, block.mark("excerpt")))
             continue
         needs = block.mark("needs")
-        if needs and not os.path.exists(os.path.join(scratch.top, needs)):
-            print("%s: not run, this build has no %s" % (label, needs))
+        if needs and not (os.path.exists(os.path.join(scratch.top, needs)) if "/" in needs
+                          else shutil.which(needs, path=scratch.env["PATH"])):
+            print("%s: not run, this build or machine has no %s" % (label, needs))
             last = None
             skipped += 1
             continue
