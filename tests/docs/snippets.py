@@ -40,7 +40,9 @@ allowed), of one or more directives separated by ``;``:
   the build that a configuration may leave out, such as ``build/windows``),
   or, for a name without a slash, where PATH is a program on ``PATH``;
   otherwise the block is reported as not run (and does not fail);
-- ``output``: on a text block, the output of the last command block above.
+- ``output``: on a text block, the output of the last command block above;
+- ``without-install``: run with none of the variables of the install below
+  (for the commands that use the build tree alone).
 
 A block that is neither of a known kind nor marked fails the run, so the
 blocks of a new page are covered as soon as it is written.
@@ -136,9 +138,9 @@ def parse_marks(text, where):
             elif name in ("excerpt", "cwd", "needs"):
                 if not argument:
                     raise PageError("%s: '%s' needs an argument" % (where, name))
-            elif name == "output":
+            elif name in ("output", "without-install"):
                 if argument:
-                    raise PageError("%s: 'output' takes no argument" % where)
+                    raise PageError("%s: '%s' takes no argument" % (where, name))
             else:
                 raise PageError("%s: unknown snippet directive %r" % (where, part.strip()))
             marks.append((name, argument))
@@ -342,14 +344,22 @@ class Scratch:
         if pydir:
             env["PYTHONPATH"] = self.root + (pydir if os.path.isabs(pydir) else os.path.join(prefix, pydir))
         self.env = env
+        # The same without the install: the build tree and the system alone.
+        bare = dict(env)
+        for name in ("LD_LIBRARY_PATH", "LIBRARY_PATH", "CPATH", "PKG_CONFIG_PATH",
+                     "CMAKE_PREFIX_PATH", "PYTHONPATH"):
+            bare.pop(name, None)
+        bare["PATH"] = os.pathsep.join([stand_ins, os.environ.get("PATH", "")])
+        self.bare_env = bare
         done = subprocess.run(["cmake", "--install", build], env=env, cwd=folder,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         if done.returncode != 0:
             raise PageError("cmake --install of the build tree failed:\n" + done.stdout)
 
-    def run(self, command, cwd, label):
+    def run(self, command, cwd, label, installed=True):
         try:
-            return subprocess.run(command, cwd=cwd, env=self.env, stdout=subprocess.PIPE,
+            return subprocess.run(command, cwd=cwd, env=self.env if installed else self.bare_env,
+                                  stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, text=True, timeout=BLOCK_TIMEOUT)
         except subprocess.TimeoutExpired:
             raise PageError("%s: still running after %d s" % (label, BLOCK_TIMEOUT))
@@ -470,12 +480,13 @@ def run_page(page, source, build, scratch_dir):
                             "no sudo: write the command bare with a note for other users" % label)
         cwd = os.path.join(scratch.top, block.mark("cwd") or "")
         given = block.mark("given") or ""
+        installed = not block.has("without-install")
         if kind == "shell":
             script = scratch.write("block%d.sh" % number, "set -e -o pipefail\n" + given + "\n" + block.text)
-            done, shown = scratch.run(["bash", script], cwd, label), block.text
+            done, shown = scratch.run(["bash", script], cwd, label, installed), block.text
         elif kind == "python":
             script = scratch.write("block%d.py" % number, given + "\n" + block.text)
-            done, shown = scratch.run([sys.executable, script], cwd, label), block.text
+            done, shown = scratch.run([sys.executable, script], cwd, label, installed), block.text
         else:
             done, shown = compile_fragment(scratch, block, number, label)
         if done.returncode != 0:

@@ -138,6 +138,8 @@ if build:
         # The page's set-up: the installed tool, library, package and pkg-config.
         ("'''sh\nzeot components > /dev/null\npkg-config --exists zeot zeot_cpp\n'''\n", True),
         ("'''python\nimport zeot\nprint(zeot.library_path())\n'''\n", True),
+        ("<!-- snippet: without-install -->\n'''sh\ntest -n \"$PKG_CONFIG_PATH$CPATH$LIBRARY_PATH$LD_LIBRARY_PATH\"\n'''\n", False),
+        ("<!-- snippet: without-install -->\n'''sh\n./build/zeot components > /dev/null\n'''\n", True),
         ("<!-- snippet: compile-as c -->\n'''c\n#include \"zeot/zeot.h\"\nprintf(\"%s\", zeot_error_message(501));\n'''\n", True),
         ("<!-- snippet: compile-as c -->\n'''c\nno_such_function(1);\n'''\n", False),
         ("<!-- snippet: compile-as cpp -->\n'''cpp\n#include \"zeot/zeot.hpp\"\nzeot::Mixture m({{\"methane\", 1.0}});\n'''\n", True),
