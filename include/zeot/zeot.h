@@ -233,6 +233,9 @@ enum {
     ZEOT_ERR_NULL_POINTER = 520,          /* a required pointer argument is NULL */
     ZEOT_ERR_TRUNCATED = 521,             /* the text did not fit; truncated copy, full length */
     ZEOT_ERR_NO_SUCH_ALIAS = 522,         /* alias index outside 0..alias_count - 1 */
+    ZEOT_ERR_NO_SUCH_CALCULATION = 523,   /* zeot_calculate*: not one of ZEOT_CALC_* */
+    ZEOT_ERR_REFUSED_COUNT = 524,         /* zeot_calculate_batch: count or threads negative */
+    ZEOT_ERR_OUT_OF_MEMORY = 525,         /* zeot_calculate*: no memory for a model state */
     ZEOT_ERR_UNKNOWN_COMPONENT = 600      /* no data-bank name, alias or identifier form */
 };
 
@@ -306,13 +309,6 @@ enum {
     ZEOT_CALC_DEW_TEMPERATURE = 6,         /* DEWZEOT: given P */
     ZEOT_CALC_SATURATION_TEMPERATURE = 7,  /* TLZEOT: given P and L (0 dew, else bubble) */
     ZEOT_CALC_SATURATION_PRESSURE = 8      /* PLZEOT: given T and L (0 dew, else bubble) */
-};
-
-/* Codes of zeot_calculate and zeot_calculate_batch besides those above. */
-enum {
-    ZEOT_ERR_NO_SUCH_CALCULATION = 523,   /* calculation not one of ZEOT_CALC_* */
-    ZEOT_ERR_REFUSED_COUNT = 524,         /* a point count or thread count that is negative */
-    ZEOT_ERR_OUT_OF_MEMORY = 525          /* the model state of a call could not be allocated */
 };
 
 /* The state values of one calculation. Only the members the calculation
