@@ -9,12 +9,31 @@ length, and the fields are lists.
 
 A point whose calculation fails does not stop the sweep: its numbers are NaN
 and error_code holds its code (0 where the point succeeded).
+
+With NumPy, a sweep of one of the package's calculations runs as one call of
+zeot_calculate_batch: the points on worker threads of the library (``threads``:
+0, the default, one per processor; 1 runs them in the calling thread), each on
+a model state of its own, so the numbers are those of the single calls
+whatever the thread count. The fields are read from the result vectors as
+arrays, and the State of a point is built only when ``states`` is read.
 """
+
+import collections.abc
+import ctypes
 
 
 from . import _calculations as calc
-from ._errors import Error
+from ._errors import REFUSED_PRESSURE, REFUSED_TEMPERATURE, Error
+from ._library import RESULT_SIZE, library
 from ._mixture import Mixture
+from ._state import (
+    EXPORTS,
+    SLOT_CV_VAPOUR,
+    SLOT_X_FIRST,
+    SLOT_Y_FIRST,
+    Calculation,
+    read_state,
+)
 
 try:
     import numpy as np
@@ -85,7 +104,11 @@ class Sweep:
         return len(self.states)
 
     def __repr__(self):
-        return "zeot.Sweep(shape=%r, failed=%d)" % (self.shape, sum(s is None for s in self.states))
+        codes = self.error_code
+        flat = codes.ravel().tolist() if hasattr(codes, "ravel") else codes
+        if not isinstance(flat, list):
+            flat = [flat]
+        return "zeot.Sweep(shape=%r, failed=%d)" % (self.shape, sum(1 for c in flat if c != 0))
 
 
 def _flatten(args):
@@ -122,13 +145,223 @@ def _shaped(values, shape, dtype=float, extra=()):
     return values
 
 
-def sweep(function, mixture, *args):
+# The calculations a sweep runs in the library's batch: the function, the
+# number of its sweep arguments, the calculation, the names of the
+# zeot_point members the arguments fill, and fixed members.
+_BATCHED = {
+    (calc.flash_tp, 2): (Calculation.flash_tp, ("T", "P"), {}),
+    (calc.flash_ph, 2): (Calculation.flash_ph, ("P", "H"), {}),
+    (calc.flash_ps, 2): (Calculation.flash_ps, ("P", "S"), {}),
+    (calc.bubble_temperature, 1): (Calculation.bubble_temperature, ("P",), {}),
+    (calc.bubble_temperature, 3): (Calculation.bubble_temperature_near, ("P", "T0", "dT"), {}),
+    (calc.dew_temperature, 1): (Calculation.dew_temperature, ("P",), {}),
+    (calc.bubble_pressure, 1): (Calculation.saturation_pressure, ("T",), {"liquid_fraction": 1.0}),
+    (calc.dew_pressure, 1): (Calculation.saturation_pressure, ("T",), {"liquid_fraction": 0.0}),
+    (calc.saturation_temperature, 2): (
+        Calculation.saturation_temperature, ("P", "liquid_fraction"), {}),
+    (calc.saturation_pressure, 2): (
+        Calculation.saturation_pressure, ("T", "liquid_fraction"), {}),
+}
+
+# struct zeot_point as a NumPy record (seven doubles, no padding).
+_POINT_FIELDS = ("T", "P", "H", "S", "liquid_fraction", "T0", "dT")
+
+
+class _States(collections.abc.Sequence):
+    """The State of each point of a batched sweep (None where it failed),
+    built from its result vector when it is first read."""
+
+    def __init__(self, calculation, ids, res, codes, qualities):
+        self._calculation = calculation
+        self._ids = tuple(ids)
+        self._res = res
+        self._codes = codes
+        self._qualities = qualities
+        self._built = {}
+
+    def __len__(self):
+        return len(self._codes)
+
+    def _state(self, k):
+        if self._codes[k] != 0:
+            return None
+        s = self._built.get(k)
+        if s is None:
+            s = read_state(self._calculation, self._ids, self._res[k].tolist(),
+                           int(self._qualities[k]))
+            self._built[k] = s
+        return s
+
+    def __getitem__(self, k):
+        if isinstance(k, slice):
+            return [self._state(i) for i in range(*k.indices(len(self)))]
+        n = len(self)
+        if k < 0:
+            k += n
+        if not 0 <= k < n:
+            raise IndexError("sweep state index out of range")
+        return self._state(k)
+
+    def __repr__(self):
+        return repr(list(self))
+
+
+def _refusals(calculation, columns, count):
+    """The codes of the points the calculations refuse before calling the
+    library (the argument ranges of _calculations: 503 for T or T0, 504 for P,
+    in that order), 0 elsewhere."""
+    codes = np.zeros(count, dtype=np.int32)
+
+    def outside(values, lo, hi):
+        with np.errstate(invalid="ignore"):
+            return ~(np.isfinite(values) & (values >= lo) & (values <= hi))
+
+    if calculation is not Calculation.saturation_pressure:
+        codes[outside(columns["P"], calc.MIN_PRESSURE, calc.MAX_PRESSURE)] = REFUSED_PRESSURE
+    if calculation is Calculation.bubble_temperature_near:
+        codes[outside(columns["T0"], calc.MIN_TEMPERATURE, calc.MAX_TEMPERATURE)] = (
+            REFUSED_TEMPERATURE)
+    if calculation in (Calculation.flash_tp, Calculation.saturation_pressure):
+        codes[outside(columns["T"], calc.MIN_TEMPERATURE, calc.MAX_TEMPERATURE)] = (
+            REFUSED_TEMPERATURE)
+    return codes
+
+
+def _per_mass(values, molar_mass):
+    """values / molar_mass where the molar mass is positive, 0.0 elsewhere (as
+    the State's per-mass fields)."""
+    positive = molar_mass > 0.0
+    return np.where(positive, values / np.where(positive, molar_mass, 1.0), 0.0)
+
+
+def _batched_sweep(calculation, names, fixed, mixture, args, threads):
+    """The sweep of one of the package's calculations through
+    zeot_calculate_batch (NumPy only)."""
+    arrays = np.broadcast_arrays(*[np.asarray(a, dtype=float) for a in args])
+    shape = arrays[0].shape
+    count = arrays[0].size
+    if count > 2**31 - 1:
+        raise ValueError("a sweep takes at most 2**31 - 1 points, got %d" % count)
+    columns = {name: a.ravel() for name, a in zip(names, arrays)}
+    n = len(mixture)
+
+    codes = _refusals(calculation, columns, count) if n > 0 else np.zeros(count, np.int32)
+    run = np.flatnonzero(codes == 0)
+    points = np.zeros(run.size, dtype=[(f, np.float64) for f in _POINT_FIELDS])
+    for name, values in columns.items():
+        points[name] = values[run]
+    for name, value in fixed.items():
+        points[name] = value
+    res = np.zeros((count, RESULT_SIZE))
+    qualities = np.zeros(count, dtype=np.int32)
+    if run.size > 0:
+        run_res = np.empty((run.size, RESULT_SIZE))
+        run_codes = np.empty(run.size, dtype=np.int32)
+        run_qualities = np.empty(run.size, dtype=np.int32)
+        ids = (ctypes.c_int32 * max(n, 1))(*mixture.ids)
+        z = (ctypes.c_double * max(n, 1))(*mixture.fractions)
+        status = library().zeot_calculate_batch(
+            calc.CALCULATION_CODES[calculation], n, ids, z, int(run.size),
+            points.ctypes.data, run_res.ctypes.data, run_codes.ctypes.data,
+            run_qualities.ctypes.data, int(threads))
+        if status != 0:
+            raise Error(status)
+        res[run] = run_res
+        codes[run] = run_codes
+        qualities[run] = run_qualities
+    ok = codes == 0
+    both_phases = EXPORTS[calculation][1]
+
+    def column(k):  # slot k (1-based), NaN where the point failed
+        return np.where(ok, res[:, k - 1], np.nan)
+
+    L = res[:, 2]
+    H, S, M = res[:, 24], res[:, 25], res[:, 28]
+    fields = {
+        "T": column(2),
+        "P": column(1),
+        "vapour_fraction": column(4),
+        "liquid_fraction": column(3),
+        "enthalpy": column(25),
+        "entropy": column(26),
+        "density": column(27),
+        "viscosity": column(28),
+        "molar_mass": column(29),
+        "h_mass": np.where(ok, _per_mass(H, M), np.nan),
+        "s_mass": np.where(ok, _per_mass(S, M), np.nan),
+        "surface_tension": column(30),
+        "liquid_volume_fraction": column(33),
+    }
+    for phase, o in (("liquid", 0), ("vapour", 1)):
+        if both_phases:
+            present = ok.copy()
+        else:
+            present = ok & (L != (0.0 if o == 0 else 1.0))
+        Mp = res[:, 30 + o]
+        nan_unless_ok = lambda v: np.where(ok, v, np.nan)  # noqa: E731
+        if o == 1:
+            cv = np.where(present, res[:, SLOT_CV_VAPOUR - 1], np.nan)
+            cv_mass = np.where(present, _per_mass(res[:, SLOT_CV_VAPOUR - 1], Mp), np.nan)
+        else:
+            cv = np.full(count, np.nan)
+            cv_mass = np.full(count, np.nan)
+        first = (SLOT_Y_FIRST if o else SLOT_X_FIRST) - 1
+        composition = np.where(ok[:, None], res[:, first:first + n], np.nan)
+        columns_of_phase = {
+            "molar_volume": nan_unless_ok(res[:, 10 + o] / 1000.0),
+            "density": nan_unless_ok(res[:, 8 + o]),
+            "molar_density": nan_unless_ok(res[:, 12 + o] * 1000.0),
+            "molar_mass": nan_unless_ok(Mp),
+            "enthalpy": nan_unless_ok(res[:, 4 + o]),
+            "entropy": nan_unless_ok(res[:, 6 + o]),
+            "cp": nan_unless_ok(res[:, 16 + o]),
+            "cv": cv,
+            "Z": nan_unless_ok(res[:, 18 + o]),
+            "h_mass": nan_unless_ok(_per_mass(res[:, 4 + o], Mp)),
+            "s_mass": nan_unless_ok(_per_mass(res[:, 6 + o], Mp)),
+            "cp_mass": nan_unless_ok(_per_mass(res[:, 16 + o], Mp)),
+            "cv_mass": cv_mass,
+            "viscosity": nan_unless_ok(res[:, 20 + o]),
+            "thermal_conductivity": nan_unless_ok(res[:, 22 + o]),
+        }
+        shaped = {name: v.reshape(shape) for name, v in columns_of_phase.items()}
+        shaped["present"] = present.reshape(shape)
+        shaped["composition"] = composition.reshape(tuple(shape) + (n,))
+        fields[phase] = PhaseSweep(shaped)
+    for name in STATE_FIELDS:
+        fields[name] = fields[name].reshape(shape)
+    if calculation is Calculation.bubble_temperature:
+        quality_values = np.where(ok, qualities.astype(float), np.nan)
+    else:
+        quality_values = np.full(count, np.nan)
+    fields["bubble_quality"] = quality_values.reshape(shape)
+    fields["error_code"] = codes.astype(int).reshape(shape)
+    fields["ok"] = ok.reshape(shape)
+    fields["shape"] = tuple(shape)
+    fields["states"] = _States(calculation, mixture.ids, res, codes, qualities)
+    return Sweep(fields)
+
+
+def sweep(function, mixture, *args, threads=0):
     """Calls ``function(mixture, *point)`` for every point of the broadcast
     arguments and gathers the states into a Sweep. ``function`` is one of the
     calculations (zeot.flash_tp, zeot.bubble_pressure, ...) or any callable
-    with the same form."""
+    with the same form. With NumPy, the package's calculations run in the
+    library's batch on ``threads`` worker threads (0: one per processor; the
+    numbers do not depend on it); other callables, and every sweep without
+    NumPy, run point by point in the calling thread."""
     if not isinstance(mixture, Mixture):
         raise TypeError("expected a zeot.Mixture, got %s" % type(mixture).__name__)
+    if isinstance(threads, bool) or not isinstance(threads, int) or threads < 0:
+        raise ValueError("threads must be an int >= 0 (0: one per processor), got %r"
+                         % (threads,))
+    try:
+        batched = _BATCHED.get((function, len(args))) if np is not None else None
+    except TypeError:  # an unhashable callable: not one of the calculations
+        batched = None
+    if batched is not None:
+        calculation, names, fixed = batched
+        return _batched_sweep(calculation, names, fixed, mixture, args, threads)
     shape, flat = _flatten(args)
     count = len(flat[0]) if flat else 1
     states, codes = [], []
@@ -170,39 +403,39 @@ def sweep(function, mixture, *args):
     return Sweep(fields)
 
 
-def sweep_tp(mixture, T, P):
+def sweep_tp(mixture, T, P, threads=0):
     """flash_tp over arrays of T (K) and P (Pa)."""
-    return sweep(calc.flash_tp, mixture, T, P)
+    return sweep(calc.flash_tp, mixture, T, P, threads=threads)
 
 
-def sweep_ph(mixture, P, H):
+def sweep_ph(mixture, P, H, threads=0):
     """flash_ph over arrays of P (Pa) and H (J/mol)."""
-    return sweep(calc.flash_ph, mixture, P, H)
+    return sweep(calc.flash_ph, mixture, P, H, threads=threads)
 
 
-def sweep_ps(mixture, P, S):
+def sweep_ps(mixture, P, S, threads=0):
     """flash_ps over arrays of P (Pa) and S (J/(mol K))."""
-    return sweep(calc.flash_ps, mixture, P, S)
+    return sweep(calc.flash_ps, mixture, P, S, threads=threads)
 
 
-def sweep_bubble_temperature(mixture, P):
+def sweep_bubble_temperature(mixture, P, threads=0):
     """bubble_temperature (automatic range) over an array of P (Pa)."""
-    return sweep(calc.bubble_temperature, mixture, P)
+    return sweep(calc.bubble_temperature, mixture, P, threads=threads)
 
 
-def sweep_dew_temperature(mixture, P):
+def sweep_dew_temperature(mixture, P, threads=0):
     """dew_temperature over an array of P (Pa)."""
-    return sweep(calc.dew_temperature, mixture, P)
+    return sweep(calc.dew_temperature, mixture, P, threads=threads)
 
 
-def sweep_bubble_pressure(mixture, T):
+def sweep_bubble_pressure(mixture, T, threads=0):
     """bubble_pressure over an array of T (K)."""
-    return sweep(calc.bubble_pressure, mixture, T)
+    return sweep(calc.bubble_pressure, mixture, T, threads=threads)
 
 
-def sweep_dew_pressure(mixture, T):
+def sweep_dew_pressure(mixture, T, threads=0):
     """dew_pressure over an array of T (K)."""
-    return sweep(calc.dew_pressure, mixture, T)
+    return sweep(calc.dew_pressure, mixture, T, threads=threads)
 
 
 def has_numpy():
