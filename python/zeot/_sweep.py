@@ -234,6 +234,19 @@ def _per_mass(values, molar_mass):
     return np.where(positive, values / np.where(positive, molar_mass, 1.0), 0.0)
 
 
+def _run_batch(calculation, mixture, points, res, codes, qualities, threads):
+    """zeot_calculate_batch over the records of points into the arrays given
+    (C-contiguous, one row or entry per point)."""
+    n = len(mixture)
+    ids = (ctypes.c_int32 * max(n, 1))(*mixture.ids)
+    z = (ctypes.c_double * max(n, 1))(*mixture.fractions)
+    status = library().zeot_calculate_batch(
+        calc.CALCULATION_CODES[calculation], n, ids, z, int(points.size), points.ctypes.data,
+        res.ctypes.data, codes.ctypes.data, qualities.ctypes.data, int(threads))
+    if status != 0:
+        raise Error(status)
+
+
 def _batched_sweep(calculation, names, fixed, mixture, args, threads):
     """The sweep of one of the package's calculations through
     zeot_calculate_batch (NumPy only)."""
@@ -245,50 +258,66 @@ def _batched_sweep(calculation, names, fixed, mixture, args, threads):
     columns = {name: a.ravel() for name, a in zip(names, arrays)}
     n = len(mixture)
 
+    # Points refused by the argument ranges of the calculations are not handed
+    # to the library; the others run in one batch, straight into the arrays
+    # of the sweep when none is refused.
     codes = _refusals(calculation, columns, count) if n > 0 else np.zeros(count, np.int32)
     run = np.flatnonzero(codes == 0)
     points = np.zeros(run.size, dtype=[(f, np.float64) for f in _POINT_FIELDS])
+    whole = run.size == count
     for name, values in columns.items():
-        points[name] = values[run]
+        points[name] = values if whole else values[run]
     for name, value in fixed.items():
         points[name] = value
-    res = np.zeros((count, RESULT_SIZE))
+    res = np.empty((count, RESULT_SIZE))
     qualities = np.zeros(count, dtype=np.int32)
-    if run.size > 0:
-        run_res = np.empty((run.size, RESULT_SIZE))
-        run_codes = np.empty(run.size, dtype=np.int32)
-        run_qualities = np.empty(run.size, dtype=np.int32)
-        ids = (ctypes.c_int32 * max(n, 1))(*mixture.ids)
-        z = (ctypes.c_double * max(n, 1))(*mixture.fractions)
-        status = library().zeot_calculate_batch(
-            calc.CALCULATION_CODES[calculation], n, ids, z, int(run.size),
-            points.ctypes.data, run_res.ctypes.data, run_codes.ctypes.data,
-            run_qualities.ctypes.data, int(threads))
-        if status != 0:
-            raise Error(status)
-        res[run] = run_res
-        codes[run] = run_codes
-        qualities[run] = run_qualities
+    if whole:
+        if count > 0:
+            _run_batch(calculation, mixture, points, res, codes, qualities, threads)
+    else:
+        res[:] = 0.0
+        if run.size > 0:
+            run_res = np.empty((run.size, RESULT_SIZE))
+            run_codes = np.empty(run.size, dtype=np.int32)
+            run_qualities = np.empty(run.size, dtype=np.int32)
+            _run_batch(calculation, mixture, points, run_res, run_codes, run_qualities, threads)
+            res[run] = run_res
+            codes[run] = run_codes
+            qualities[run] = run_qualities
     ok = codes == 0
+    failed = ~ok
+    any_failed = bool(failed.any())
     both_phases = EXPORTS[calculation][1]
 
-    def column(k):  # slot k (1-based), NaN where the point failed
-        return np.where(ok, res[:, k - 1], np.nan)
+    # The slots 1..33 as contiguous rows, NaN where the point failed (one pass
+    # over the result vectors instead of one per field).
+    slots = np.ascontiguousarray(res[:, :33].T)
+    if any_failed:
+        slots[:, failed] = np.nan
 
-    L = res[:, 2]
-    H, S, M = res[:, 24], res[:, 25], res[:, 28]
+    def column(k):  # slot k (1-based)
+        return slots[k - 1]
+
+    def per_mass(values, molar_mass):  # NaN where the point failed
+        v = _per_mass(values, molar_mass)
+        if any_failed:
+            v[failed] = np.nan
+        return v
+
+    L = column(3)
+    M = column(29)
     fields = {
         "T": column(2),
         "P": column(1),
         "vapour_fraction": column(4),
-        "liquid_fraction": column(3),
+        "liquid_fraction": L,
         "enthalpy": column(25),
         "entropy": column(26),
         "density": column(27),
         "viscosity": column(28),
-        "molar_mass": column(29),
-        "h_mass": np.where(ok, _per_mass(H, M), np.nan),
-        "s_mass": np.where(ok, _per_mass(S, M), np.nan),
+        "molar_mass": M,
+        "h_mass": per_mass(column(25), M),
+        "s_mass": per_mass(column(26), M),
         "surface_tension": column(30),
         "liquid_volume_fraction": column(33),
     }
@@ -297,32 +326,33 @@ def _batched_sweep(calculation, names, fixed, mixture, args, threads):
             present = ok.copy()
         else:
             present = ok & (L != (0.0 if o == 0 else 1.0))
-        Mp = res[:, 30 + o]
-        nan_unless_ok = lambda v: np.where(ok, v, np.nan)  # noqa: E731
+        Mp = column(31 + o)
         if o == 1:
-            cv = np.where(present, res[:, SLOT_CV_VAPOUR - 1], np.nan)
-            cv_mass = np.where(present, _per_mass(res[:, SLOT_CV_VAPOUR - 1], Mp), np.nan)
+            cv = np.where(present, column(SLOT_CV_VAPOUR), np.nan)
+            cv_mass = np.where(present, _per_mass(column(SLOT_CV_VAPOUR), Mp), np.nan)
         else:
             cv = np.full(count, np.nan)
             cv_mass = np.full(count, np.nan)
         first = (SLOT_Y_FIRST if o else SLOT_X_FIRST) - 1
-        composition = np.where(ok[:, None], res[:, first:first + n], np.nan)
+        composition = res[:, first:first + n].copy()
+        if any_failed:
+            composition[failed] = np.nan
         columns_of_phase = {
-            "molar_volume": nan_unless_ok(res[:, 10 + o] / 1000.0),
-            "density": nan_unless_ok(res[:, 8 + o]),
-            "molar_density": nan_unless_ok(res[:, 12 + o] * 1000.0),
-            "molar_mass": nan_unless_ok(Mp),
-            "enthalpy": nan_unless_ok(res[:, 4 + o]),
-            "entropy": nan_unless_ok(res[:, 6 + o]),
-            "cp": nan_unless_ok(res[:, 16 + o]),
+            "molar_volume": column(11 + o) / 1000.0,
+            "density": column(9 + o),
+            "molar_density": column(13 + o) * 1000.0,
+            "molar_mass": Mp,
+            "enthalpy": column(5 + o),
+            "entropy": column(7 + o),
+            "cp": column(17 + o),
             "cv": cv,
-            "Z": nan_unless_ok(res[:, 18 + o]),
-            "h_mass": nan_unless_ok(_per_mass(res[:, 4 + o], Mp)),
-            "s_mass": nan_unless_ok(_per_mass(res[:, 6 + o], Mp)),
-            "cp_mass": nan_unless_ok(_per_mass(res[:, 16 + o], Mp)),
+            "Z": column(19 + o),
+            "h_mass": per_mass(column(5 + o), Mp),
+            "s_mass": per_mass(column(7 + o), Mp),
+            "cp_mass": per_mass(column(17 + o), Mp),
             "cv_mass": cv_mass,
-            "viscosity": nan_unless_ok(res[:, 20 + o]),
-            "thermal_conductivity": nan_unless_ok(res[:, 22 + o]),
+            "viscosity": column(21 + o),
+            "thermal_conductivity": column(23 + o),
         }
         shaped = {name: v.reshape(shape) for name, v in columns_of_phase.items()}
         shaped["present"] = present.reshape(shape)
