@@ -74,27 +74,60 @@ _FractionArray = ctypes.c_double * MAX_COMPONENTS
 _ResultArray = ctypes.c_double * RESULT_SIZE
 
 
+# The ctypes arrays of the mixtures used last (a mixture is immutable), so
+# that a call spends no time building them again: every moment a call holds
+# the interpreter lock is a moment other threads wait for it. The library only
+# reads them, from any number of threads at once.
+_ARRAYS_KEPT = 64
+_arrays_of = {}
+
+
+def _mixture_arrays(mixture):
+    arrays = _arrays_of.get(mixture)
+    if arrays is None:
+        if len(_arrays_of) >= _ARRAYS_KEPT:
+            _arrays_of.clear()
+        arrays = (_IdArray(*mixture.ids), _FractionArray(*mixture.fractions))
+        _arrays_of[mixture] = arrays
+    return arrays
+
+
+# Whether each calculation reads T, T0 and P (for the range checks).
+_READS = {
+    c: (c in (Calculation.flash_tp, Calculation.saturation_pressure),
+        c is Calculation.bubble_temperature_near,
+        c is not Calculation.saturation_pressure)
+    for c in Calculation
+}
+
+
 def _run(calculation, mixture, T=0.0, P=0.0, H=0.0, S=0.0, L=0.0, T0=0.0, dT=0.0):
     """Runs one calculation with the values given (it reads only those of its
     export) and returns its State."""
     if not isinstance(mixture, Mixture):
         raise TypeError("expected a zeot.Mixture, got %s" % type(mixture).__name__)
-    if len(mixture) > 0:
-        # An empty mixture is refused by the library (500) before any argument.
-        _check_arguments(calculation, float(T), float(P), float(T0))
     code = CALCULATION_CODES.get(calculation)
     if code is None:
         raise ValueError("unknown calculation %r" % (calculation,))
+    T, P, T0 = float(T), float(P), float(T0)
+    n = len(mixture)
+    if n > 0:
+        # An empty mixture is refused by the library (500) before any argument.
+        # The comparisons are false for NaN: every value outside its range
+        # goes to the check that names it.
+        reads_T, reads_T0, reads_P = _READS[calculation]
+        if ((reads_T and not MIN_TEMPERATURE <= T <= MAX_TEMPERATURE)
+                or (reads_T0 and not MIN_TEMPERATURE <= T0 <= MAX_TEMPERATURE)
+                or (reads_P and not MIN_PRESSURE <= P <= MAX_PRESSURE)):
+            _check_arguments(calculation, T, P, T0)
     lib = library()
-    ids = _IdArray(*mixture.ids)
-    z = _FractionArray(*mixture.fractions)
-    point = Point(float(T), float(P), float(H), float(S), float(L), float(T0), float(dT))
+    ids, z = _mixture_arrays(mixture)
+    point = Point(T, P, float(H), float(S), float(L), T0, float(dT))
     res = _ResultArray()
     quality = ctypes.c_int32(0)
     # A model state of the call's own: no lock, and ctypes releases the
     # interpreter lock while the library computes.
-    status = lib.zeot_calculate(code, len(mixture), ids, z, ctypes.byref(point), res,
-                                ctypes.byref(quality))
+    status = lib.zeot_calculate(code, n, ids, z, point, res, quality)
     if status != 0:
         raise Error(status)
     return read_state(calculation, mixture.ids, res[:], quality.value)

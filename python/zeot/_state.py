@@ -156,6 +156,9 @@ def read_phase(res, present, vapour, n):
     S = res[6 + o]
     cp = res[16 + o]
     cv = res[SLOT_CV_VAPOUR - 1] if vapour and present else None
+    # The per-mass values as _per_mass gives them, written out: this runs
+    # under the interpreter lock for every state, so it is kept short.
+    has_mass = M > 0.0
     return _built(PhaseState, {
         "present": present,
         "composition": tuple(res[first - 1 : first - 1 + n]),
@@ -168,10 +171,10 @@ def read_phase(res, present, vapour, n):
         "cp": cp,
         "cv": cv,
         "Z": res[18 + o],
-        "h_mass": _per_mass(H, M),
-        "s_mass": _per_mass(S, M),
-        "cp_mass": _per_mass(cp, M),
-        "cv_mass": None if cv is None else _per_mass(cv, M),
+        "h_mass": H / M if has_mass else 0.0,
+        "s_mass": S / M if has_mass else 0.0,
+        "cp_mass": cp / M if has_mass else 0.0,
+        "cv_mass": None if cv is None else (cv / M if has_mass else 0.0),
         "viscosity": res[20 + o],
         "thermal_conductivity": res[22 + o],
     })
@@ -180,12 +183,13 @@ def read_phase(res, present, vapour, n):
 def read_state(calculation, ids, res, quality=None):
     """The State of a successful call from its result vector (a sequence of
     the 80 slots' doubles)."""
-    both_phases = EXPORTS[calculation][1]
+    both_phases = _BOTH_PHASES[calculation]
     L = res[SLOT_LIQUID_FRACTION - 1]
     n = len(ids)
     H = res[SLOT_H_MIXTURE - 1]
     S = res[SLOT_S_MIXTURE - 1]
     M = res[SLOT_M_MIXTURE - 1]
+    has_mass = M > 0.0
     return _built(State, {
         "calculation": calculation,
         "ids": tuple(ids),
@@ -200,9 +204,12 @@ def read_state(calculation, ids, res, quality=None):
         "density": res[SLOT_RHO_MIXTURE - 1],
         "viscosity": res[SLOT_VISCOSITY_MIXTURE - 1],
         "molar_mass": M,
-        "h_mass": _per_mass(H, M),
-        "s_mass": _per_mass(S, M),
+        "h_mass": H / M if has_mass else 0.0,
+        "s_mass": S / M if has_mass else 0.0,
         "surface_tension": res[SLOT_SURFACE_TENSION - 1],
         "liquid_volume_fraction": res[SLOT_LIQUID_VOLUME_FRACTION - 1],
         "bubble_quality": quality if calculation is Calculation.bubble_temperature else None,
     })
+
+
+_BOTH_PHASES = {c: both for c, (_, both) in EXPORTS.items()}
