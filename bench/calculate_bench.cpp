@@ -4,7 +4,10 @@
 //   - a 100 000-point TP sweep of methane-ethane through the C++ batch
 //     (zeot::evaluate) and through zeot_calculate_batch on 1, 4 and 8
 //     threads: the reference of the Python sweep (bench/python_bench.py runs
-//     the same points through zeot.sweep_tp and compares).
+//     the same points through zeot.sweep_tp and compares);
+//   - the C++ batch over the bubble and dew temperatures of the mixed
+//     workload of batch_bench.cpp (states of 100 to 400 us each), the
+//     reference of Python threads calling such states one by one.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -95,5 +98,26 @@ void BM_TPSweep100k_CBatch(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * count);
 }
 BENCHMARK(BM_TPSweep100k_CBatch)->Arg(1)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The bubble and dew temperatures of batch_bench.cpp's workload (CO2-nC4
+// 30/70, 200 pressures from 0.2 MPa to 3 MPa each); bench/python_bench.py
+// builds the same inputs.
+void BM_BatchEvaluateBubbleDew(benchmark::State& state) {
+    const unsigned threads = static_cast<unsigned>(state.range(0));
+    const zeot::Mixture binary = zeot::Mixture::parse("CO2=0.3,nC4=0.7");
+    std::vector<zeot::Input> inputs;
+    for (int k = 0; k < 200; ++k) {
+        const double t = k / 199.0;
+        inputs.push_back(zeot::Input::bubble_temperature(binary, 2.0e5 + 2.8e6 * t));
+        inputs.push_back(zeot::Input::dew_temperature(binary, 2.0e5 + 2.8e6 * t));
+    }
+    for (auto _ : state) {
+        std::vector<zeot::Result> r = zeot::evaluate(inputs, threads);
+        benchmark::DoNotOptimize(r.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(inputs.size()));
+}
+BENCHMARK(BM_BatchEvaluateBubbleDew)->Arg(1)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,7 +13,9 @@ met). Two measurements, each for every thread count of --threads:
    bubble, dew and saturation points) shared out to Python threads that each
    call single states (zeot.evaluate of one Input); the speed-up over one
    thread against that of BM_BatchEvaluate/<threads>: the target is at least
-   0.8 of the C++ batch's speed-up.
+   0.8 of the C++ batch's speed-up. The same for the bubble and dew
+   temperatures of that workload alone (400 states of 100 to 400 us), against
+   BM_BatchEvaluateBubbleDew/<threads>.
 
 Usage (from the source tree, after building build/):
     ZEOT_LIBRARY=build/libzeot.so python3 bench/python_bench.py \\
@@ -66,6 +68,18 @@ def mixed_inputs():
     return inputs
 
 
+def bubble_dew_inputs():
+    """The bubble and dew temperatures of the mixed workload, in the order of
+    BM_BatchEvaluateBubbleDew."""
+    binary = zeot.Mixture.parse("CO2=0.3,nC4=0.7")
+    inputs = []
+    for k in range(200):
+        t = k / 199.0
+        inputs += [zeot.Input.bubble_temperature(binary, 2.0e5 + 2.8e6 * t),
+                   zeot.Input.dew_temperature(binary, 2.0e5 + 2.8e6 * t)]
+    return inputs
+
+
 def time_sweep(threads, repetitions):
     mix = zeot.Mixture.from_ids([7, 9], [0.5, 0.5])
     T, P = sweep_grid()
@@ -111,8 +125,9 @@ def time_threads(inputs, threads, repetitions):
 
 def cpp_figures(zeot_bench, repetitions, threads):
     """Real times (s) of BM_TPSweep100k_CppBatch/<t> and BM_BatchEvaluate/<t>."""
-    pattern = "^(BM_TPSweep100k_CppBatch|BM_TPSweep100k_CBatch|BM_BatchEvaluate)/(%s)/" % "|".join(
-        str(t) for t in threads)
+    names = "|".join(("BM_TPSweep100k_CppBatch", "BM_TPSweep100k_CBatch", "BM_BatchEvaluate",
+                      "BM_BatchEvaluateBubbleDew"))
+    pattern = "^(%s)/(%s)/" % (names, "|".join(str(t) for t in threads))
     out = subprocess.run(
         [zeot_bench, "--benchmark_filter=" + pattern, "--benchmark_format=json",
          "--benchmark_repetitions=%d" % repetitions],
@@ -144,6 +159,8 @@ def main():
     zeot.evaluate(inputs[0])  # loads the library
     sweep = {t: time_sweep(t, a.repetitions) for t in threads}
     mixed = {t: time_threads(inputs, t, a.repetitions) for t in threads}
+    heavy_inputs = bubble_dew_inputs()
+    heavy = {t: time_threads(heavy_inputs, t, a.repetitions) for t in threads}
     cpp = cpp_figures(a.zeot_bench, a.repetitions, threads) if a.zeot_bench else {}
 
     met = True
@@ -159,20 +176,24 @@ def main():
             t, sweep[t] * 1e3, "%.1f" % (c * 1e3) if c else "-",
             "%.1f" % (cxx * 1e3) if cxx else "-", "%.2f" % ratio if ratio else "-"))
 
-    print("\nMixed workload of %d inputs, single states from Python threads" % len(inputs))
-    print("threads | Python (ms) | speed-up | C++ batch (ms) | speed-up | ratio of speed-ups")
-    base = min(threads)
-    for t in threads:
-        up = mixed[base] / mixed[t]
-        cxx = cpp.get(("BM_BatchEvaluate", t))
-        cxx_base = cpp.get(("BM_BatchEvaluate", base))
-        cxx_up = cxx_base / cxx if cxx and cxx_base else None
-        share = up / cxx_up if cxx_up else None
-        if share is not None and t > base and share < 0.8:
-            met = False
-        print("%7d | %11.1f | %8.2f | %14s | %8s | %s" % (
-            t, mixed[t] * 1e3, up, "%.1f" % (cxx * 1e3) if cxx else "-",
-            "%.2f" % cxx_up if cxx_up else "-", "%.2f" % share if share else "-"))
+    for title, times, reference in (
+            ("Mixed workload of %d inputs" % len(inputs), mixed, "BM_BatchEvaluate"),
+            ("Bubble and dew temperatures, %d inputs" % len(heavy_inputs), heavy,
+             "BM_BatchEvaluateBubbleDew")):
+        print("\n%s, single states from Python threads" % title)
+        print("threads | Python (ms) | speed-up | C++ batch (ms) | speed-up | ratio of speed-ups")
+        base = min(threads)
+        for t in threads:
+            up = times[base] / times[t]
+            cxx = cpp.get((reference, t))
+            cxx_base = cpp.get((reference, base))
+            cxx_up = cxx_base / cxx if cxx and cxx_base else None
+            share = up / cxx_up if cxx_up else None
+            if share is not None and t > base and share < 0.8:
+                met = False
+            print("%7d | %11.1f | %8.2f | %14s | %8s | %s" % (
+                t, times[t] * 1e3, up, "%.1f" % (cxx * 1e3) if cxx else "-",
+                "%.2f" % cxx_up if cxx_up else "-", "%.2f" % share if share else "-"))
     if cpp:
         print("\ntargets (sweep within 1.3x, speed-up at least 0.8 of the C++ batch's): %s"
               % ("met" if met else "NOT met"))
