@@ -15,7 +15,8 @@ zeot_calculate_batch: the points on worker threads of the library (``threads``:
 0, the default, one per processor; 1 runs them in the calling thread), each on
 a model state of its own, so the numbers are those of the single calls
 whatever the thread count. The fields are read from the result vectors as
-arrays, and the State of a point is built only when ``states`` is read.
+arrays (read-only: copy one to change it), and the State of a point is built
+only when ``states`` is read.
 """
 
 import collections.abc
@@ -24,7 +25,7 @@ import ctypes
 
 from . import _calculations as calc
 from ._errors import REFUSED_PRESSURE, REFUSED_TEMPERATURE, Error
-from ._library import RESULT_SIZE, library
+from ._library import MAX_COMPONENTS, RESULT_SIZE, library
 from ._mixture import Mixture
 from ._state import (
     EXPORTS,
@@ -169,15 +170,20 @@ _POINT_FIELDS = ("T", "P", "H", "S", "liquid_fraction", "T0", "dT")
 
 class _States(collections.abc.Sequence):
     """The State of each point of a batched sweep (None where it failed),
-    built from its result vector when it is first read."""
+    built when it is first read from the point's slots 1..33 and compositions
+    (the slots read_state reads), kept as the library wrote them."""
 
-    def __init__(self, calculation, ids, res, codes, qualities):
+    def __init__(self, calculation, ids, slots, x, y, codes, qualities):
         self._calculation = calculation
         self._ids = tuple(ids)
-        self._res = res
         self._codes = codes
         self._qualities = qualities
         self._built = {}
+        # The sweep's own arrays (read-only; NaN is written only into the
+        # failed points, which have no State).
+        self._slots = slots
+        self._x = x
+        self._y = y
 
     def __len__(self):
         return len(self._codes)
@@ -187,8 +193,11 @@ class _States(collections.abc.Sequence):
             return None
         s = self._built.get(k)
         if s is None:
-            s = read_state(self._calculation, self._ids, self._res[k].tolist(),
-                           int(self._qualities[k]))
+            n = len(self._ids)
+            pad = [0.0] * (MAX_COMPONENTS - n)
+            res = (self._slots[:, k].tolist() + [0.0] * (SLOT_X_FIRST - 34)
+                   + self._x[k].tolist() + pad + self._y[k].tolist() + pad)
+            s = read_state(self._calculation, self._ids, res, int(self._qualities[k]))
             self._built[k] = s
         return s
 
@@ -247,6 +256,12 @@ def _run_batch(calculation, mixture, points, res, codes, qualities, threads):
         raise Error(status)
 
 
+# Points per call of the batch: its result vectors (640 bytes a point) stay
+# in the cache while their slots are copied out, instead of the whole sweep's
+# vectors passing through memory twice.
+_CHUNK = 8192
+
+
 def _batched_sweep(calculation, names, fixed, mixture, args, threads):
     """The sweep of one of the package's calculations through
     zeot_calculate_batch (NumPy only)."""
@@ -259,43 +274,45 @@ def _batched_sweep(calculation, names, fixed, mixture, args, threads):
     n = len(mixture)
 
     # Points refused by the argument ranges of the calculations are not handed
-    # to the library; the others run in one batch, straight into the arrays
-    # of the sweep when none is refused.
+    # to the library; the others run in batches of _CHUNK points, whose slots
+    # 1..33 are kept as contiguous rows (slots[k - 1] is slot k of every
+    # point) and whose compositions as (point, component) arrays.
     codes = _refusals(calculation, columns, count) if n > 0 else np.zeros(count, np.int32)
     run = np.flatnonzero(codes == 0)
-    points = np.zeros(run.size, dtype=[(f, np.float64) for f in _POINT_FIELDS])
     whole = run.size == count
+    points = np.zeros(run.size, dtype=[(f, np.float64) for f in _POINT_FIELDS])
     for name, values in columns.items():
         points[name] = values if whole else values[run]
     for name, value in fixed.items():
         points[name] = value
-    res = np.empty((count, RESULT_SIZE))
+    slots = np.zeros((33, count))
+    x = np.zeros((count, n))
+    y = np.zeros((count, n))
     qualities = np.zeros(count, dtype=np.int32)
-    if whole:
-        if count > 0:
-            _run_batch(calculation, mixture, points, res, codes, qualities, threads)
-    else:
-        res[:] = 0.0
-        if run.size > 0:
-            run_res = np.empty((run.size, RESULT_SIZE))
-            run_codes = np.empty(run.size, dtype=np.int32)
-            run_qualities = np.empty(run.size, dtype=np.int32)
-            _run_batch(calculation, mixture, points, run_res, run_codes, run_qualities, threads)
-            res[run] = run_res
-            codes[run] = run_codes
-            qualities[run] = run_qualities
+    chunk = min(_CHUNK, max(run.size, 1))
+    chunk_res = np.empty((chunk, RESULT_SIZE))
+    chunk_codes = np.empty(chunk, dtype=np.int32)
+    chunk_qualities = np.empty(chunk, dtype=np.int32)
+    for a in range(0, run.size, chunk):
+        b = min(a + chunk, run.size)
+        m = b - a
+        _run_batch(calculation, mixture, points[a:b], chunk_res[:m], chunk_codes[:m],
+                   chunk_qualities[:m], threads)
+        where = slice(a, b) if whole else run[a:b]
+        slots[:, where] = chunk_res[:m, :33].T
+        x[where] = chunk_res[:m, SLOT_X_FIRST - 1:SLOT_X_FIRST - 1 + n]
+        y[where] = chunk_res[:m, SLOT_Y_FIRST - 1:SLOT_Y_FIRST - 1 + n]
+        codes[where] = chunk_codes[:m]
+        qualities[where] = chunk_qualities[:m]
     ok = codes == 0
     failed = ~ok
     any_failed = bool(failed.any())
     both_phases = EXPORTS[calculation][1]
-
-    # The slots 1..33 as contiguous rows, NaN where the point failed (one pass
-    # over the result vectors instead of one per field).
-    slots = np.ascontiguousarray(res[:, :33].T)
+    states = _States(calculation, mixture.ids, slots, x, y, codes, qualities)
     if any_failed:
         slots[:, failed] = np.nan
 
-    def column(k):  # slot k (1-based)
+    def column(k):  # slot k (1-based), NaN where the point failed
         return slots[k - 1]
 
     def per_mass(values, molar_mass):  # NaN where the point failed
@@ -333,8 +350,7 @@ def _batched_sweep(calculation, names, fixed, mixture, args, threads):
         else:
             cv = np.full(count, np.nan)
             cv_mass = np.full(count, np.nan)
-        first = (SLOT_Y_FIRST if o else SLOT_X_FIRST) - 1
-        composition = res[:, first:first + n].copy()
+        composition = y if o else x
         if any_failed:
             composition[failed] = np.nan
         columns_of_phase = {
@@ -368,7 +384,12 @@ def _batched_sweep(calculation, names, fixed, mixture, args, threads):
     fields["error_code"] = codes.astype(int).reshape(shape)
     fields["ok"] = ok.reshape(shape)
     fields["shape"] = tuple(shape)
-    fields["states"] = _States(calculation, mixture.ids, res, codes, qualities)
+    fields["states"] = states
+    # The arrays share the buffers the states are built from: read-only.
+    for value in list(fields.values()) + [fields["liquid"].__dict__, fields["vapour"].__dict__]:
+        for a in (value.values() if isinstance(value, dict) else [value]):
+            if isinstance(a, np.ndarray):
+                a.setflags(write=False)
     return Sweep(fields)
 
 
