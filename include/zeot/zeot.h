@@ -2,7 +2,8 @@
  * zeot: thermodynamic properties and phase equilibria of fluid mixtures.
  *
  * C interface: the eight legacy entry points HTZEOT ... DEWZEOT, and the
- * zeot_ functions (data bank, error messages).
+ * zeot_ functions (data bank, error messages, and the reentrant calculations
+ * zeot_calculate and zeot_calculate_batch).
  *
  * Convention of every zeot_ function (all that exist and all that are added):
  *   - calling convention ZEOT_CALL, the one of the legacy exports: __stdcall
