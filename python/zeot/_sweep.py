@@ -21,6 +21,7 @@ only when ``states`` is read.
 
 import collections.abc
 import ctypes
+import operator
 
 
 from . import _calculations as calc
@@ -403,9 +404,14 @@ def sweep(function, mixture, *args, threads=0):
     NumPy, run point by point in the calling thread."""
     if not isinstance(mixture, Mixture):
         raise TypeError("expected a zeot.Mixture, got %s" % type(mixture).__name__)
-    if isinstance(threads, bool) or not isinstance(threads, int) or threads < 0:
-        raise ValueError("threads must be an int >= 0 (0: one per processor), got %r"
+    try:
+        count = operator.index(threads) if not isinstance(threads, bool) else -1
+    except TypeError:
+        count = -1
+    if not 0 <= count <= 2**31 - 1:
+        raise ValueError("threads must be an integer >= 0 (0: one per processor), got %r"
                          % (threads,))
+    threads = count
     try:
         batched = _BATCHED.get((function, len(args))) if np is not None else None
     except TypeError:  # an unhashable callable: not one of the calculations
