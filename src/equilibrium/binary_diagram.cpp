@@ -44,6 +44,9 @@ constexpr int kUnknowns = 4;
 // extrapolation.
 constexpr double kFinishLnK = 0.02;
 
+// How far in x_1 a branch may run back from a turn before it is ended there.
+constexpr double kFoldReach = 0.02;
+
 // The correction factor f_ij(T) = p1 + p2 tanh(p4 (T - p3)) of the pair
 // (id_i, id_j), the last listed match counting, and its T slope; 1 and 0 for a
 // pair that is not listed.
@@ -370,13 +373,16 @@ public:
         previous[kX1] = end > X[kX1] ? 1.0 : -1.0;
         int spec = kX1;
         double h = 1.0;
-        // Where x_1 turns back (a fold of the K-value-corrected condition),
-        // the points traced up to it and max |ln K| there. A branch that goes
-        // on from a fold to ln K = 0 keeps its points; one that does not ends
-        // at the fold.
+        // Where x_1 turns back, the points traced up to it, max |ln K| and x_1
+        // there. Close to a critical end x_1 may turn back shortly before
+        // ln K reaches zero; a branch that goes on from the turn to ln K = 0
+        // keeps its points. One that does not (it moves away in x_1 or in
+        // ln K: with a K-value correction pair the corrected condition can
+        // fold so, or run along the trivial solution) ends at the turn.
         bool folded = false;
         std::size_t fold_keep = 0;
         double fold_lnk = 0.0;
+        double fold_x = 0.0;
         auto ended = [&]() {
             if (folded) {
                 out.branch.points.resize(fold_keep);
@@ -399,8 +405,11 @@ public:
                 folded = true;
                 fold_keep = out.branch.points.size() - 1;
                 fold_lnk = lnk;
+                fold_x = X[kX1];
             }
-            if (folded && lnk > 1.5 * fold_lnk) return ended();
+            if (folded && (lnk > 1.5 * fold_lnk || std::fabs(X[kX1] - fold_x) > kFoldReach)) {
+                return ended();
+            }
             int best = kX1;
             double best_ratio = 0.0;
             for (int k = 0; k < kUnknowns; ++k) {
@@ -449,7 +458,7 @@ public:
                 // With ln K specified the trivial solution cannot be reached.
                 const bool lnk_spec = trial_spec == kLnK1 || trial_spec == kLnK2;
                 if (iterations > 0 && (lnk_spec || !trivial(trial, X)) &&
-                    near_prediction(trial, predicted)) {
+                    near_prediction(trial, predicted, X)) {
                     for (int k = 0; k < kUnknowns; ++k) X[k] = trial[k];
                     record(X, out.branch);
                     if (last) {
@@ -476,13 +485,17 @@ private:
         return now < 0.2 * before;
     }
 
-    // Newton ended near the predicted point (within half a step bound in
-    // every variable), not on another branch of solutions.
-    bool near_prediction(const double* X, const double* predicted) const {
+    // Newton ended near the predicted point, not on another sheet of
+    // solutions: its correction, in units of the step bounds, is at most 0.3
+    // of the step itself.
+    bool near_prediction(const double* X, const double* predicted, const double* from) const {
+        double step = 0.0;
+        double correction = 0.0;
         for (int k = 0; k < kUnknowns; ++k) {
-            if (std::fabs(X[k] - predicted[k]) > 0.5 * bounds_[k]) return false;
+            step = std::max(step, std::fabs(predicted[k] - from[k]) / bounds_[k]);
+            correction = std::max(correction, std::fabs(X[k] - predicted[k]) / bounds_[k]);
         }
-        return true;
+        return correction <= 0.3 * step;
     }
 
     void record(const double* X, BinaryBranch& branch) const {
