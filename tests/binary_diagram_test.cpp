@@ -4,6 +4,7 @@
 // the criticality conditions, and the C++ entry points.
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct DiagramCase {
     double value;  // K for pxy, Pa for txy
     End end;       // how the (first) branch ends
 };
+
+void PrintTo(const DiagramCase& c, std::ostream* os) { *os << c.name; }
 
 // The pure saturation pressure (kPa) at T or temperature (K) at P (kPa) of
 // one component in the model, by the pure-component solver.
