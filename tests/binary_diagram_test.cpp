@@ -29,6 +29,7 @@ struct DiagramCase {
     int id1, id2;
     double value;  // K for pxy, Pa for txy
     End end;       // how the (first) branch ends
+    bool azeotrope = false;  // y1 - x1 changes sign along the branch
 };
 
 void PrintTo(const DiagramCase& c, std::ostream* os) { *os << c.name; }
@@ -103,6 +104,13 @@ TEST_P(PxyDiagram, PointsAreTheSaturationPressuresOfTheirPhases) {
         EXPECT_EQ(b.points.back().x1, b.points.back().y1);
     }
 
+    bool above = false, below = false;
+    for (const BinaryDiagramPoint& p : b.points) {
+        above = above || p.y1 > p.x1 + 1e-3;
+        below = below || p.y1 < p.x1 - 1e-3;
+    }
+    EXPECT_EQ(above && below, c.azeotrope);
+
     const std::vector<bool> bubble_side = before_turn_in(b, false);
     const std::vector<bool> dew_side = before_turn_in(b, true);
     int bubble_checked = 0;
@@ -140,7 +148,10 @@ TEST_P(PxyDiagram, PointsAreTheSaturationPressuresOfTheirPhases) {
 // Refrigerant blends, distillation pairs with and without K-value correction
 // pairs (ethane-methane, methane-nitrogen), and methane above its critical
 // temperature, where the branch ends at a critical end; methane-ethane at
-// 250 K, where the corrected condition folds before the phases meet.
+// 250 K, where the corrected condition folds before the phases meet;
+// azeotropes (carbon dioxide-ethane, 1-butene-ammonia) that the branch passes
+// through; carbon dioxide-hydrogen sulfide, whose dilute ln phi steepens
+// without bound at both pure ends.
 INSTANTIATE_TEST_SUITE_P(
     Binaries, PxyDiagram,
     ::testing::Values(DiagramCase{"propane_isobutane", 11, 14, 300.0, End::other_pure_end},
@@ -151,7 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DiagramCase{"methane_nitrogen", 7, 3, 110.0, End::other_pure_end},
                       DiagramCase{"nitrogen_methane", 3, 7, 150.0, End::critical_end},
                       DiagramCase{"methane_nbutane", 7, 13, 250.0, End::critical_end},
-                      DiagramCase{"methane_ethane", 7, 9, 250.0, End::fold}),
+                      DiagramCase{"methane_ethane", 7, 9, 250.0, End::fold},
+                      DiagramCase{"co2_ethane_azeotrope", 22, 9, 250.0, End::other_pure_end,
+                                  true},
+                      DiagramCase{"butene_ammonia_azeotrope", 12, 31, 344.59,
+                                  End::other_pure_end, true},
+                      DiagramCase{"co2_hydrogen_sulfide", 22, 23, 258.57, End::other_pure_end}),
     [](const ::testing::TestParamInfo<DiagramCase>& p) { return p.param.name; });
 
 class TxyDiagram : public ::testing::TestWithParam<DiagramCase> {};

@@ -44,6 +44,18 @@ constexpr int kUnknowns = 4;
 // extrapolation.
 constexpr double kFinishLnK = 0.02;
 
+// Both |ln K| below this for a branch to head for a critical end (towards a
+// pure end only the majority component's ln K runs to zero).
+constexpr double kCriticalLnK = 0.3;
+
+// Liquid and vapour Z further apart than this (relative), and than 10 max
+// |ln K|, make a point where ln K runs to zero an azeotrope.
+constexpr double kDistinctZ = 0.05;
+
+// A tangent at a pure end whose largest scaled component exceeds that of x_1
+// by this factor is not used to step off the end.
+constexpr double kSteepStart = 1e4;
+
 // How far in x_1 a branch may run back from a turn before it is ended there.
 constexpr double kFoldReach = 0.02;
 
@@ -390,6 +402,9 @@ public:
             }
             return out;
         };
+        // Set after a step that crossed a critical point: ln K is specified
+        // from then on, so that the branch ends there.
+        bool lnk_only = false;
         for (int step = 0; step < 5000; ++step) {
             double t[kUnknowns] = {};
             if (!eq_.tangent(X, spec, t)) return ended();
@@ -413,6 +428,7 @@ public:
             int best = kX1;
             double best_ratio = 0.0;
             for (int k = 0; k < kUnknowns; ++k) {
+                if (lnk_only && k != kLnK1 && k != kLnK2) continue;
                 const double ratio = std::fabs(t[k]) / bounds_[k];
                 if (ratio > best_ratio) {
                     best_ratio = ratio;
@@ -420,13 +436,29 @@ public:
                 }
             }
             if (!(best_ratio > 0.0)) return ended();
+            // At a pure end where the dilute component's fugacity coefficient
+            // varies without bound with composition (the slope of a
+            // composition-dependent pair at infinite dilution), the tangent is
+            // no guide: step off the end in x_1 alone.
+            const bool at_pure_end = X[kX1] == 0.0 || X[kX1] == 1.0;
+            const bool steep = best_ratio > kSteepStart * std::fabs(t[kX1]) / bounds_[kX1];
+            if (steep && at_pure_end) {
+                if (!step_off_pure_end(X, end, out.branch)) return ended();
+                spec = kX1;
+                continue;
+            }
+
             for (int k = 0; k < kUnknowns; ++k) previous[k] = t[k] / bounds_[k] / best_ratio;
             spec = best;
 
             // Towards a critical end (ln K specified and heading for zero) the
             // steps at most halve |ln K|; below kFinishLnK the branch is
-            // closed by extrapolation.
-            const bool to_critical = (spec == kLnK1 || spec == kLnK2) && X[spec] * t[spec] < 0.0;
+            // closed by extrapolation. Where ln K runs to zero between two
+            // distinct phases (the tangent's evaluation was at X) the point is
+            // an azeotrope, which the branch passes through.
+            const bool distinct = distinct_phases(X);
+            const bool to_critical = (spec == kLnK1 || spec == kLnK2) && X[spec] * t[spec] < 0.0 &&
+                                     lnk <= kCriticalLnK && !distinct;
             if (to_critical && std::fabs(X[spec]) <= kFinishLnK) {
                 if (!finish_at_critical_end(X, spec, t, out.branch)) return ended();
                 out.branch.critical_end = true;
@@ -455,9 +487,19 @@ public:
                 double predicted[kUnknowns];
                 for (int k = 0; k < kUnknowns; ++k) predicted[k] = trial[k];
                 const int iterations = eq_.newton(trial, trial_spec);
-                // With ln K specified the trivial solution cannot be reached.
+                // With ln K specified the trivial solution cannot be reached,
+                // nor is a point of distinct phases trivial (an azeotrope).
                 const bool lnk_spec = trial_spec == kLnK1 || trial_spec == kLnK2;
-                if (iterations > 0 && (lnk_spec || !trivial(trial, X)) &&
+                const bool trial_distinct = distinct_phases(trial);
+                // Both ln K through zero between phases that are not distinct:
+                // the step jumped across a critical end.
+                const bool crossed = !trial_distinct && X[kLnK1] * trial[kLnK1] < 0.0 &&
+                                     X[kLnK2] * trial[kLnK2] < 0.0;
+                if (iterations > 0 && crossed) {
+                    lnk_only = true;
+                    break;
+                }
+                if (iterations > 0 && (lnk_spec || trial_distinct || !trivial(trial, X)) &&
                     near_prediction(trial, predicted, X)) {
                     for (int k = 0; k < kUnknowns; ++k) X[k] = trial[k];
                     record(X, out.branch);
@@ -483,6 +525,32 @@ private:
         const double now = std::max(std::fabs(trial[kLnK1]), std::fabs(trial[kLnK2]));
         const double before = std::max(std::fabs(from[kLnK1]), std::fabs(from[kLnK2]));
         return now < 0.2 * before;
+    }
+
+    // Whether the phases of X, as the last evaluation (at X) left them, are
+    // distinct where ln K is near zero: an azeotrope rather than a critical
+    // end. Towards a critical end |Z_V/Z_L - 1| shrinks with ln K (to about
+    // 2 max |ln K|); at an azeotrope it stays finite.
+    bool distinct_phases(const double* X) const {
+        const double lnk = std::max(std::fabs(X[kLnK1]), std::fabs(X[kLnK2]));
+        return std::fabs(eq_.last_Z_V() / eq_.last_Z_L() - 1.0) > std::max(kDistinctZ, 10.0 * lnk);
+    }
+
+    // A point at x_1 a small way from the pure end, from the end's own values;
+    // its step shrinks until Newton converges.
+    bool step_off_pure_end(double* X, double end, BinaryBranch& branch) {
+        const double direction = end > X[kX1] ? 1.0 : -1.0;
+        for (double dx = 0.1 * bounds_[kX1]; dx > 1e-9; dx *= 0.1) {
+            double trial[kUnknowns];
+            for (int k = 0; k < kUnknowns; ++k) trial[k] = X[k];
+            trial[kX1] = X[kX1] + direction * dx;
+            if (eq_.newton(trial, kX1) > 0) {
+                for (int k = 0; k < kUnknowns; ++k) X[k] = trial[k];
+                record(X, branch);
+                return true;
+            }
+        }
+        return false;
     }
 
     // Newton ended near the predicted point, not on another sheet of
@@ -586,6 +654,24 @@ BinaryDiagramTrace trace_binary_diagram(Model& m, double R, BinaryDiagramKind ki
         double X[kUnknowns] = {};
         if (!pure_end(eq, pure, S[pure], X)) continue;
         BranchResult b = tracer.trace(X);
+        // A branch that closes in on the other pure end without landing on it
+        // (the dilute component's ln phi steepening without bound) ends on
+        // that end's own point.
+        const int other = 1 - pure;
+        if (!b.reached_other_end && !b.branch.critical_end && !b.branch.fold_end &&
+            end_exists[other] && !b.branch.points.empty() &&
+            std::fabs(b.branch.points.back().x1 - (other == 0 ? 1.0 : 0.0)) < 1e-3) {
+            double E[kUnknowns] = {};
+            if (pure_end(eq, other, S[other], E)) {
+                BinaryPoint p;
+                p.T = eq.temperature(E);
+                p.P = eq.pressure(E);
+                p.x1 = E[kX1];
+                p.y1 = E[kX1];
+                b.branch.points.push_back(p);
+                b.reached_other_end = true;
+            }
+        }
         if (b.reached_other_end) covered_other = true;
         if (b.branch.points.size() >= 2) out.branches.push_back(std::move(b.branch));
     }
