@@ -36,6 +36,41 @@ std::string_view calculation_name(Calculation c) noexcept {
 
 namespace {
 
+std::string format_value(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+}  // namespace
+
+std::string range_refusal_message(std::string_view calculation, const char* quantity,
+                                  const char* name, double v, double lo, double hi,
+                                  const char* unit) {
+    std::string m = "Refused: the ";
+    m += quantity;
+    m += " argument ";
+    m += name;
+    m += " of ";
+    m += calculation;
+    m += " is ";
+    m += format_value(v);
+    m += ' ';
+    m += unit;
+    m += ", outside the range ";
+    m += format_value(lo);
+    m += ' ';
+    m += unit;
+    m += " to ";
+    m += format_value(hi);
+    m += ' ';
+    m += unit;
+    m += '.';
+    return m;
+}
+
+namespace {
+
 // res index of 1-based slot k.
 constexpr int slot(int k) { return k - 1; }
 
@@ -106,38 +141,13 @@ PhaseState read_phase(const double* res, bool present, bool vapour, int N) {
     return p;
 }
 
-std::string format_value(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
-    return buf;
-}
-
 // The check of one argument against its range [lo, hi]: 0, or code with the
 // sentence naming the argument, its value and its unit in message.
 int check_range(Calculation c, const char* quantity, const char* name, double v, double lo,
                 double hi, const char* unit, int code, std::string* message) {
     if (std::isfinite(v) && v >= lo && v <= hi) return 0;
     if (message != nullptr) {
-        std::string m = "Refused: the ";
-        m += quantity;
-        m += " argument ";
-        m += name;
-        m += " of ";
-        m += calculation_name(c);
-        m += " is ";
-        m += format_value(v);
-        m += ' ';
-        m += unit;
-        m += ", outside the range ";
-        m += format_value(lo);
-        m += ' ';
-        m += unit;
-        m += " to ";
-        m += format_value(hi);
-        m += ' ';
-        m += unit;
-        m += '.';
-        *message = std::move(m);
+        *message = range_refusal_message(calculation_name(c), quantity, name, v, lo, hi, unit);
     }
     return code;
 }
