@@ -388,6 +388,79 @@ ZEOT_API int32_t ZEOT_CALL zeot_calculate_batch(int32_t calculation, int32_t n,
                                                 double* res, int32_t* codes, int32_t* qualities,
                                                 int32_t threads);
 
+/* ---- derived properties of a state ---- */
+
+/* Room of the per-component arrays below: the largest mixture. */
+#define ZEOT_MAX_COMPONENTS 20
+
+/* What zeot_properties reads of a state: the values a calculation reported
+ * (the C++ State's fields). 8 + 5 * 8 + 2 * 160 = 368 bytes, no padding. */
+struct zeot_state_values {
+    int32_t calculation;        /* ZEOT_CALC_* that gave the state */
+    int32_t phases;             /* 1: the liquid is reported, 2: the vapour, 3: both */
+    double T;                   /* K, slot 2 */
+    double P;                   /* Pa, slot 1 */
+    double liquid_fraction;     /* mol/mol, slot 3 */
+    double liquid_molar_volume; /* m3/mol, slot 11 / 1000 (0 when not reported) */
+    double vapour_molar_volume; /* m3/mol, slot 12 / 1000 */
+    double x[ZEOT_MAX_COMPONENTS]; /* liquid mole fractions, slots 40.. */
+    double y[ZEOT_MAX_COMPONENTS]; /* vapour mole fractions, slots 60.. */
+};
+
+/* Derived properties of one phase, SI units (docs/results.md defines each).
+ * 8 + 13 * 8 + 3 * 160 + 3200 = 3792 bytes, no padding. */
+struct zeot_derived_phase {
+    int32_t present;            /* 1 when the state reports the phase, else 0 (all 0.0) */
+    int32_t unused;             /* 0 */
+    double molar_volume;        /* m3/mol, the refined root */
+    double cv;                  /* J/(mol K) */
+    double cp;                  /* J/(mol K) */
+    double cp_cv_ratio;
+    double isentropic_exponent;
+    double speed_of_sound;      /* m/s */
+    double joule_thomson;       /* K/Pa */
+    double isothermal_compressibility; /* 1/Pa */
+    double volume_expansivity;  /* 1/K */
+    double dP_dT_V;             /* Pa/K */
+    double dP_dV_T;             /* Pa mol/m3 */
+    double dH_dP_T;             /* J/(mol Pa) */
+    double residual_gibbs_energy; /* J/mol */
+    double ln_phi[ZEOT_MAX_COMPONENTS];
+    double dln_phi_dT[ZEOT_MAX_COMPONENTS]; /* 1/K */
+    double dln_phi_dP[ZEOT_MAX_COMPONENTS]; /* 1/Pa */
+    double dln_phi_dn[ZEOT_MAX_COMPONENTS * ZEOT_MAX_COMPONENTS]; /* [i * n + j] */
+};
+
+/* The derived properties of a state. 2 * 3792 + 160 + 16 + 24 = 7784 bytes,
+ * no padding. The has_ flags say which of the last three are set (1) or do
+ * not apply (0, the value 0.0). */
+struct zeot_derived_properties {
+    struct zeot_derived_phase liquid;
+    struct zeot_derived_phase vapour;
+    double K[ZEOT_MAX_COMPONENTS];   /* y_i / x_i when both phases are reported, else 0.0 */
+    int32_t has_speed_of_sound;      /* a two-phase flash state */
+    int32_t has_joule_thomson;       /* a two-phase flash state without K-value correction */
+    int32_t has_saturation_slope;    /* a bubble or dew point without K-value correction */
+    int32_t unused;
+    double speed_of_sound;           /* m/s, Wood's rule */
+    double joule_thomson;            /* K/Pa, (dT/dP)_H with the phases in equilibrium */
+    double saturation_slope;         /* Pa/K, dP/dT of the saturation curve */
+};
+
+/* The derived properties of a state that a calculation of mixture (n, ids,
+ * z) gave, as zeot::properties computes them (the data bank's interaction
+ * parameters). Reentrant: a model state of the calling thread's own.
+ * Returns 0 with *out written, or with nothing written:
+ * ZEOT_ERR_NULL_POINTER, ZEOT_ERR_NO_SUCH_CALCULATION (state->calculation),
+ * the refusal codes of the mixture (500, 501, 502, 506, 507),
+ * ZEOT_ERR_REFUSED_TEMPERATURE or _PRESSURE (not finite and positive),
+ * ZEOT_ERR_REFUSED_STATE_VALUE (phases outside 1..3, or a reported phase
+ * without a finite positive molar volume), ZEOT_ERR_NO_ROOT (a phase without a volume root near the reported one),
+ * ZEOT_ERR_OUT_OF_MEMORY. */
+ZEOT_API int32_t ZEOT_CALL zeot_properties(int32_t n, const int32_t* ids, const double* z,
+                                           const struct zeot_state_values* state,
+                                           struct zeot_derived_properties* out);
+
 /* ---- version ---- */
 
 /* The version of this header. The build takes the project's version from

@@ -26,7 +26,10 @@ names and the same State fields:
   when NumPy is installed, lists otherwise); with NumPy they run on the
   library's worker threads (threads=0: one per processor);
 - every calculation runs on a model state of its own, without a lock: Python
-  threads may call the calculations at once.
+  threads may call the calculations at once;
+- zeot.properties(mix, state) gives the derived properties of a state (speed
+  of sound, Joule-Thomson coefficient, compressibility, fugacity coefficients
+  and their derivatives, ...).
 
 The native library is found through the environment variable ZEOT_LIBRARY,
 next to the package, in an installation made by ``cmake --install``, in the
@@ -80,6 +83,7 @@ from ._sweep import (
     sweep_tp,
 )
 from ._library import LibraryNotFound
+from ._properties import DerivedPhaseProperties, DerivedProperties, properties
 
 
 def library_path():
@@ -110,6 +114,8 @@ __all__ = [
     "MAX_MIXTURE_SIZE",
     "Calculation",
     "ComponentInfo",
+    "DerivedPhaseProperties",
+    "DerivedProperties",
     "Error",
     "Input",
     "InputError",
@@ -128,6 +134,7 @@ __all__ = [
     "component_id",
     "component_name",
     "components",
+    "properties",
     "dew_pressure",
     "dew_temperature",
     "error_message",

@@ -1,40 +1,30 @@
-// Derived properties of a State of the C++ interface: the mixture is set up
-// on a model of the call's own, and each phase the state reports is handed
-// to the equilibrium layer's derived-state routine at the state's T and P.
+// Derived properties of a State of the C++ interface: the state's values
+// handed to the derived-properties call of the interface layer, on the
+// calling thread's model state.
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "api/api_detail.hpp"
-#include "equilibrium/derived_state.hpp"
-#include "equilibrium/mixture_setup.hpp"
-#include "interface/export_frame.hpp"
+#include "interface/derived_properties_call.hpp"
 #include "interface/fp_guard.hpp"
 
 namespace zeot {
 
 namespace {
 
-StatePointKind point_kind(const State& s) {
-    switch (s.calculation) {
-        case Calculation::flash_tp:
-        case Calculation::flash_ph:
-        case Calculation::flash_ps:
-            return s.liquid.present && s.vapour.present ? StatePointKind::split
-                                                        : StatePointKind::single_phase;
-        case Calculation::bubble_temperature:
-        case Calculation::bubble_temperature_near:
-            return StatePointKind::bubble_point;
-        case Calculation::dew_temperature:
-            return StatePointKind::dew_point;
-        case Calculation::saturation_temperature:
-        case Calculation::saturation_pressure:
-            // L = 0 asks for the dew point, any other value for the bubble point.
-            return s.liquid_fraction == 0.0 ? StatePointKind::dew_point
-                                            : StatePointKind::bubble_point;
+std::int32_t calculation_code_of(Calculation c) {
+    switch (c) {
+        case Calculation::flash_tp: return ZEOT_CALC_FLASH_TP;
+        case Calculation::flash_ph: return ZEOT_CALC_FLASH_PH;
+        case Calculation::flash_ps: return ZEOT_CALC_FLASH_PS;
+        case Calculation::bubble_temperature: return ZEOT_CALC_BUBBLE_TEMPERATURE;
+        case Calculation::bubble_temperature_near: return ZEOT_CALC_BUBBLE_TEMPERATURE_NEAR;
+        case Calculation::dew_temperature: return ZEOT_CALC_DEW_TEMPERATURE;
+        case Calculation::saturation_temperature: return ZEOT_CALC_SATURATION_TEMPERATURE;
+        case Calculation::saturation_pressure: return ZEOT_CALC_SATURATION_PRESSURE;
     }
-    return StatePointKind::single_phase;
+    return ZEOT_CALC_FLASH_TP;
 }
 
 DerivedPhaseProperties phase_of(const DerivedPhase& d, int N) {
@@ -67,28 +57,6 @@ DerivedPhaseProperties phase_of(const DerivedPhase& d, int N) {
     return p;
 }
 
-// The model state and work areas of the calls of one thread: allocated and
-// cleared once, then reused (the set-up prepares a used model exactly as a
-// new one, as the exports' process-wide model relies on).
-struct PropertiesCall {
-    Model model;
-    DerivedState derived;
-    DerivedStateWork work;
-    // The mixture the model was last set up for: a call for the same one
-    // keeps the set-up and only re-evaluates its special pairs.
-    std::vector<int> ids;
-    std::vector<double> fractions;
-    MixtureSetup setup;
-    // The interaction parameters of a mixture that sets any (such a mixture
-    // is always set up afresh).
-    PairOverrides overrides;
-};
-
-PropertiesCall& thread_call() {
-    thread_local const std::unique_ptr<PropertiesCall> call = std::make_unique<PropertiesCall>();
-    return *call;
-}
-
 }  // namespace
 
 DerivedProperties properties(const Mixture& mixture, const State& state) {
@@ -98,66 +66,52 @@ DerivedProperties properties(const Mixture& mixture, const State& state) {
                     "identifiers differ from the mixture's).");
     }
     const int N = static_cast<int>(mixture.size());
-    PropertiesCall& call = thread_call();
-    Model& m = call.model;
-    double z[kMaxComponents] = {};
-    int ids[kMaxComponents] = {};
     double x[kMaxComponents] = {};
     double y[kMaxComponents] = {};
     for (int i = 0; i < N; ++i) {
-        ids[i] = mixture.ids()[i];
-        z[i] = mixture.fractions()[i];
         if (state.liquid.present) x[i] = state.liquid.composition[i];
         if (state.vapour.present) y[i] = state.vapour.composition[i];
     }
-    DerivedStateInput in;
-    in.T = state.T;
-    in.P = state.P / 1000.0;
-    in.L = state.liquid_fraction;
-    in.kind = point_kind(state);
-    in.liquid_present = state.liquid.present;
-    in.vapour_present = state.vapour.present;
-    in.x = x;
-    in.y = y;
-    in.V_liquid = state.liquid.molar_volume * 1000.0;
-    in.V_vapour = state.vapour.molar_volume * 1000.0;
-    int err = 0;
+    DerivedPropertiesRequest r;
+    r.n = N;
+    r.ids = mixture.ids().data();
+    r.z = mixture.fractions().data();
+    PairOverrides pairs;
+    if (mixture.has_overrides()) {
+        model_overrides(mixture, pairs);
+        r.pairs = &pairs;
+    }
+    r.in.T = state.T;
+    r.in.P = state.P / 1000.0;
+    r.in.L = state.liquid_fraction;
+    r.in.kind = point_kind_of(calculation_code_of(state.calculation), state.liquid.present,
+                              state.vapour.present, state.liquid_fraction);
+    r.in.liquid_present = state.liquid.present;
+    r.in.vapour_present = state.vapour.present;
+    r.in.x = x;
+    r.in.y = y;
+    r.in.V_liquid = state.liquid.molar_volume * 1000.0;
+    r.in.V_vapour = state.vapour.molar_volume * 1000.0;
+    const DerivedState* d = nullptr;
+    std::int32_t err = 0;
     {
         FpEnvironmentGuard fp_guard;
-        PairLookup lookup = PairLookup::reevaluate;
-        const bool own_pairs = mixture.has_overrides();
-        if (own_pairs || call.ids != mixture.ids() || call.fractions != mixture.fractions()) {
-            call.ids.clear();  // no set-up recorded while it is made
-            m.pair_overrides = nullptr;
-            if (own_pairs) {
-                model_overrides(mixture, call.overrides);
-                m.pair_overrides = &call.overrides;
-            }
-            call.setup = set_up_mixture(m, N, ids, z);
-            if (!own_pairs) {
-                call.ids = mixture.ids();
-                call.fractions = mixture.fractions();
-            }
-            lookup = PairLookup::look_up;
-        }
-        err = derive_state(m, kExportR, call.setup.k_correction_pairs, lookup, in, call.work,
-                           call.derived);
+        err = derived_properties_on_thread(r, d);
     }
     if (err != 0) throw Error(err);
 
-    const DerivedState& d = call.derived;
     DerivedProperties out;
-    out.liquid = phase_of(d.liquid, N);
-    out.vapour = phase_of(d.vapour, N);
+    out.liquid = phase_of(d->liquid, N);
+    out.vapour = phase_of(d->vapour, N);
     if (state.liquid.present && state.vapour.present) {
         out.K.resize(static_cast<std::size_t>(N));
         for (int i = 0; i < N; ++i) {
             out.K[i] = x[i] > 0.0 ? y[i] / x[i] : std::numeric_limits<double>::quiet_NaN();
         }
     }
-    if (d.has_wood_speed) out.speed_of_sound = d.wood_speed_of_sound;
-    if (d.has_equilibrium_joule_thomson) out.joule_thomson = d.equilibrium_joule_thomson;
-    if (d.has_saturation_slope) out.saturation_slope = d.saturation_slope;
+    if (d->has_wood_speed) out.speed_of_sound = d->wood_speed_of_sound;
+    if (d->has_equilibrium_joule_thomson) out.joule_thomson = d->equilibrium_joule_thomson;
+    if (d->has_saturation_slope) out.saturation_slope = d->saturation_slope;
     return out;
 }
 
