@@ -72,7 +72,7 @@ const std::vector<Command>& commands() {
           opt("P", "PA", "pressure (Pa, or 20bar, 2MPa, 101.325kPa, 14.7psi)"),
           opt("H", "J_MOL", "molar enthalpy of the mixture (instead of --T)"),
           opt("S", "J_MOLK", "molar entropy of the mixture (instead of --T)"), basis_option_def(),
-          properties_option_def(), json_option_def()},
+          properties_option_def(), pairs_option_def(), json_option_def()},
          run_flash},
         {"bubble",
          "bubble temperature at given P, or bubble pressure at given T",
@@ -91,7 +91,7 @@ const std::vector<Command>& commands() {
           opt("T0", "K", "with --P: centre of the temperature search"),
           opt("dT", "K", "with --P and --T0: half-width of the temperature search"),
           opt("method", "search|scan", "with --P: the solver (default search)"),
-          basis_option_def(), properties_option_def(), json_option_def()},
+          basis_option_def(), properties_option_def(), pairs_option_def(), json_option_def()},
          run_saturation},
         {"dew",
          "dew temperature at given P, or dew pressure at given T",
@@ -106,7 +106,7 @@ const std::vector<Command>& commands() {
           opt("P", "PA", "pressure: find the dew temperature (Pa, or 20bar, 2MPa)"),
           opt("T", "K", "temperature: find the dew pressure"),
           opt("method", "search|scan", "with --P: the solver (default search)"),
-          basis_option_def(), properties_option_def(), json_option_def()},
+          basis_option_def(), properties_option_def(), pairs_option_def(), json_option_def()},
          run_saturation},
         {"table",
          "a sweep of T, P, H or S, written as CSV",
@@ -132,7 +132,7 @@ const std::vector<Command>& commands() {
                opt("H", "SWEEP", "molar enthalpy, J/mol"),
                opt("S", "SWEEP", "molar entropy, J/(mol K)"),
                opt("out", "FILE", "write to FILE instead of standard output"),
-               basis_option_def(), properties_option_def(), json_option_def()},
+               basis_option_def(), properties_option_def(), pairs_option_def(), json_option_def()},
               sweep_common()),
          run_table},
         {"envelope",
@@ -187,16 +187,40 @@ std::string command_help(const Command& c) {
            "\n\noptions:\n" + options_help(shown);
 }
 
+namespace {
+
+// --pairs FILE: the interaction parameters of the file in place of the data
+// bank's (commands that declare the option).
+Mixture with_pairs_option(const Options& options, Mixture mixture) {
+    const auto path = options.text("pairs");
+    if (!path) return mixture;
+    try {
+        mixture.load_overrides(*path);
+    } catch (const Error& e) {
+        throw UsageError("--pairs: " + std::string(e.what()) + " (code " +
+                             std::to_string(e.code()) + ")",
+                         false);
+    }
+    return mixture;
+}
+
+}  // namespace
+
+OptionDef pairs_option_def() {
+    return opt("pairs", "FILE",
+               "interaction parameters of the mixture from a JSON file (Mixture::save_overrides)");
+}
+
 Mixture mixture_option(const Options& options) {
     const std::string text = options.required("mix");
     try {
         const Mixture amounts = Mixture::parse(text);
-        if (!options.has("mass")) return amounts;
+        if (!options.has("mass")) return with_pairs_option(options, amounts);
         // The mass amounts as parsed (normalised: the scale of mass amounts
         // does not matter either), converted to mole fractions.
         std::vector<double> mass;
         for (std::size_t i = 0; i < amounts.size(); ++i) mass.push_back(amounts.fractions()[i]);
-        return Mixture::from_mass_fractions(amounts.ids(), mass);
+        return with_pairs_option(options, Mixture::from_mass_fractions(amounts.ids(), mass));
     } catch (const Error& e) {
         std::string hint;
         if (e.code() == kErrorUnknownComponent) hint = "; `zeot components` lists the names";

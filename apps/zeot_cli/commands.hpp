@@ -67,6 +67,7 @@ OptionDef mix_option_def();
 OptionDef mass_option_def();
 OptionDef basis_option_def();
 OptionDef json_option_def();
-OptionDef properties_option_def();  // --properties: also zeot::properties of the state
+OptionDef properties_option_def();
+OptionDef pairs_option_def();  // --pairs FILE: the mixture's interaction parameters  // --properties: also zeot::properties of the state
 
 }  // namespace zeot::cli

@@ -545,6 +545,24 @@ def group_properties():
                                                    "--P", "7e5").stdout)))
     check("liquid_speed_of_sound_m_s" not in plain_header, "table without --properties")
 
+    # --pairs: a file setting the bank's own pair factor changes nothing, a
+    # different factor moves the split; a file that does not read is refused.
+    os.makedirs(WORK, exist_ok=True)
+    same = os.path.join(WORK, "same_pairs.json")
+    other = os.path.join(WORK, "other_pairs.json")
+    with open(same, "w") as f:
+        json.dump({"pair_factors": [{"id1": "propane", "id2": "n-butane", "value": 1.0}]}, f)
+    with open(other, "w") as f:
+        json.dump({"pair_factors": [{"id1": "propane", "id2": "n-butane", "value": 0.95}]}, f)
+    args = ("flash", "--mix", alkanes, "--T", "340", "--P", "7e5")
+    base, _ = run_json(*args)
+    with_same, _ = run_json(*args, "--pairs", same)
+    with_other, _ = run_json(*args, "--pairs", other)
+    check(with_same["vapour_fraction"] == base["vapour_fraction"], "--pairs with the bank's value")
+    check(with_other["vapour_fraction"] != base["vapour_fraction"], "--pairs with another value")
+    one_line_error(run(*args, "--pairs", os.path.join(WORK, "missing.json"), expect=2),
+                   "--pairs", "602")
+
 
 GROUPS = {name[len("group_"):]: fn for name, fn in globals().items() if name.startswith("group_")}
 
