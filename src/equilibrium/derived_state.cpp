@@ -52,14 +52,25 @@ void properties_at(const Model& m, const ExactTDerivatives& d, double R, double 
                        f);
     single_phase_properties(f, R, T, V, weighted(m, x, m.cp_ideal), weighted(m, x, m.M),
                             out.properties);
-    LnPhiDerivatives& target = fugacity ? out.fugacity : work.scratch;
-    ln_phi_from_helmholtz(f, m.N, R, T, P, V, HelmholtzOrder::temperature_and_composition, target);
-    for (int i = 0; i < m.N; ++i) out.caloric_d_dT[i] = target.d_dT[i];
-    if (fugacity) {
-        double g = 0.0;
-        for (int i = 0; i < m.N; ++i) g += x[i] * out.fugacity.ln_phi[i];
-        out.residual_gibbs = R * T * g;
+    if (!fugacity) {
+        // d ln phi_i/dT alone, as ln_phi_from_helmholtz forms it.
+        PressureDerivatives p;
+        pressure_derivatives(f, R, T, V, HelmholtzOrder::temperature_and_composition, p);
+        const double RT = R * T;
+        for (int i = 0; i < m.N; ++i) {
+            const double vi = -p.dP_dn[i] / p.dP_dV;
+            out.caloric_d_dT[i] = f.F_iT[i] + 1.0 / T - vi * p.dP_dT / RT;
+        }
+        return;
     }
+    ln_phi_from_helmholtz(f, m.N, R, T, P, V, HelmholtzOrder::temperature_and_composition,
+                          out.fugacity);
+    double g = 0.0;
+    for (int i = 0; i < m.N; ++i) {
+        out.caloric_d_dT[i] = out.fugacity.d_dT[i];
+        g += x[i] * out.fugacity.ln_phi[i];
+    }
+    out.residual_gibbs = R * T * g;
 }
 
 int derive_phase(Model& m, double R, double T, double P, const double* comp, double V_reported,

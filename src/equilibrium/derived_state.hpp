@@ -72,7 +72,6 @@ struct DerivedStateWork {
     ExactTDerivatives d;      // of the coefficient rows
     ExactTDerivatives d_fit;  // of a vapour on the carbon-dioxide fit
     ResidualHelmholtz f;
-    LnPhiDerivatives scratch;
 };
 
 // Needs the mixture set up in m (set_up_mixture, k_correction_pairs as it
