@@ -37,6 +37,17 @@ void run_properties(benchmark::State& state, const Case& c) {
     state.counters["L"] = s.liquid_fraction;
 }
 
+// One DerivedProperties reused over the iterations, as a loop over states
+// would: no allocation after the first.
+void run_properties_into(benchmark::State& state, const Case& c) {
+    const zeot::State s = zeot::flash_tp(c.mixture, c.T, c.P);
+    zeot::DerivedProperties d;
+    for (auto _ : state) {
+        zeot::properties(c.mixture, s, d);
+        benchmark::DoNotOptimize(d);
+    }
+}
+
 void run_flash(benchmark::State& state, const Case& c) {
     for (auto _ : state) {
         zeot::State s = zeot::flash_tp(c.mixture, c.T, c.P);
@@ -60,9 +71,11 @@ void run_htzeot(benchmark::State& state, const Case& c) {
 
 #define ZEOT_PROPERTY_BENCHMARKS(name)                                              \
     void BM_properties_##name(benchmark::State& s) { run_properties(s, name()); }   \
+    void BM_properties_into_##name(benchmark::State& s) { run_properties_into(s, name()); } \
     void BM_flash_tp_##name(benchmark::State& s) { run_flash(s, name()); }          \
     void BM_HTZEOT_of_##name(benchmark::State& s) { run_htzeot(s, name()); }        \
     BENCHMARK(BM_properties_##name)->Unit(benchmark::kMicrosecond);                \
+    BENCHMARK(BM_properties_into_##name)->Unit(benchmark::kMicrosecond);           \
     BENCHMARK(BM_flash_tp_##name)->Unit(benchmark::kMicrosecond);                  \
     BENCHMARK(BM_HTZEOT_of_##name)->Unit(benchmark::kMicrosecond);
 

@@ -486,6 +486,9 @@ struct DerivedProperties {
 // Error(500) when the state's identifiers are not the mixture's, and
 // Error(220) where a phase has no volume root at the state's T and P.
 DerivedProperties properties(const Mixture& mixture, const State& state);
+// The same into out, reusing the storage of its vectors: a loop over many
+// states with one DerivedProperties allocates nothing after its first state.
+void properties(const Mixture& mixture, const State& state, DerivedProperties& out);
 
 // ---------------------------------------------------------------------------
 // Phase envelopes, critical points and binary diagrams

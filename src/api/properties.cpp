@@ -27,9 +27,12 @@ std::int32_t calculation_code_of(Calculation c) {
     return ZEOT_CALC_FLASH_TP;
 }
 
-DerivedPhaseProperties phase_of(const DerivedPhase& d, int N) {
-    DerivedPhaseProperties p;
-    if (!d.present) return p;
+// One phase into p, reusing its vectors' storage.
+void phase_into(const DerivedPhase& d, int N, DerivedPhaseProperties& p) {
+    if (!d.present) {
+        p = DerivedPhaseProperties{};
+        return;
+    }
     const SinglePhaseProperties& s = d.properties;
     p.present = true;
     p.molar_volume = s.V;
@@ -54,23 +57,22 @@ DerivedPhaseProperties phase_of(const DerivedPhase& d, int N) {
         for (int j = 0; j < N; ++j) p.dln_phi_dn[i * N + j] = f.d_dn[i][j];
     }
     p.residual_gibbs_energy = d.residual_gibbs;
-    return p;
 }
 
 }  // namespace
 
-DerivedProperties properties(const Mixture& mixture, const State& state) {
+void properties(const Mixture& mixture, const State& state, DerivedProperties& out) {
     if (mixture.empty() || state.ids != mixture.ids()) {
         throw Error(ZEOT_ERR_REFUSED_N,
                     "Refused: the state was not calculated for this mixture (its component "
                     "identifiers differ from the mixture's).");
     }
     const int N = static_cast<int>(mixture.size());
-    double x[kMaxComponents] = {};
-    double y[kMaxComponents] = {};
+    double x[kMaxComponents];
+    double y[kMaxComponents];
     for (int i = 0; i < N; ++i) {
-        if (state.liquid.present) x[i] = state.liquid.composition[i];
-        if (state.vapour.present) y[i] = state.vapour.composition[i];
+        x[i] = state.liquid.present ? state.liquid.composition[i] : 0.0;
+        y[i] = state.vapour.present ? state.vapour.composition[i] : 0.0;
     }
     DerivedPropertiesRequest r;
     r.n = N;
@@ -100,18 +102,26 @@ DerivedProperties properties(const Mixture& mixture, const State& state) {
     }
     if (err != 0) throw Error(err);
 
-    DerivedProperties out;
-    out.liquid = phase_of(d->liquid, N);
-    out.vapour = phase_of(d->vapour, N);
+    phase_into(d->liquid, N, out.liquid);
+    phase_into(d->vapour, N, out.vapour);
+    out.K.clear();
     if (state.liquid.present && state.vapour.present) {
         out.K.resize(static_cast<std::size_t>(N));
         for (int i = 0; i < N; ++i) {
             out.K[i] = x[i] > 0.0 ? y[i] / x[i] : std::numeric_limits<double>::quiet_NaN();
         }
     }
+    out.speed_of_sound.reset();
+    out.joule_thomson.reset();
+    out.saturation_slope.reset();
     if (d->has_wood_speed) out.speed_of_sound = d->wood_speed_of_sound;
     if (d->has_equilibrium_joule_thomson) out.joule_thomson = d->equilibrium_joule_thomson;
     if (d->has_saturation_slope) out.saturation_slope = d->saturation_slope;
+}
+
+DerivedProperties properties(const Mixture& mixture, const State& state) {
+    DerivedProperties out;
+    properties(mixture, state, out);
     return out;
 }
 

@@ -15,11 +15,12 @@ constexpr double kLitresPerCubicMetre = 1000.0;
 
 void single_phase_properties(const ResidualHelmholtz& f, double R, double T, double V,
                              double cp_ideal, double molar_mass, SinglePhaseProperties& out) {
-    PressureDerivatives p;
-    pressure_derivatives(f, R, T, V, HelmholtzOrder::all, p);
-    // Model units: kPa, L, K; J = kPa L.
-    const double dPdV = p.dP_dV;  // kPa mol/L
-    const double dPdT = p.dP_dT;  // kPa/K
+    // P and its derivatives as pressure_derivatives forms them (without the
+    // composition derivatives). Model units: kPa, L, K; J = kPa L.
+    const double RT = R * T;
+    const double P = f.n * RT / V - RT * f.F_V;
+    const double dPdV = -f.n * RT / (V * V) - RT * f.F_VV;  // kPa mol/L
+    const double dPdT = P / T - RT * f.F_TV;                // kPa/K
     const double cv = cp_ideal - R - R * T * (2.0 * f.F_T + T * f.F_TT);
     const double cp = cv - T * dPdT * dPdT / dPdV;
     const double gamma = cp / cv;
@@ -32,7 +33,7 @@ void single_phase_properties(const ResidualHelmholtz& f, double R, double T, dou
     const double dPdV_si = dPdV * kPaPerKPa * kLitresPerCubicMetre;
     const double M_si = molar_mass / 1000.0;
     out.V = V_si;
-    out.Z = p.P * V / (R * T);
+    out.Z = P * V / (R * T);
     out.dP_dT_V = dPdT * kPaPerKPa;
     out.dP_dV_T = dPdV_si;
     out.isothermal_compressibility = kappa / kPaPerKPa;
@@ -40,7 +41,7 @@ void single_phase_properties(const ResidualHelmholtz& f, double R, double T, dou
     out.cv = cv;
     out.cp = cp;
     out.cp_cv_ratio = gamma;
-    out.isentropic_exponent = -gamma * V * dPdV / p.P;
+    out.isentropic_exponent = -gamma * V * dPdV / P;
     out.speed_of_sound = std::sqrt(-gamma * V_si * V_si * dPdV_si / M_si);
     out.dH_dP_T = dHdP / kLitresPerCubicMetre;
     out.joule_thomson = -out.dH_dP_T / cp;

@@ -200,6 +200,7 @@ void residual_helmholtz(const Model& m, const ExactTDerivatives& d, double R, do
     const double l_VB = -1.0 / (VpB * VpB);
     const double l_BB = -1.0 / (VpB * VpB);
 
+    out.N = N;
     out.n = n_total;
     out.F = -n_total * g - w * l;
     out.F_V = -n_total * g_V - w * l_V;
@@ -245,7 +246,7 @@ void pressure_derivatives(const ResidualHelmholtz& f, double R, double T, double
     out.dP_dV = -f.n * RT / (V * V) - RT * f.F_VV;
     if (order == HelmholtzOrder::volume) return;
     out.dP_dT = out.P / T - RT * f.F_TV;
-    for (int i = 0; i < kMaxComponents; ++i) out.dP_dn[i] = RT / V - RT * f.F_iV[i];
+    for (int i = 0; i < f.N; ++i) out.dP_dn[i] = RT / V - RT * f.F_iV[i];
 }
 
 bool accurate_volume_root(const Model& m, double R, double T, double P, const double* x,

@@ -71,7 +71,8 @@ enum class HelmholtzOrder {
 
 // F and its derivatives at (T, V, n); [i][j] of F_ij is d2F/dn_i dn_j.
 struct ResidualHelmholtz {
-    double n = 0.0;  // total amount, mol
+    int N = kMaxComponents;  // components filled in the arrays
+    double n = 0.0;          // total amount, mol
     double F = 0.0;
     double F_V = 0.0, F_VV = 0.0;
     double F_T = 0.0, F_TV = 0.0, F_TT = 0.0;
