@@ -266,6 +266,28 @@ TEST(DerivedPropertiesOfTheInterface, DoNotDependOnEarlierCalls) {
     }
 }
 
+// The form that fills a DerivedProperties gives what the returning one
+// gives, whatever the object held before (a split with more components, then
+// one phase).
+TEST(DerivedPropertiesOfTheInterface, FilledIntoAnEarlierAnswer) {
+    const Mixture a = light_alkanes();
+    const Mixture b({{"propane", 0.5}, {"n-butane", 0.5}});
+    const State sa = flash_tp(a, 340.0, 7.0e5);
+    const State sb = flash_tp(b, 300.0, 2.0e6);
+    DerivedProperties d;
+    properties(a, sa, d);
+    properties(b, sb, d);
+    const DerivedProperties fresh = properties(b, sb);
+    EXPECT_EQ(d.liquid.ln_phi, fresh.liquid.ln_phi);
+    EXPECT_EQ(d.liquid.dln_phi_dn, fresh.liquid.dln_phi_dn);
+    EXPECT_EQ(d.liquid.speed_of_sound, fresh.liquid.speed_of_sound);
+    EXPECT_FALSE(d.vapour.present);
+    EXPECT_TRUE(d.vapour.ln_phi.empty());
+    EXPECT_TRUE(d.K.empty());
+    EXPECT_FALSE(d.speed_of_sound);
+    EXPECT_FALSE(d.joule_thomson);
+}
+
 TEST(DerivedPropertiesOfTheInterface, RefuseAStateOfAnotherMixture) {
     const Mixture a({{"propane", 0.5}, {"n-butane", 0.5}});
     const Mixture b({{"n-butane", 0.5}, {"propane", 0.5}});
