@@ -288,15 +288,35 @@ TEST(DerivedPropertiesOfTheInterface, FilledIntoAnEarlierAnswer) {
     EXPECT_FALSE(d.joule_thomson);
 }
 
-TEST(DerivedPropertiesOfTheInterface, RefuseAStateOfAnotherMixture) {
+TEST(DerivedPropertiesOfTheInterface, RefuseStatesTheyCannotUse) {
     const Mixture a({{"propane", 0.5}, {"n-butane", 0.5}});
     const Mixture b({{"n-butane", 0.5}, {"propane", 0.5}});
     const State s = flash_tp(a, 300.0, 1.0e5);
-    try {
-        properties(b, s);
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.code(), 500);
+    struct Refusal {
+        const char* what;
+        const Mixture* mixture;
+        State state;
+        int code;
+    };
+    State short_composition = s;
+    short_composition.vapour.composition.pop_back();
+    State no_volume = s;
+    no_volume.vapour.molar_volume = 0.0;
+    State no_temperature = s;
+    no_temperature.T = std::nan("");
+    const std::vector<Refusal> cases = {
+        {"a state of another mixture", &b, s, 500},
+        {"a composition of the wrong length", &a, short_composition, 500},
+        {"a phase without a volume", &a, no_volume, 505},
+        {"a temperature not finite", &a, no_temperature, 503},
+    };
+    for (const Refusal& r : cases) {
+        try {
+            properties(*r.mixture, r.state);
+            ADD_FAILURE() << r.what << ": no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), r.code) << r.what;
+        }
     }
 }
 

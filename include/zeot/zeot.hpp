@@ -483,8 +483,11 @@ struct DerivedProperties {
 };
 
 // The derived properties of a state calculated for `mixture`. Throws
-// Error(500) when the state's identifiers are not the mixture's, and
-// Error(220) where a phase has no volume root at the state's T and P.
+// Error(500) when the state's identifiers (or the length of a phase's
+// composition) are not the mixture's, Error(503, 504, 505) for a state with
+// a temperature, pressure or molar volume of a phase present that is not
+// finite and positive, and Error(220) where a phase has no volume root near
+// the reported one at the state's T and P.
 DerivedProperties properties(const Mixture& mixture, const State& state);
 // The same into out, reusing the storage of its vectors: a loop over many
 // states with one DerivedProperties allocates nothing after its first state.

@@ -1,6 +1,7 @@
 // Derived properties of a State of the C++ interface: the state's values
 // handed to the derived-properties call of the interface layer, on the
 // calling thread's model state.
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -68,6 +69,21 @@ void properties(const Mixture& mixture, const State& state, DerivedProperties& o
                     "identifiers differ from the mixture's).");
     }
     const int N = static_cast<int>(mixture.size());
+    for (const PhaseState* p : {&state.liquid, &state.vapour}) {
+        if (!p->present) continue;
+        if (p->composition.size() != mixture.size()) {
+            throw Error(ZEOT_ERR_REFUSED_N,
+                        "Refused: a phase of the state has " + std::to_string(p->composition.size()) +
+                            " mole fractions for a mixture of " + std::to_string(N) +
+                            " components.");
+        }
+        if (!(p->molar_volume > 0.0) || !std::isfinite(p->molar_volume)) {
+            throw Error(ZEOT_ERR_REFUSED_STATE_VALUE,
+                        "Refused: a phase of the state has no finite positive molar volume.");
+        }
+    }
+    if (!(state.T > 0.0) || !std::isfinite(state.T)) throw Error(ZEOT_ERR_REFUSED_TEMPERATURE);
+    if (!(state.P > 0.0) || !std::isfinite(state.P)) throw Error(ZEOT_ERR_REFUSED_PRESSURE);
     double x[kMaxComponents];
     double y[kMaxComponents];
     for (int i = 0; i < N; ++i) {
