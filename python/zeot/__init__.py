@@ -23,7 +23,10 @@ names and the same State fields:
 - states carry per-mass values next to the molar ones (h_mass, s_mass,
   cp_mass, cv_mass in J/kg and J/(kg K));
 - zeot.sweep_tp and the other sweeps evaluate arrays of states (NumPy arrays
-  when NumPy is installed, lists otherwise).
+  when NumPy is installed, lists otherwise);
+- zeot.envelope traces the phase envelope (with quality lines, the critical
+  point, cricondenbar and cricondentherm), zeot.critical_point solves the
+  criticality conditions, zeot.pxy and zeot.txy give binary diagrams.
 
 The native library is found through the environment variable ZEOT_LIBRARY,
 next to the package, in an installation made by ``cmake --install``, in the
@@ -76,6 +79,20 @@ from ._sweep import (
     sweep_ps,
     sweep_tp,
 )
+from ._envelope import (
+    BRANCH_BUBBLE,
+    BRANCH_DEW,
+    BinaryBranch,
+    BinaryDiagram,
+    CriticalPoint,
+    EnvelopeCurve,
+    PhaseEnvelope,
+    SpecialPoint,
+    critical_point,
+    envelope,
+    pxy,
+    txy,
+)
 from ._library import LibraryNotFound
 
 
@@ -101,6 +118,19 @@ def library_version():
 __version__ = "0.1.0"
 
 __all__ = [
+    # phase envelopes, critical points and binary diagrams (_envelope.py)
+    "BRANCH_BUBBLE",
+    "BRANCH_DEW",
+    "BinaryBranch",
+    "BinaryDiagram",
+    "CriticalPoint",
+    "EnvelopeCurve",
+    "PhaseEnvelope",
+    "SpecialPoint",
+    "critical_point",
+    "envelope",
+    "pxy",
+    "txy",
     "DATA_BANK_SIZE",
     "ERROR_MIXTURE_SYNTAX",
     "ERROR_UNKNOWN_COMPONENT",
