@@ -243,8 +243,8 @@ LabelPlace place_label(const std::string& text, double px, double py, const Box&
             first = p;
             have_first = true;
         }
-        bool free = !box_meets_lines(p.box.grown(1.5), lines);
-        for (const Box& t : taken) free = free && !p.box.grown(1.5).overlaps(t);
+        bool free = !box_meets_lines(p.box.grown(3.0), lines);
+        for (const Box& t : taken) free = free && !p.box.grown(2.0).overlaps(t);
         if (free) return p;
     }
     if (have_first) return first;
