@@ -21,9 +21,14 @@ if [ "$example_only" -eq 0 ]; then
     # The pip-installed package (python/pyproject.toml), offline, in a venv
     # that sees these: python3 -m venv, pip, setuptools, wheel, build.
     packages+=(python3-venv python3-pip python3-setuptools python3-wheel python3-build)
-    # The rendering check of the envelope plot of the command-line tool: an SVG
-    # renderer and a font for its labels.
+    # The rendering check of the envelope and binary-diagram plots of the
+    # command-line tool: an SVG renderer and a font for its labels.
     packages+=(librsvg2-bin fonts-dejavu-core)
+    # Not installed: python3-matplotlib, which the example
+    # docs/examples/envelope_plot.py draws with. With its dependencies
+    # (scipy, sympy, a Boost development package among them) it adds about
+    # 330 MB (53 MB to download) to a Debian 12 machine; its test
+    # (python_test_envelope, ExampleTest.test_plot) is skipped without it.
     # The fuzz harnesses (tools/fuzz.sh): Debian's clang with libFuzzer and the
     # sanitizer runtimes.
     packages+=(clang-14 libclang-rt-14-dev)
