@@ -419,10 +419,13 @@ std::string render_svg(const Plot& plot) {
 
     // The legend's rows and size.
     std::vector<LegendRow> rows;
+    // A series without a point drawn (a branch the trace did not reach) has
+    // no legend entry.
     for (std::size_t i = 0; i < plot.series.size(); ++i) {
-        if (!plot.series[i].label.empty()) {
-            rows.push_back({LegendRow::Kind::series, i, plot.series[i].label});
-        }
+        const PlotSeries& s = plot.series[i];
+        const bool drawn = std::any_of(s.points.begin(), s.points.end(),
+                                       [&](const auto& q) { return usable(q.second); });
+        if (!s.label.empty() && drawn) rows.push_back({LegendRow::Kind::series, i, s.label});
     }
     for (std::size_t i = 0; i < plot.markers.size(); ++i) {
         if (plot.markers[i].in_legend && usable(plot.markers[i].y)) {
