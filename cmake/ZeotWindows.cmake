@@ -4,9 +4,10 @@
 # When the i686 mingw-w64 compilers are installed, the windows/ project is
 # cross-built as an external project (cmake/toolchain-i686-w64-mingw32.cmake)
 # into <build>/windows: zeot32.dll from the same core sources, its import
-# library, the Windows host test and the C example. When wine is installed,
-# the host test replays under wine the calls that the native library answered
-# in the same test run, and compares.
+# library, the Windows host test and the C example (and the Fortran example,
+# with mingw-w64's gfortran). When wine is installed, the host test replays
+# under wine the calls that the native library answered in the same test run,
+# and compares; the examples print what they print natively.
 option(ZEOT_BUILD_WINDOWS "Cross-build zeot32.dll and its tests when mingw-w64 for i686 is installed"
        ON)
 
@@ -91,6 +92,27 @@ add_test(NAME zeot32_runtime_imports
           "-DFILES=${ZEOT_DLL}|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_host_test.exe|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_c_functions_test.exe|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_golden_check.exe"
           -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_dll_imports.cmake)
 
+# The Fortran example of the documentation, built for Windows as the page
+# says (stdcall interfaces by -DZEOT_STDCALL, the import library named as a
+# file, the Fortran runtime linked in), when mingw-w64's gfortran is there.
+find_program(ZEOT_MINGW_GFORTRAN NAMES i686-w64-mingw32-gfortran-win32 i686-w64-mingw32-gfortran)
+if(ZEOT_MINGW_GFORTRAN)
+  set(_fortran_exe ${ZEOT_WINDOWS_BINARY_DIR}/calling_from_fortran.exe)
+  set(_fortran_modules ${PROJECT_BINARY_DIR}/windows-fortran-example)
+  file(MAKE_DIRECTORY ${_fortran_modules})
+  add_custom_command(
+    OUTPUT ${_fortran_exe}
+    COMMAND ${ZEOT_MINGW_GFORTRAN} -O2 -Wall ${ZEOT_WERROR} -DZEOT_STDCALL -J ${_fortran_modules}
+            ${PROJECT_SOURCE_DIR}/docs/examples/calling_from_fortran.F90
+            ${ZEOT_WINDOWS_BINARY_DIR}/libzeot32.dll.a -static -o ${_fortran_exe}
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/examples/calling_from_fortran.F90 zeot_windows
+    COMMENT "Building the Fortran example for Windows")
+  add_custom_target(zeot32_example_fortran ALL DEPENDS ${_fortran_exe})
+else()
+  message(STATUS "Windows DLL: mingw-w64 gfortran not found (package gfortran-mingw-w64-i686): "
+                 "the Windows build of the Fortran example is skipped")
+endif()
+
 find_program(ZEOT_WINE NAMES wine)
 if(NOT ZEOT_WINE)
   message(STATUS "Windows DLL: wine not found (packages wine, wine32:i386): "
@@ -167,3 +189,16 @@ set_tests_properties(zeot32_wine_example_c PROPERTIES
   ENVIRONMENT "${ZEOT_WINE_ENVIRONMENT}"
   FIXTURES_REQUIRED zeot32_wine
   TIMEOUT 900)
+
+# The Fortran example likewise: its stdcall interfaces and the DLL agree.
+if(ZEOT_MINGW_GFORTRAN)
+  add_test(NAME zeot32_wine_example_fortran
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=${ZEOT_WINE} -DARGS=calling_from_fortran.exe
+            -DWORKING_DIRECTORY=${ZEOT_WINDOWS_BINARY_DIR}
+            -DEXPECTED=${PROJECT_SOURCE_DIR}/docs/examples/calling_from_fortran.out
+            -P ${CMAKE_CURRENT_LIST_DIR}/scripts/run_and_compare.cmake)
+  set_tests_properties(zeot32_wine_example_fortran PROPERTIES
+    ENVIRONMENT "${ZEOT_WINE_ENVIRONMENT}"
+    FIXTURES_REQUIRED zeot32_wine
+    TIMEOUT 900)
+endif()

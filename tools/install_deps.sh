@@ -33,7 +33,9 @@ if [ "$example_only" -eq 0 ]; then
     # sanitizer runtimes.
     packages+=(clang-14 libclang-rt-14-dev)
     # Cross build of the Windows DLL and its host test under wine.
-    windows_packages=(g++-mingw-w64-i686 wine wine32:i386)
+    # (gfortran-mingw-w64-i686: the Windows build of the Fortran example of
+    # docs/calling-from-other-languages.md.)
+    windows_packages=(g++-mingw-w64-i686 gfortran-mingw-w64-i686 wine wine32:i386)
 else
     windows_packages=()
 fi

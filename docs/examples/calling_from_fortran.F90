@@ -5,8 +5,9 @@
 !
 ! bind(c) without the value attribute passes every argument by reference, as
 ! the exports expect. For zeot32.dll (32-bit Windows) the interfaces must also
-! be stdcall: the !GCC$ lines below do that for gfortran when it compiles for
-! 32-bit Windows (the file is preprocessed: .F90); Intel Fortran takes
+! be stdcall: the !GCC$ lines below do that when the file is compiled with
+! -DZEOT_STDCALL (it is preprocessed: .F90; gfortran's preprocessor does not
+! define _WIN32 or __i386__ for its target); Intel Fortran takes
 ! !DEC$ ATTRIBUTES STDCALL :: htzeot instead.
 module zeot
   use, intrinsic :: iso_c_binding, only: c_int32_t, c_double
@@ -21,7 +22,7 @@ module zeot
     ! HTZEOT(N, ids, z, P, T, res): P in Pa, rewritten to kPa by the call.
     function htzeot(n, ids, z, p, t, res) bind(c, name="HTZEOT") result(rc)
       import :: c_int32_t, c_double
-#if defined(_WIN32) && defined(__i386__)
+#ifdef ZEOT_STDCALL
       !GCC$ ATTRIBUTES STDCALL :: htzeot
 #endif
       integer(c_int32_t), intent(in) :: n
@@ -35,7 +36,7 @@ module zeot
     ! pressure comes back in slot 1 (Pa).
     function plzeot(n, ids, z, t, l, res) bind(c, name="PLZEOT") result(rc)
       import :: c_int32_t, c_double
-#if defined(_WIN32) && defined(__i386__)
+#ifdef ZEOT_STDCALL
       !GCC$ ATTRIBUTES STDCALL :: plzeot
 #endif
       integer(c_int32_t), intent(in) :: n

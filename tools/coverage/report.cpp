@@ -182,6 +182,10 @@ std::string markdown(const Results& r, const std::string& command) {
           "export has shown that a solution exists, and counts the answers of two exports that contradict "
           "each other. It reports; it changes nothing.\n\n";
     md << "## How to run\n\n";
+    // The commands are not run by the test of the docs' snippets: the sweep
+    // is long and the page is its output.
+    md << "<!-- snippet: skip (the full sweep takes minutes and --markdown rewrites this page; CTest runs "
+          "the short sweep itself, coverage_sweep_short) -->\n";
     md << "```sh\n"
           "cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build -j4\n"
           "./build/tools/coverage/zeot_coverage                             # full sweep, text report\n"
