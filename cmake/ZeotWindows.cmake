@@ -70,6 +70,7 @@ ExternalProject_Add(zeot_windows
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${ZEOT_DLL} ${ZEOT_WINDOWS_BINARY_DIR}/zeot32_host_test.exe
                    ${ZEOT_WINDOWS_BINARY_DIR}/zeot32_c_functions_test.exe
+                   ${ZEOT_WINDOWS_BINARY_DIR}/zeot32_calculate_test.exe
                    ${ZEOT_WINDOWS_BINARY_DIR}/calling_from_c.exe
                    ${ZEOT_WINDOWS_BINARY_DIR}/zeot32_golden_check.exe)
 
@@ -89,7 +90,7 @@ add_test(NAME zeot32_export_table
 # system DLLs.
 add_test(NAME zeot32_runtime_imports
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${ZEOT_MINGW_OBJDUMP}
-          "-DFILES=${ZEOT_DLL}|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_host_test.exe|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_c_functions_test.exe|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_golden_check.exe"
+          "-DFILES=${ZEOT_DLL}|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_host_test.exe|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_c_functions_test.exe|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_calculate_test.exe|${ZEOT_WINDOWS_BINARY_DIR}/zeot32_golden_check.exe"
           -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_dll_imports.cmake)
 
 # The Fortran example of the documentation, built for Windows as the page
@@ -176,6 +177,16 @@ add_test(NAME zeot32_wine_c_functions
 set_tests_properties(zeot32_wine_c_functions PROPERTIES
   ENVIRONMENT "${ZEOT_WINE_ENVIRONMENT}"
   FIXTURES_REQUIRED "zeot32_wine;zeot_c_functions_cases"
+  TIMEOUT 900)
+
+# zeot_calculate and zeot_calculate_batch: the DLL's legacy answers bit for
+# bit, the batch on Win32 threads, stdcall, the host's floating-point state kept.
+add_test(NAME zeot32_wine_calculate
+  COMMAND ${ZEOT_WINE} zeot32_calculate_test.exe zeot32.dll
+  WORKING_DIRECTORY ${ZEOT_WINDOWS_BINARY_DIR})
+set_tests_properties(zeot32_wine_calculate PROPERTIES
+  ENVIRONMENT "${ZEOT_WINE_ENVIRONMENT}"
+  FIXTURES_REQUIRED zeot32_wine
   TIMEOUT 900)
 
 # The C example of the documentation, linked against the import library,

@@ -287,7 +287,8 @@ TEST(CFunctions, NewStatusesHaveTheirOwnSentences) {
     const std::string unknown = zeot_error_message(-1);
     std::set<std::string> seen;
     for (std::int32_t code : {ZEOT_ERR_NULL_POINTER, ZEOT_ERR_TRUNCATED, ZEOT_ERR_NO_SUCH_ALIAS,
-                              ZEOT_ERR_UNKNOWN_COMPONENT}) {
+                              ZEOT_ERR_NO_SUCH_CALCULATION, ZEOT_ERR_REFUSED_COUNT,
+                              ZEOT_ERR_OUT_OF_MEMORY, ZEOT_ERR_UNKNOWN_COMPONENT}) {
         const std::string s = zeot_error_message(code);
         EXPECT_NE(s, unknown) << code;
         EXPECT_TRUE(seen.insert(s).second) << code;

@@ -2,7 +2,8 @@
  * zeot: thermodynamic properties and phase equilibria of fluid mixtures.
  *
  * C interface: the eight legacy entry points HTZEOT ... DEWZEOT, and the
- * zeot_ functions (data bank, error messages).
+ * zeot_ functions (data bank, error messages, and the reentrant calculations
+ * zeot_calculate and zeot_calculate_batch).
  *
  * Convention of every zeot_ function (all that exist and all that are added):
  *   - calling convention ZEOT_CALL, the one of the legacy exports: __stdcall
@@ -82,7 +83,9 @@
  *
  * Threading: the exports share one model state and serialise themselves with
  * a process-wide lock: calls from several threads are safe and run one at a
- * time.
+ * time. zeot_calculate and zeot_calculate_batch (below) run the same
+ * calculations with a model state of their own per call, without that lock:
+ * calls from several threads run in parallel.
  */
 #ifndef ZEOT_ZEOT_H
 #define ZEOT_ZEOT_H
@@ -234,6 +237,9 @@ enum {
     ZEOT_ERR_NULL_POINTER = 520,          /* a required pointer argument is NULL */
     ZEOT_ERR_TRUNCATED = 521,             /* the text did not fit; truncated copy, full length */
     ZEOT_ERR_NO_SUCH_ALIAS = 522,         /* alias index outside 0..alias_count - 1 */
+    ZEOT_ERR_NO_SUCH_CALCULATION = 523,   /* zeot_calculate*: not one of ZEOT_CALC_* */
+    ZEOT_ERR_REFUSED_COUNT = 524,         /* zeot_calculate_batch: count or threads negative */
+    ZEOT_ERR_OUT_OF_MEMORY = 525,         /* zeot_calculate*: no memory for a model state */
     ZEOT_ERR_UNKNOWN_COMPONENT = 600      /* no data-bank name, alias or identifier form */
 };
 
@@ -294,6 +300,94 @@ ZEOT_API int32_t ZEOT_CALL zeot_component_name(int32_t id, char* buffer, int32_t
 ZEOT_API int32_t ZEOT_CALL zeot_component_alias(int32_t id, int32_t index, char* buffer,
                                                 int32_t size, int32_t* length);
 
+/* ---- reentrant calculations ---- */
+
+/* The calculations of zeot_calculate and zeot_calculate_batch; each runs the
+ * algorithm of one legacy export and gives its answer bit for bit. */
+enum {
+    ZEOT_CALC_FLASH_TP = 1,                /* HTZEOT: given T and P */
+    ZEOT_CALC_FLASH_PH = 2,                /* THZEOT: given P and H */
+    ZEOT_CALC_FLASH_PS = 3,                /* TSZEOT: given P and S */
+    ZEOT_CALC_BUBBLE_TEMPERATURE = 4,      /* BUBZEOT: given P, automatic search range */
+    ZEOT_CALC_BUBBLE_TEMPERATURE_NEAR = 5, /* BUBTZEOT: given P, in [T0 - dT, T0 + dT] */
+    ZEOT_CALC_DEW_TEMPERATURE = 6,         /* DEWZEOT: given P */
+    ZEOT_CALC_SATURATION_TEMPERATURE = 7,  /* TLZEOT: given P and L (0 dew, else bubble) */
+    ZEOT_CALC_SATURATION_PRESSURE = 8      /* PLZEOT: given T and L (0 dew, else bubble) */
+};
+
+/* The state values of one calculation. Only the members the calculation
+ * reads matter, the others are ignored:
+ *   FLASH_TP: T, P              FLASH_PH: P, H             FLASH_PS: P, S
+ *   BUBBLE_TEMPERATURE: P       BUBBLE_TEMPERATURE_NEAR: P, T0, dT
+ *   DEW_TEMPERATURE: P          SATURATION_TEMPERATURE: P, liquid_fraction
+ *   SATURATION_PRESSURE: T, liquid_fraction
+ * Units and scales are those of the legacy exports, except that P is never
+ * rewritten (the struct is the caller's, read only). Seven doubles, no
+ * padding (56 bytes on every platform). */
+struct zeot_point {
+    double T;               /* K */
+    double P;               /* Pa */
+    double H;               /* J/mol, the model's scale (slot 25) */
+    double S;               /* J/(mol K), the model's scale (slot 26) */
+    double liquid_fraction; /* mol/mol: 0 asks for the dew point, any other value the bubble
+                               point (SATURATION_PRESSURE: within 0..1) */
+    double T0;              /* K, centre of the bubble search interval */
+    double dT;              /* K, its half-width */
+};
+
+/* One calculation on a model state of its own: reentrant, no process-wide
+ * lock, so that calls from any number of threads run in parallel.
+ *   calculation  ZEOT_CALC_*;
+ *   n, ids, z    the mixture: n components (1..20), their data-bank
+ *                identifiers (1..48, all different) and overall mole
+ *                fractions (finite, >= 0, positive sum; used as given);
+ *   point        the state values (struct zeot_point);
+ *   res          80 doubles (ZEOT_RESULT_SIZE): the result vector, slot k in
+ *                res[k - 1], exactly what the legacy export writes for the
+ *                same arguments (P in slot 1 in Pa, as (P / 1000) * 1000);
+ *   quality      may be NULL; for BUBBLE_TEMPERATURE the largest relative
+ *                fugacity mismatch in percent (BUBZEOT's quality), for every
+ *                other calculation 0.
+ * Returns 0 with res and *quality written, or the code of the failure, with
+ * nothing written: ZEOT_ERR_NULL_POINTER (ids, z, point or res NULL),
+ * ZEOT_ERR_NO_SUCH_CALCULATION, ZEOT_ERR_OUT_OF_MEMORY, or the code the
+ * legacy export reports in slot 4 for the same call: a refusal (500-508), a
+ * solver failure (3..300) or ZEOT_ERR_NOT_FINITE. zeot_error_message()
+ * describes every code. Never takes the legacy exports' lock, and keeps the
+ * caller's floating-point state on zeot32.dll. */
+ZEOT_API int32_t ZEOT_CALL zeot_calculate(int32_t calculation, int32_t n, const int32_t* ids,
+                                          const double* z, const struct zeot_point* point,
+                                          double* res, int32_t* quality);
+
+/* One calculation over count points of one mixture, on a pool of worker
+ * threads; each point runs as zeot_calculate on a model state of its own, so
+ * every answer is bit for bit that of zeot_calculate, whatever the thread
+ * count and the order in which the workers take the points.
+ *   calculation, n, ids, z  as for zeot_calculate;
+ *   count        number of points (>= 0);
+ *   points       count struct zeot_point;
+ *   res          count * 80 doubles: the result vector of point k in
+ *                res[80 k .. 80 k + 79]; a point that fails gets the legacy
+ *                form of a failure there (every slot 0.0, its code in slot 4);
+ *   codes        count int32: 0 where the point succeeded, else its code (the
+ *                return value zeot_calculate gives for it);
+ *   qualities    count int32, or NULL: the quality of each point as
+ *                zeot_calculate's quality (0 where the point failed);
+ *   threads      worker threads: 0 = one per processor the system reports;
+ *                never more than count; 1 runs every point in the calling
+ *                thread. A thread that cannot be started leaves its share to
+ *                the others.
+ * Returns 0 when every point has been run (each point's outcome is in codes),
+ * or, with nothing written: ZEOT_ERR_NULL_POINTER (ids, z, points, res or
+ * codes NULL), ZEOT_ERR_NO_SUCH_CALCULATION, ZEOT_ERR_REFUSED_COUNT (count
+ * or threads negative), ZEOT_ERR_OUT_OF_MEMORY. Reentrant; the calling
+ * thread waits for the workers. */
+ZEOT_API int32_t ZEOT_CALL zeot_calculate_batch(int32_t calculation, int32_t n,
+                                                const int32_t* ids, const double* z,
+                                                int32_t count, const struct zeot_point* points,
+                                                double* res, int32_t* codes, int32_t* qualities,
+                                                int32_t threads);
+
 /* ---- phase envelopes, critical points and binary diagrams ---- */
 
 /* These functions trace the model's phase boundary (zeot::envelope,
@@ -317,7 +411,7 @@ ZEOT_API int32_t ZEOT_CALL zeot_component_alias(int32_t id, int32_t index, char*
  *     and 507;
  *   - a calculation that fails returns its code (72..74 and the solver
  *     codes, ZEOT_ERR_REFUSED_* for arguments outside their ranges,
- *     ZEOT_ERR_SOLVER_FAILED for an exhausted memory) and writes nothing;
+ *     ZEOT_ERR_OUT_OF_MEMORY) and writes nothing;
  *   - every call owns its model state: calls from several threads run in
  *     parallel (no lock). Units are SI: K, Pa, m3/mol, kg/m3. */
 #if !defined(_WIN32)

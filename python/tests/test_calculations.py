@@ -230,6 +230,53 @@ class Calls(unittest.TestCase):
             parallel = list(pool.map(lambda p: zeot.flash_tp(METHANE_ETHANE, *p), points * 3))
         self.assertEqual(parallel, serial * 3)
 
+    def test_every_calculation_from_several_threads_gives_the_serial_results(self):
+        # The calculations run without a lock, each on a model state of its own.
+        gas = zeot.Mixture({"methane": 0.6, "ethane": 0.3, "propane": 0.1})
+        calls = [
+            lambda: zeot.flash_tp(METHANE_ETHANE, 200.0, 2.0e6),
+            lambda: zeot.flash_ph(METHANE_ETHANE, 2.0e6, 5110.0),
+            lambda: zeot.flash_ph(METHANE_ETHANE, 2.0e6, 1.0e7),  # fails: 60
+            lambda: zeot.flash_ps(METHANE_ETHANE, 2.0e6, -43.7),
+            lambda: zeot.bubble_temperature(METHANE_ETHANE, 2.0e6),
+            lambda: zeot.bubble_temperature(METHANE_ETHANE, 2.0e6, 190.0, 10.0),
+            lambda: zeot.dew_temperature(gas, 2.0e6),
+            lambda: zeot.bubble_pressure(gas, 200.0),
+            lambda: zeot.dew_pressure(METHANE_ETHANE, 180.0),
+            lambda: zeot.saturation_temperature(gas, 1.0e6, 0.0),
+            lambda: zeot.saturation_pressure(METHANE_ETHANE, 170.0, 0.5),
+        ]
+
+        def outcome(k):
+            try:
+                return calls[k]()
+            except zeot.Error as e:
+                return (e.code, e.message)
+
+        serial = [outcome(k) for k in range(len(calls))]
+        order = [k for k in range(len(calls)) for _ in range(4)]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+            parallel = list(pool.map(outcome, order))
+        self.assertEqual(parallel, [serial[k] for k in order])
+        self.assertEqual(serial[2][0], 60)
+
+    def test_states_are_the_dataclasses_constructors_objects(self):
+        # The states are assembled without their __init__: every field is set,
+        # and the object equals (and hashes as) the one the constructor makes.
+        import dataclasses
+
+        s = zeot.bubble_temperature(METHANE_ETHANE, 2.0e6)
+        for record, cls in ((s, zeot.State), (s.liquid, zeot.PhaseState),
+                            (s.vapour, zeot.PhaseState)):
+            names = [f.name for f in dataclasses.fields(cls)]
+            self.assertEqual(sorted(vars(record)), sorted(names))
+            rebuilt = cls(**{name: getattr(record, name) for name in names})
+            self.assertEqual(rebuilt, record)
+            self.assertEqual(hash(rebuilt), hash(record))
+            self.assertEqual(repr(rebuilt), repr(record))
+        with self.assertRaises(dataclasses.FrozenInstanceError):
+            s.T = 1.0
+
     def test_batch_reports_each_input_in_order(self):
         inputs = [
             zeot.Input.flash_tp(METHANE_ETHANE, 200.0, 2.0e6),

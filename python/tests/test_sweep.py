@@ -70,6 +70,51 @@ class WithNumPy(unittest.TestCase):
         self.assertTrue((dt.T > bt.T).all())
         self.assertTrue(numpy.isnan(dt.bubble_quality).all())
 
+    def test_threads_give_the_numbers_of_single_calls(self):
+        # The batch on 1 and on several threads against the sweep made point by
+        # point in Python (a callable that is not one of the calculations),
+        # field by field, refusals and solver failures included.
+        T = numpy.linspace(100.0, 350.0, 12)[:, None]
+        P = numpy.array([1.0e5, 1.0e6, 3.0e6, -1.0, numpy.nan])
+        cases = [
+            (zeot.flash_tp, (T, P)),
+            (zeot.flash_ph, (2.0e6, numpy.array([5110.0, 1.0e7, 2000.0]))),
+            (zeot.flash_ps, (2.0e6, numpy.array([-43.7, -80.0]))),
+            (zeot.bubble_temperature, (numpy.array([1.0e6, 2.0e6]),)),
+            (zeot.bubble_temperature, (numpy.array([2.0e6]), 190.0, 10.0)),
+            (zeot.dew_temperature, (numpy.array([1.0e6, 2.0e6]),)),
+            (zeot.bubble_pressure, (numpy.array([150.0, 400.0, 0.5]),)),
+            (zeot.saturation_temperature, (2.0e6, numpy.array([0.0, 1.0]))),
+            (zeot.saturation_pressure, (170.0, numpy.array([0.0, 0.5, 2.0]))),
+        ]
+
+        def same(a, b):
+            a, b = numpy.asarray(a), numpy.asarray(b)
+            return (a.shape == b.shape and a.dtype == b.dtype
+                    and numpy.array_equal(a, b, equal_nan=True))
+
+        for function, args in cases:
+            reference = zeot.sweep(lambda m, *a: function(m, *a), MIX, *args)
+            for threads in (1, 4):
+                s = zeot.sweep(function, MIX, *args, threads=threads)
+                with self.subTest(calculation=function.__name__, threads=threads):
+                    names = list(zeot._sweep.STATE_FIELDS) + ["bubble_quality", "error_code",
+                                                              "ok"]
+                    for name in names:
+                        self.assertTrue(same(getattr(s, name), getattr(reference, name)), name)
+                    for phase in ("liquid", "vapour"):
+                        for name in list(zeot._sweep.PHASE_FIELDS) + ["present", "composition"]:
+                            self.assertTrue(same(getattr(getattr(s, phase), name),
+                                                 getattr(getattr(reference, phase), name)),
+                                            phase + "." + name)
+                    self.assertEqual(list(s.states), list(reference.states))
+                    self.assertEqual(repr(s), repr(reference))
+        self.assertEqual(zeot.sweep_tp(MIX, T, P).error_code[0].tolist(), [0, 0, 0, 504, 504])
+
+    def test_a_negative_thread_count_is_refused(self):
+        with self.assertRaises(ValueError):
+            zeot.sweep_tp(MIX, 200.0, 2.0e6, threads=-1)
+
     def test_scalar_arguments_give_zero_dimensional_arrays(self):
         s = zeot.sweep_tp(MIX, 200.0, 2.0e6)
         self.assertEqual(s.shape, ())

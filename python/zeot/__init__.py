@@ -23,7 +23,10 @@ names and the same State fields:
 - states carry per-mass values next to the molar ones (h_mass, s_mass,
   cp_mass, cv_mass in J/kg and J/(kg K));
 - zeot.sweep_tp and the other sweeps evaluate arrays of states (NumPy arrays
-  when NumPy is installed, lists otherwise);
+  when NumPy is installed, lists otherwise); with NumPy they run on the
+  library's worker threads (threads=0: one per processor);
+- every calculation runs on a model state of its own, without a lock: Python
+  threads may call the calculations at once;
 - zeot.envelope traces the phase envelope (with quality lines, the critical
   point, cricondenbar and cricondentherm), zeot.critical_point solves the
   criticality conditions, zeot.pxy and zeot.txy give binary diagrams.

@@ -1,14 +1,16 @@
-"""The calculations: each fills the arguments of its C export, calls it and
-reads the result vector into a State, or raises zeot.Error with the code of
-slot 4.
+"""The calculations: each calls zeot_calculate of the native library (the
+algorithm of its C export, on a model state of the call's own) and reads the
+result vector into a State, or raises zeot.Error with the code of the failure
+(the code the export reports in slot 4).
 
 Units: pressures in Pa, temperatures in K, enthalpy in J/mol and entropy in
 J/(mol K) on the model's scales (the same quantities as State.enthalpy and
 State.entropy). Values clearly not meant are refused before any call with a
 message naming the argument and its unit (zeot.InputError, a ValueError): a
 temperature T or T0 outside 1 K to 5000 K (code 503), a pressure P outside
-1 Pa to 1 GPa (code 504), or one that is not finite. The exports run one at a time in a process (they serialise
-themselves); ctypes releases the interpreter lock while they run.
+1 Pa to 1 GPa (code 504), or one that is not finite. The calculations hold no
+lock: ctypes releases the interpreter lock while they run, so that calls from
+several Python threads run in parallel.
 """
 
 import ctypes
@@ -17,9 +19,9 @@ import math
 from typing import Optional
 
 from ._errors import REFUSED_PRESSURE, REFUSED_TEMPERATURE, Error
-from ._library import MAX_COMPONENTS, RESULT_SIZE, library
+from ._library import MAX_COMPONENTS, RESULT_SIZE, Point, library
 from ._mixture import Mixture
-from ._state import EXPORTS, SLOT_VAPOUR_FRACTION, Calculation, State, read_state
+from ._state import Calculation, State, read_state
 
 
 # The argument ranges of the calculations (those of the C++ interface): values
@@ -55,51 +57,80 @@ def _check_arguments(calculation, T, P, T0):
                      REFUSED_PRESSURE)
 
 
+# The ZEOT_CALC_* value of each calculation (zeot.h).
+CALCULATION_CODES = {
+    Calculation.flash_tp: 1,
+    Calculation.flash_ph: 2,
+    Calculation.flash_ps: 3,
+    Calculation.bubble_temperature: 4,
+    Calculation.bubble_temperature_near: 5,
+    Calculation.dew_temperature: 6,
+    Calculation.saturation_temperature: 7,
+    Calculation.saturation_pressure: 8,
+}
+
+_IdArray = ctypes.c_int32 * MAX_COMPONENTS
+_FractionArray = ctypes.c_double * MAX_COMPONENTS
+_ResultArray = ctypes.c_double * RESULT_SIZE
+
+
+# The ctypes arrays of the mixtures used last (a mixture is immutable), so
+# that a call spends no time building them again: every moment a call holds
+# the interpreter lock is a moment other threads wait for it. The library only
+# reads them, from any number of threads at once.
+_ARRAYS_KEPT = 64
+_arrays_of = {}
+
+
+def _mixture_arrays(mixture):
+    arrays = _arrays_of.get(mixture)
+    if arrays is None:
+        if len(_arrays_of) >= _ARRAYS_KEPT:
+            _arrays_of.clear()
+        arrays = (_IdArray(*mixture.ids), _FractionArray(*mixture.fractions))
+        _arrays_of[mixture] = arrays
+    return arrays
+
+
+# Whether each calculation reads T, T0 and P (for the range checks).
+_READS = {
+    c: (c in (Calculation.flash_tp, Calculation.saturation_pressure),
+        c is Calculation.bubble_temperature_near,
+        c is not Calculation.saturation_pressure)
+    for c in Calculation
+}
+
+
 def _run(calculation, mixture, T=0.0, P=0.0, H=0.0, S=0.0, L=0.0, T0=0.0, dT=0.0):
-    """Runs one calculation with the values given (only those its export reads
-    are passed) and returns its State."""
+    """Runs one calculation with the values given (it reads only those of its
+    export) and returns its State."""
     if not isinstance(mixture, Mixture):
         raise TypeError("expected a zeot.Mixture, got %s" % type(mixture).__name__)
-    if len(mixture) > 0:
-        # An empty mixture is refused by the export (500) before any argument.
-        _check_arguments(calculation, float(T), float(P), float(T0))
-    lib = library()
-    n = ctypes.c_int32(len(mixture))
-    ids = (ctypes.c_double * MAX_COMPONENTS)(*[float(i) for i in mixture.ids])
-    z = (ctypes.c_double * MAX_COMPONENTS)(*mixture.fractions)
-    res = (ctypes.c_double * RESULT_SIZE)()
-    # Every argument is passed by reference, each in a variable of its own: the
-    # exports rewrite P (Pa to kPa) and L.
-    P_ = ctypes.c_double(float(P))
-    T_ = ctypes.c_double(float(T))
-    L_ = ctypes.c_double(float(L))
-    quality = ctypes.c_int32(0)
-    r = ctypes.byref
-    if calculation is Calculation.flash_tp:
-        lib.HTZEOT(r(n), ids, z, r(P_), r(T_), res)
-    elif calculation is Calculation.flash_ph:
-        lib.THZEOT(r(n), ids, z, r(P_), r(ctypes.c_double(float(H))), res)
-    elif calculation is Calculation.flash_ps:
-        lib.TSZEOT(r(n), ids, z, r(P_), r(ctypes.c_double(float(S))), res)
-    elif calculation is Calculation.bubble_temperature:
-        lib.BUBZEOT(r(n), ids, z, r(P_), r(L_), res, r(quality))
-    elif calculation is Calculation.bubble_temperature_near:
-        T0_ = ctypes.c_double(float(T0))
-        dT_ = ctypes.c_double(float(dT))
-        lib.BUBTZEOT(r(n), ids, z, r(P_), r(L_), res, r(T0_), r(dT_))
-    elif calculation is Calculation.dew_temperature:
-        lib.DEWZEOT(r(n), ids, z, r(P_), r(L_), res)
-    elif calculation is Calculation.saturation_temperature:
-        lib.TLZEOT(r(n), ids, z, r(P_), r(L_), res)
-    elif calculation is Calculation.saturation_pressure:
-        lib.PLZEOT(r(n), ids, z, r(T_), r(L_), res)
-    else:
+    code = CALCULATION_CODES.get(calculation)
+    if code is None:
         raise ValueError("unknown calculation %r" % (calculation,))
-    # Slot 4 holds the vapour fraction (0..1) or a code (>= 3).
-    v = res[SLOT_VAPOUR_FRACTION - 1]
-    if v > 1.0:
-        raise Error(int(v))
-    return read_state(calculation, mixture.ids, res, quality.value)
+    T, P, T0 = float(T), float(P), float(T0)
+    n = len(mixture)
+    if n > 0:
+        # An empty mixture is refused by the library (500) before any argument.
+        # The comparisons are false for NaN: every value outside its range
+        # goes to the check that names it.
+        reads_T, reads_T0, reads_P = _READS[calculation]
+        if ((reads_T and not MIN_TEMPERATURE <= T <= MAX_TEMPERATURE)
+                or (reads_T0 and not MIN_TEMPERATURE <= T0 <= MAX_TEMPERATURE)
+                or (reads_P and not MIN_PRESSURE <= P <= MAX_PRESSURE)):
+            _check_arguments(calculation, T, P, T0)
+    lib = library()
+    ids, z = _mixture_arrays(mixture)
+    point = Point(T, P, float(H), float(S), float(L), T0, float(dT))
+    res = _ResultArray()
+    quality = ctypes.c_int32(0)
+    # A model state of the call's own: no lock, and ctypes releases the
+    # interpreter lock while the library computes.
+    status = lib.zeot_calculate(code, n, ids, z, point, res, quality)
+    if status != 0:
+        raise Error(status)
+    return read_state(calculation, mixture.ids, res[:], quality.value)
 
 
 def flash_tp(mixture, T, P):
@@ -265,8 +296,10 @@ def evaluate(inputs, progress=None):
     evaluate(list of inputs) returns one Result per input, in input order;
     failures of single inputs are reported in their Result, never raised.
     progress, when given, is called as progress(done, total) after every
-    input. (The inputs run one after the other: the exports that the package
-    calls serialise themselves.)
+    input. (The inputs run one after the other in the calling thread; the
+    calculations hold no lock, so several Python threads may share a list out
+    between them, and the sweeps run one calculation over arrays on worker
+    threads.)
     """
     if isinstance(inputs, Input):
         return _evaluate_one(inputs)

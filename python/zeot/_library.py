@@ -73,8 +73,32 @@ class ComponentRecord(ctypes.Structure):
     ]
 
 
+class Point(ctypes.Structure):
+    """struct zeot_point of zeot.h: the state values of one calculation (seven
+    doubles, no padding; only those the calculation reads matter)."""
+
+    _fields_ = [
+        ("T", ctypes.c_double),                # K
+        ("P", ctypes.c_double),                # Pa
+        ("H", ctypes.c_double),                # J/mol
+        ("S", ctypes.c_double),                # J/(mol K)
+        ("liquid_fraction", ctypes.c_double),  # mol/mol
+        ("T0", ctypes.c_double),               # K
+        ("dT", ctypes.c_double),               # K
+    ]
+
+
 # The zeot_ functions: argument types; each returns an int32 status.
+# zeot_calculate and zeot_calculate_batch run on model states of their own,
+# without the legacy exports' lock, so that calls from several threads (ctypes
+# releases the interpreter lock around each) run in parallel; the batch takes
+# its arrays as plain addresses (NumPy buffers).
 _C_FUNCTIONS = {
+    "zeot_calculate": [ctypes.c_int32, ctypes.c_int32, _c_int32_p, _c_double_p,
+                       ctypes.POINTER(Point), _c_double_p, _c_int32_p],
+    "zeot_calculate_batch": [ctypes.c_int32, ctypes.c_int32, _c_int32_p, _c_double_p,
+                             ctypes.c_int32, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p,
+                             ctypes.c_void_p, ctypes.c_int32],
     "zeot_component_count": [_c_int32_p],
     "zeot_component_info": [ctypes.c_int32, ctypes.POINTER(ComponentRecord)],
     "zeot_component_id": [ctypes.c_char_p, _c_int32_p],
@@ -96,7 +120,7 @@ class LibraryNotFound(OSError):
 
 class Library:
     """The loaded native library: the eight exports, the zeot_ functions of
-    the data bank and the error sentences."""
+    the calculations and of the data bank, and the error sentences."""
 
     def __init__(self, handle, path):
         self.handle = handle

@@ -133,55 +133,83 @@ def _per_mass(molar_value, molar_mass):
     return molar_value / molar_mass if molar_mass > 0.0 else 0.0
 
 
+_new_object = object.__new__
+_set_attribute = object.__setattr__
+
+
+def _built(cls, fields):
+    """An instance of the frozen dataclass cls holding fields (a dict with
+    every field of cls): the same object as cls(**fields), without the cost of
+    the generated __init__, which sets each field through object.__setattr__
+    (a third of the time of a whole calculation for a quick flash)."""
+    obj = _new_object(cls)
+    _set_attribute(obj, "__dict__", fields)
+    return obj
+
+
 def read_phase(res, present, vapour, n):
     """One phase record from its slots (the vapour's follow the liquid's)."""
     o = 1 if vapour else 0
     first = SLOT_Y_FIRST if vapour else SLOT_X_FIRST
-    M = _slot(res, 31 + o)
-    cv = _slot(res, SLOT_CV_VAPOUR) if vapour and present else None
-    return PhaseState(
-        present=present,
-        composition=tuple(res[first - 1 : first - 1 + n]),
-        molar_volume=_slot(res, 11 + o) / 1000.0,
-        density=_slot(res, 9 + o),
-        molar_density=_slot(res, 13 + o) * 1000.0,
-        molar_mass=_slot(res, 31 + o),
-        enthalpy=_slot(res, 5 + o),
-        entropy=_slot(res, 7 + o),
-        cp=_slot(res, 17 + o),
-        cv=cv,
-        Z=_slot(res, 19 + o),
-        viscosity=_slot(res, 21 + o),
-        thermal_conductivity=_slot(res, 23 + o),
-        h_mass=_per_mass(_slot(res, 5 + o), M),
-        s_mass=_per_mass(_slot(res, 7 + o), M),
-        cp_mass=_per_mass(_slot(res, 17 + o), M),
-        cv_mass=None if cv is None else _per_mass(cv, M),
-    )
+    M = res[30 + o]
+    H = res[4 + o]
+    S = res[6 + o]
+    cp = res[16 + o]
+    cv = res[SLOT_CV_VAPOUR - 1] if vapour and present else None
+    # The per-mass values as _per_mass gives them, written out: this runs
+    # under the interpreter lock for every state, so it is kept short.
+    has_mass = M > 0.0
+    return _built(PhaseState, {
+        "present": present,
+        "composition": tuple(res[first - 1 : first - 1 + n]),
+        "molar_volume": res[10 + o] / 1000.0,
+        "density": res[8 + o],
+        "molar_density": res[12 + o] * 1000.0,
+        "molar_mass": M,
+        "enthalpy": H,
+        "entropy": S,
+        "cp": cp,
+        "cv": cv,
+        "Z": res[18 + o],
+        "h_mass": H / M if has_mass else 0.0,
+        "s_mass": S / M if has_mass else 0.0,
+        "cp_mass": cp / M if has_mass else 0.0,
+        "cv_mass": None if cv is None else (cv / M if has_mass else 0.0),
+        "viscosity": res[20 + o],
+        "thermal_conductivity": res[22 + o],
+    })
 
 
 def read_state(calculation, ids, res, quality=None):
-    """The State of a successful call from its result vector."""
-    both_phases = EXPORTS[calculation][1]
-    L = _slot(res, SLOT_LIQUID_FRACTION)
+    """The State of a successful call from its result vector (a sequence of
+    the 80 slots' doubles)."""
+    both_phases = _BOTH_PHASES[calculation]
+    L = res[SLOT_LIQUID_FRACTION - 1]
     n = len(ids)
-    return State(
-        calculation=calculation,
-        ids=tuple(ids),
-        T=_slot(res, SLOT_TEMPERATURE),
-        P=_slot(res, SLOT_PRESSURE),
-        vapour_fraction=_slot(res, SLOT_VAPOUR_FRACTION),
-        liquid_fraction=L,
-        liquid=read_phase(res, both_phases or L != 0.0, False, n),
-        vapour=read_phase(res, both_phases or L != 1.0, True, n),
-        enthalpy=_slot(res, SLOT_H_MIXTURE),
-        entropy=_slot(res, SLOT_S_MIXTURE),
-        density=_slot(res, SLOT_RHO_MIXTURE),
-        viscosity=_slot(res, SLOT_VISCOSITY_MIXTURE),
-        molar_mass=_slot(res, SLOT_M_MIXTURE),
-        h_mass=_per_mass(_slot(res, SLOT_H_MIXTURE), _slot(res, SLOT_M_MIXTURE)),
-        s_mass=_per_mass(_slot(res, SLOT_S_MIXTURE), _slot(res, SLOT_M_MIXTURE)),
-        surface_tension=_slot(res, SLOT_SURFACE_TENSION),
-        liquid_volume_fraction=_slot(res, SLOT_LIQUID_VOLUME_FRACTION),
-        bubble_quality=quality if calculation is Calculation.bubble_temperature else None,
-    )
+    H = res[SLOT_H_MIXTURE - 1]
+    S = res[SLOT_S_MIXTURE - 1]
+    M = res[SLOT_M_MIXTURE - 1]
+    has_mass = M > 0.0
+    return _built(State, {
+        "calculation": calculation,
+        "ids": tuple(ids),
+        "T": res[SLOT_TEMPERATURE - 1],
+        "P": res[SLOT_PRESSURE - 1],
+        "vapour_fraction": res[SLOT_VAPOUR_FRACTION - 1],
+        "liquid_fraction": L,
+        "liquid": read_phase(res, both_phases or L != 0.0, False, n),
+        "vapour": read_phase(res, both_phases or L != 1.0, True, n),
+        "enthalpy": H,
+        "entropy": S,
+        "density": res[SLOT_RHO_MIXTURE - 1],
+        "viscosity": res[SLOT_VISCOSITY_MIXTURE - 1],
+        "molar_mass": M,
+        "h_mass": H / M if has_mass else 0.0,
+        "s_mass": S / M if has_mass else 0.0,
+        "surface_tension": res[SLOT_SURFACE_TENSION - 1],
+        "liquid_volume_fraction": res[SLOT_LIQUID_VOLUME_FRACTION - 1],
+        "bubble_quality": quality if calculation is Calculation.bubble_temperature else None,
+    })
+
+
+_BOTH_PHASES = {c: both for c, (_, both) in EXPORTS.items()}

@@ -34,4 +34,10 @@ inline constexpr double kMaxTemperature = 5000.0;  // K
 inline constexpr double kMinPressure = 1.0;        // Pa
 inline constexpr double kMaxPressure = 1.0e9;      // Pa
 
+// The sentence of a refused argument: "Refused: the temperature argument T of
+// pxy is 6000 K, outside the range 1 K to 5000 K."
+std::string range_refusal_message(std::string_view calculation, const char* quantity,
+                                  const char* name, double v, double lo, double hi,
+                                  const char* unit);
+
 }  // namespace zeot

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "api/api_detail.hpp"
 #include "interface/export_frame.hpp"
 #include "interface/fp_guard.hpp"
+#include "interface/own_state_call.hpp"
 
 namespace zeot {
 
@@ -34,88 +36,69 @@ std::string_view calculation_name(Calculation c) noexcept {
 
 namespace {
 
+std::string format_value(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+}  // namespace
+
+std::string range_refusal_message(std::string_view calculation, const char* quantity,
+                                  const char* name, double v, double lo, double hi,
+                                  const char* unit) {
+    std::string m = "Refused: the ";
+    m += quantity;
+    m += " argument ";
+    m += name;
+    m += " of ";
+    m += calculation;
+    m += " is ";
+    m += format_value(v);
+    m += ' ';
+    m += unit;
+    m += ", outside the range ";
+    m += format_value(lo);
+    m += ' ';
+    m += unit;
+    m += " to ";
+    m += format_value(hi);
+    m += ' ';
+    m += unit;
+    m += '.';
+    return m;
+}
+
+namespace {
+
 // res index of 1-based slot k.
 constexpr int slot(int k) { return k - 1; }
 
-// Model state of one call. The model is some 60 kB, so it lives on the heap
-// rather than on the caller's (perhaps small) thread stack.
-struct CallState {
-    Model model;
-    ExportWork work;
-};
-
-// The arguments of one call in the exports' form, with storage of its own.
+// The arguments of one call as the caller gave them.
 struct CallArguments {
-    std::int32_t N = 0;
-    double ids[kMaxComponents] = {};
-    double z[kMaxComponents] = {};
     double P = 0.0, T = 0.0, H = 0.0, S = 0.0, L = 0.0, T0 = 0.0, dT = 0.0;
-    std::int32_t quality = 0;
-    double res[ZEOT_RESULT_SIZE] = {};
 };
 
-const ExportRow& row_of(Calculation c) {
+// The ZEOT_CALC_* value of a calculation: the C functions and this interface
+// run one mapping of calculations to exports (interface/own_state_call.cpp).
+std::int32_t calculation_code(Calculation c) {
     switch (c) {
-        case Calculation::flash_tp: return kHTZEOT;
-        case Calculation::flash_ph: return kTHZEOT;
-        case Calculation::flash_ps: return kTSZEOT;
-        case Calculation::bubble_temperature: return kBUBZEOT;
-        case Calculation::bubble_temperature_near: return kBUBTZEOT;
-        case Calculation::dew_temperature: return kDEWZEOT;
-        case Calculation::saturation_temperature: return kTLZEOT;
-        case Calculation::saturation_pressure: return kPLZEOT;
+        case Calculation::flash_tp: return ZEOT_CALC_FLASH_TP;
+        case Calculation::flash_ph: return ZEOT_CALC_FLASH_PH;
+        case Calculation::flash_ps: return ZEOT_CALC_FLASH_PS;
+        case Calculation::bubble_temperature: return ZEOT_CALC_BUBBLE_TEMPERATURE;
+        case Calculation::bubble_temperature_near: return ZEOT_CALC_BUBBLE_TEMPERATURE_NEAR;
+        case Calculation::dew_temperature: return ZEOT_CALC_DEW_TEMPERATURE;
+        case Calculation::saturation_temperature: return ZEOT_CALC_SATURATION_TEMPERATURE;
+        case Calculation::saturation_pressure: return ZEOT_CALC_SATURATION_PRESSURE;
     }
-    return kHTZEOT;
+    return ZEOT_CALC_FLASH_TP;
 }
 
-// Points the export arguments at the values the calculation reads, as its C
-// entry point passes them.
-ExportArgs export_arguments(Calculation c, CallArguments& a) {
-    ExportArgs e;
-    e.N = &a.N;
-    e.ids = a.ids;
-    e.z = a.z;
-    e.res = a.res;
-    switch (c) {
-        case Calculation::flash_tp:
-            e.P = &a.P;
-            e.T = &a.T;
-            break;
-        case Calculation::flash_ph:
-            e.P = &a.P;
-            e.H = &a.H;
-            break;
-        case Calculation::flash_ps:
-            e.P = &a.P;
-            e.S = &a.S;
-            break;
-        case Calculation::bubble_temperature:
-            e.P = &a.P;
-            e.L_out = &a.L;
-            e.quality = &a.quality;
-            break;
-        case Calculation::bubble_temperature_near:
-            e.P = &a.P;
-            e.L_out = &a.L;
-            e.T0 = &a.T0;
-            e.dT = &a.dT;
-            break;
-        case Calculation::dew_temperature:
-            e.P = &a.P;
-            e.L_out = &a.L;
-            break;
-        case Calculation::saturation_temperature:
-            e.P = &a.P;
-            e.L_in = &a.L;
-            e.L_out = &a.L;
-            break;
-        case Calculation::saturation_pressure:
-            e.T = &a.T;
-            e.L_in = &a.L;
-            break;
-    }
-    return e;
-}
+// Frees the model state of a call on every way out.
+struct OwnStateDeleter {
+    void operator()(OwnState* s) const { delete_own_state(s); }
+};
 
 // A molar value per kilogram: value / molar mass (kg/mol), 0.0 where there is
 // no molar mass (a phase not reported).
@@ -158,38 +141,13 @@ PhaseState read_phase(const double* res, bool present, bool vapour, int N) {
     return p;
 }
 
-std::string format_value(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
-    return buf;
-}
-
 // The check of one argument against its range [lo, hi]: 0, or code with the
 // sentence naming the argument, its value and its unit in message.
 int check_range(Calculation c, const char* quantity, const char* name, double v, double lo,
                 double hi, const char* unit, int code, std::string* message) {
     if (std::isfinite(v) && v >= lo && v <= hi) return 0;
     if (message != nullptr) {
-        std::string m = "Refused: the ";
-        m += quantity;
-        m += " argument ";
-        m += name;
-        m += " of ";
-        m += calculation_name(c);
-        m += " is ";
-        m += format_value(v);
-        m += ' ';
-        m += unit;
-        m += ", outside the range ";
-        m += format_value(lo);
-        m += ' ';
-        m += unit;
-        m += " to ";
-        m += format_value(hi);
-        m += ' ';
-        m += unit;
-        m += '.';
-        *message = std::move(m);
+        *message = range_refusal_message(calculation_name(c), quantity, name, v, lo, hi, unit);
     }
     return code;
 }
@@ -232,49 +190,57 @@ int run_into(Calculation c, const Mixture& mixture, const CallArguments& given, 
         const int refused = check_arguments(c, given, message);
         if (refused != 0) return refused;
     }
-    CallArguments a = given;
     const std::size_t n = mixture.size();
     // A default-constructed Mixture is empty and is refused by the frame (N =
     // 0); a constructed one holds 1..20 components.
-    a.N = static_cast<std::int32_t>(n);
+    const std::int32_t N = static_cast<std::int32_t>(n);
+    std::int32_t ids[kMaxComponents] = {};
+    double z[kMaxComponents] = {};
     for (std::size_t i = 0; i < n && i < static_cast<std::size_t>(kMaxComponents); ++i) {
-        a.ids[i] = static_cast<double>(mixture.ids()[i]);
-        a.z[i] = mixture.fractions()[i];
+        ids[i] = static_cast<std::int32_t>(mixture.ids()[i]);
+        z[i] = mixture.fractions()[i];
     }
+    zeot_point point{};
+    point.T = given.T;
+    point.P = given.P;
+    point.H = given.H;
+    point.S = given.S;
+    point.liquid_fraction = given.L;
+    point.T0 = given.T0;
+    point.dT = given.dT;
 
-    const ExportRow& row = row_of(c);
-    const ExportArgs e = export_arguments(c, a);
+    const ExportRow& row = *calculation_row(calculation_code(c));
+    double res[ZEOT_RESULT_SIZE];
+    std::int32_t quality = 0;
     {
         FpEnvironmentGuard fp_guard;
-        const auto st = std::make_unique<CallState>();
-        compute_export(row, e, st->model, st->work);
+        const std::unique_ptr<OwnState, OwnStateDeleter> st(new_own_state());
+        if (!st) throw std::bad_alloc();
+        const std::int32_t code = compute_point(row, N, ids, z, point, *st, res, &quality);
+        if (code != ZEOT_OK) return code;
     }
 
-    // Slot 4 holds the vapour fraction (0..1) or a code (>= 3).
-    const double v = a.res[slot(ZEOT_SLOT_VAPOUR_FRACTION)];
-    if (v > 1.0) return static_cast<int>(v);
-
+    const double v = res[slot(ZEOT_SLOT_VAPOUR_FRACTION)];
     s.calculation = c;
     s.ids = mixture.ids();
-    s.P = a.res[slot(ZEOT_SLOT_PRESSURE)];
-    s.T = a.res[slot(ZEOT_SLOT_TEMPERATURE)];
-    s.liquid_fraction = a.res[slot(ZEOT_SLOT_LIQUID_FRACTION)];
+    s.P = res[slot(ZEOT_SLOT_PRESSURE)];
+    s.T = res[slot(ZEOT_SLOT_TEMPERATURE)];
+    s.liquid_fraction = res[slot(ZEOT_SLOT_LIQUID_FRACTION)];
     s.vapour_fraction = v;
     // Which records the result vector holds: both for the saturation
     // calculations, otherwise the phases present by the liquid fraction.
     const bool liquid = row.both_phases || s.liquid_fraction != 0.0;
     const bool vapour = row.both_phases || s.liquid_fraction != 1.0;
-    const int N = static_cast<int>(n);
-    s.liquid = read_phase(a.res, liquid, false, N);
-    s.vapour = read_phase(a.res, vapour, true, N);
-    s.enthalpy = a.res[slot(ZEOT_SLOT_H_MIXTURE)];
-    s.entropy = a.res[slot(ZEOT_SLOT_S_MIXTURE)];
-    s.density = a.res[slot(ZEOT_SLOT_RHO_MIXTURE)];
-    s.viscosity = a.res[slot(ZEOT_SLOT_VISCOSITY_MIXTURE)];
-    s.molar_mass = a.res[slot(ZEOT_SLOT_M_MIXTURE)];
-    s.surface_tension = a.res[slot(ZEOT_SLOT_SURFACE_TENSION)];
-    s.liquid_volume_fraction = a.res[slot(ZEOT_SLOT_LIQUID_VOLUME_FRACTION)];
-    if (c == Calculation::bubble_temperature) s.bubble_quality = a.quality;
+    s.liquid = read_phase(res, liquid, false, N);
+    s.vapour = read_phase(res, vapour, true, N);
+    s.enthalpy = res[slot(ZEOT_SLOT_H_MIXTURE)];
+    s.entropy = res[slot(ZEOT_SLOT_S_MIXTURE)];
+    s.density = res[slot(ZEOT_SLOT_RHO_MIXTURE)];
+    s.viscosity = res[slot(ZEOT_SLOT_VISCOSITY_MIXTURE)];
+    s.molar_mass = res[slot(ZEOT_SLOT_M_MIXTURE)];
+    s.surface_tension = res[slot(ZEOT_SLOT_SURFACE_TENSION)];
+    s.liquid_volume_fraction = res[slot(ZEOT_SLOT_LIQUID_VOLUME_FRACTION)];
+    if (c == Calculation::bubble_temperature) s.bubble_quality = quality;
     set_mass_values(s);
     return 0;
 }

@@ -66,7 +66,7 @@ std::int32_t guarded(F&& f) {
     } catch (const Error& e) {
         return e.code();
     } catch (const std::bad_alloc&) {
-        return ZEOT_ERR_SOLVER_FAILED;
+        return ZEOT_ERR_OUT_OF_MEMORY;
     } catch (const std::exception&) {
         return ZEOT_ERR_SOLVER_FAILED;
     }

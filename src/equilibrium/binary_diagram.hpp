@@ -25,9 +25,15 @@ struct BinaryPoint {
 struct BinaryBranch {
     std::vector<BinaryPoint> points;
     bool critical_end = false;  // the branch ends where x1 = y1 (a critical point)
+    // The branch ends where x1 turns back before the liquid and vapour become
+    // one: with a K-value correction pair the corrected condition can fold
+    // so, and the branch beyond the fold does not return to x1 = y1.
+    bool fold_end = false;
 };
 
-struct BinaryDiagram {
+// (Named apart from the C++ interface's zeot::BinaryDiagram, which the
+// interface's source files see in the same namespace.)
+struct BinaryDiagramTrace {
     bool ok = false;
     std::vector<BinaryBranch> branches;
 };
@@ -37,7 +43,7 @@ enum class BinaryDiagramKind { pxy_at_temperature, txy_at_pressure };
 // The diagram of the binary set up in m (N = 2) at the given temperature (K,
 // for pxy) or pressure (kPa, for txy). points: the number of points per
 // branch wanted (at least that many where the branch spans the range).
-BinaryDiagram trace_binary_diagram(Model& m, double R, BinaryDiagramKind kind, double value,
-                                   int points);
+BinaryDiagramTrace trace_binary_diagram(Model& m, double R, BinaryDiagramKind kind, double value,
+                                        int points);
 
 }  // namespace zeot

@@ -106,6 +106,12 @@ extern "C" const char* ZEOT_CALL zeot_error_message(int32_t code) {
         case ZEOT_ERR_NO_SUCH_ALIAS:
             return "The alias index lies outside 0 to the number of aliases of the component "
                    "minus 1.";
+        case ZEOT_ERR_NO_SUCH_CALCULATION:
+            return "The calculation is not one of the ZEOT_CALC_ values.";
+        case ZEOT_ERR_REFUSED_COUNT:
+            return "Refused: the number of points or of threads is negative.";
+        case ZEOT_ERR_OUT_OF_MEMORY:
+            return "There was no memory for the model state of the calculation.";
         case ZEOT_ERR_UNKNOWN_COMPONENT:
             return "Unknown component: not a data-bank name, an alias or an identifier 1 to 48.";
         default: return "Unknown error code.";
