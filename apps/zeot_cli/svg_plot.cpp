@@ -413,6 +413,16 @@ std::string render_svg(const Plot& plot) {
         ex.add(m.x);
         ey.add(m.y);
     }
+    // A little room between the data and the frame, so that a curve's
+    // extreme does not run along it (a fixed range stays as given).
+    const auto pad = [](Extent& e) {
+        if (e.empty()) return;
+        const double d = 0.02 * (e.hi - e.lo);
+        e.lo -= d;
+        e.hi += d;
+    };
+    pad(ex);
+    if (!plot.log_y) pad(ey);
     if (plot.x_range) ex = Extent{plot.x_range->first, plot.x_range->second};
 
     const TitleLayout title = lay_out_title(plot);

@@ -101,9 +101,9 @@ class EnvelopeTest(unittest.TestCase):
         self.assertGreaterEqual(env.cricondenbar.P, env.P.max() * (1 - 1e-9))
         self.assertGreaterEqual(env.cricondentherm.T, env.T.max() * (1 - 1e-9))
         self.assertLessEqual(env.critical.P, env.cricondenbar.P)
-        # No K-value correction pair: the two critical points are one.
-        self.assertLess(rel(env.critical.T, env.eos_critical.T), 1e-3)
-        self.assertLess(rel(env.critical.P, env.eos_critical.P), 1e-3)
+        # The critical point of the equation of state is critical_point's.
+        c = zeot.critical_point(self.mix)
+        self.assertEqual((env.eos_critical.T, env.eos_critical.P), (c.T, c.P))
         switch = list(env.branch).index(zeot.BRANCH_BUBBLE)
         lo, hi = sorted((env.T[switch - 1], env.T[switch]))
         self.assertTrue(lo - 1e-6 <= env.critical.T <= hi + 1e-6)
@@ -157,6 +157,15 @@ class EnvelopeTest(unittest.TestCase):
         for name in ("critical", "eos_critical", "cricondenbar", "cricondentherm"):
             self.assertEqual((getattr(self.env, name).T, getattr(self.env, name).P),
                              (d[name]["T"], d[name]["P"]), name)
+
+
+class PlainEquilibriumTest(unittest.TestCase):
+    def test_without_correction_pairs_the_critical_points_are_one(self):
+        # Ethane and propane have no K-value correction pair.
+        env = zeot.envelope(zeot.Mixture({"ethane": 0.5, "propane": 0.5}))
+        self.assertTrue(env.critical.found and env.eos_critical.found)
+        self.assertLess(rel(env.critical.T, env.eos_critical.T), 1e-3)
+        self.assertLess(rel(env.critical.P, env.eos_critical.P), 1e-3)
 
 
 class RefusalTest(unittest.TestCase):
@@ -285,14 +294,16 @@ class BinaryDiagramTest(unittest.TestCase):
             self.assertGreaterEqual(y1, x1 - 1e-9)
 
     def test_pxy_ends_at_a_critical_point_above_methanes_critical_temperature(self):
-        d = zeot.pxy(zeot.Mixture(MIX), 250.0)
+        d = zeot.pxy(zeot.Mixture({"methane": 1, "n-butane": 1}), 250.0)
         self.assertEqual(d.T, 250.0)
-        self.assertTrue(d.branches and d.branches[-1].critical_end)
+        self.assertTrue(d.branches and d.branches[0].critical_end)
         b = d.branches[0]
         self.assertGreaterEqual(len(b), 20)
+        self.assertEqual(b.x1[0], 0.0)
+        pure = zeot.bubble_pressure(zeot.Mixture({"n-butane": 1.0}), 250.0)
+        self.assertLess(rel(b.P[0], pure.P), 1e-3)
         # The critical end: liquid and vapour become one.
-        end = d.branches[-1]
-        self.assertLess(abs(end.x1[-1] - end.y1[-1]), 0.05)
+        self.assertLess(abs(b.x1[-1] - b.y1[-1]), 1e-6)
 
 
 def load_example():

@@ -395,11 +395,14 @@ def group_critical():
         check(d[name] == e[name], f"{name}: {d[name]} is not the envelope's {e[name]}")
     eos = d["eos_critical"]
     check(eos["found"] is True, f"eos critical {eos}")
-    # Methane and ethane have no K-value correction pair: the critical point
-    # of the equation of state is the envelope's.
-    close(eos["T"], d["critical"]["T"], 1e-3, "EOS and envelope critical T")
-    close(eos["P"], d["critical"]["P"], 1e-3, "EOS and envelope critical P")
+    check(eos["T"] == e["eos_critical"]["T"] and eos["P"] == e["eos_critical"]["P"],
+          "the EOS critical point of zeot critical and of zeot envelope")
     check(190.0 < eos["T"] < 306.0, f"critical T {eos['T']} outside the pure critical points")
+    # Ethane and propane have no K-value correction pair: the critical point
+    # of the equation of state is the envelope's.
+    plain, _ = run_json("critical", "--mix", "ethane=0.5,propane=0.5")
+    close(plain["eos_critical"]["T"], plain["critical"]["T"], 1e-3, "EOS and envelope critical T")
+    close(plain["eos_critical"]["P"], plain["critical"]["P"], 1e-3, "EOS and envelope critical P")
     # rho = M / V with the mixture's molar mass.
     comps = {c["name"]: c for c in run_json("components")[0]["components"]}
     M = 0.5 * comps["methane"]["M"] + 0.5 * comps["ethane"]["M"]
@@ -412,10 +415,10 @@ def group_critical():
 
 def group_binary():
     # pxy at 250 K: methane is above its critical temperature, so the branch
-    # runs from pure ethane to a critical end.
+    # runs from pure n-butane to a critical end.
     svg = os.path.join(WORK, "pxy.svg")
-    d, _ = run_json("pxy", "--mix", "methane,ethane", "--T", "250", "--svg", svg)
-    check(d["components"] == ["methane", "ethane"] and d["T"] == 250, f"pxy header {d}")
+    d, _ = run_json("pxy", "--mix", "methane,nC4", "--T", "250", "--svg", svg)
+    check(d["components"] == ["methane", "n-butane"] and d["T"] == 250, f"pxy header {d}")
     check(len(d["branches"]) >= 1, "pxy branches")
     b = d["branches"][0]
     check(b["critical_end"] is True, "pxy at 250 K ends at a critical point")
@@ -425,12 +428,14 @@ def group_binary():
         check(p["T"] == 250 and p["y1"] >= p["x1"] - 1e-9, f"pxy point {p}")
     start = min(pts, key=lambda p: p["x1"])
     check(start["x1"] < 1e-9, f"pxy starts at x1 = {start['x1']}")
-    pure, _ = run_json("bubble", "--mix", "ethane=1", "--T", "250")
-    close(start["P"], pure["P"], 1e-3, "pxy at pure ethane: its vapour pressure")
+    end = pts[-1]
+    check(abs(end["x1"] - end["y1"]) < 1e-6, f"the critical end {end}: x1 = y1")
+    pure, _ = run_json("bubble", "--mix", "n-butane=1", "--T", "250")
+    close(start["P"], pure["P"], 1e-3, "pxy at pure n-butane: its vapour pressure")
     check(os.path.getsize(svg) > 1000, "pxy SVG")
 
     # txy at 1 bar: both ends are pure boiling points.
-    csv_text = run("txy", "--mix", "methane,ethane", "--P", "1bar").stdout
+    csv_text = run("txy", "--mix", "methane,ethane", "--P", "1bar", "--points", "21").stdout
     rows = list(csv.DictReader(io.StringIO(csv_text)))
     check(list(rows[0]) == ["branch", "critical_end", "T_K", "P_Pa", "x_methane", "y_methane"],
           f"txy CSV header {list(rows[0])}")

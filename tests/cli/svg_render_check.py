@@ -290,12 +290,22 @@ def main():
     check_markers(gas)
 
     # The binary diagram through the same plotting code.
-    pxy = Picture("pxy", ["pxy", "--mix", "methane,ethane", "--T", "250"])
+    pxy = Picture("pxy", ["pxy", "--mix", "methane,n-butane", "--T", "250"])
     for label in ("Mole fraction of methane x, y / (mol/mol)", "Pressure P / MPa",
-                  "bubble curve (x)", "dew curve (y)"):
+                  "bubble curve (x)", "dew curve (y)", "critical end"):
         if f">{label}<" not in pxy.text:
             fail(f"label {label!r} not in the pxy SVG")
     check_title_and_legend(pxy)
+    # The critical end of the branch is marked where the JSON ends it.
+    branch = pxy.data["branches"][0]
+    if not branch["critical_end"]:
+        fail("methane + n-butane at 250 K: no critical end")
+    end = branch["points"][-1]
+    m = re.search(r'<g class="marker" id="critical-end-0" data-px="([\d.]+)" '
+                  r'data-py="([\d.]+)">', pxy.text)
+    px, py = pxy.to_user(0.5 * (end["x1"] + end["y1"]), end["P"] * 1e-6)
+    if m is None or abs(float(m.group(1)) - px) > 0.02 or abs(float(m.group(2)) - py) > 0.02:
+        fail(f"critical end marker {m and m.groups()} not at ({px:.2f}, {py:.2f})")
     print("ok svg render")
 
 
