@@ -27,8 +27,10 @@ if [ "$example_only" -eq 0 ]; then
     # The fuzz harnesses (tools/fuzz.sh): Debian's clang with libFuzzer and the
     # sanitizer runtimes.
     packages+=(clang-14 libclang-rt-14-dev)
-    # Cross build of the Windows DLL and its host test under wine.
-    windows_packages=(g++-mingw-w64-i686 wine wine32:i386)
+    # Cross builds of the Windows DLLs and their host tests under wine:
+    # zeot32.dll (i686 compilers, the 32-bit wine) and zeot64.dll (x86-64
+    # compilers, wine64, which the wine package alone does not pull in).
+    windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64)
 else
     windows_packages=()
 fi
