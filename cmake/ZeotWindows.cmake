@@ -38,6 +38,16 @@ if(ZEOT_BUILD_TESTS)
   set_tests_properties(zeot_c_functions_cases PROPERTIES FIXTURES_SETUP zeot_c_functions_cases)
 endif()
 
+# The VBA module (windows/zeot.bas) cannot run here: its Declare statements
+# are checked against the public header and the export list instead (names,
+# argument counts and kinds, both Office word sizes, the calls it makes).
+if(ZEOT_BUILD_TESTS AND ZEOT_PYTHON3)
+  add_test(NAME zeot_vba_declarations
+    COMMAND ${ZEOT_PYTHON3} ${PROJECT_SOURCE_DIR}/windows/check_vba_module.py
+            ${PROJECT_SOURCE_DIR}/windows/zeot.bas ${PROJECT_SOURCE_DIR}/include/zeot/zeot.h
+            ${PROJECT_SOURCE_DIR}/windows/zeot32.def)
+endif()
+
 if(NOT ZEOT_BUILD_WINDOWS)
   message(STATUS "Windows DLLs: not built (ZEOT_BUILD_WINDOWS=OFF)")
   return()
