@@ -55,9 +55,11 @@ endif()
 
 include(ExternalProject)
 string(REPLACE ";" "|" _zeot_warnings "${ZEOT_WARNINGS}")
-# The DLLs that were built, for installation and the Windows package
-# (cmake/ZeotWindowsPackage.cmake).
+# The DLLs that were built and their import libraries, for installation and
+# the Windows package (cmake/ZeotWindowsPackage.cmake).
 set(ZEOT_WINDOWS_DLLS "")
+set(ZEOT_WINDOWS_IMPORT_LIBRARIES "")
+set(ZEOT_WINDOWS_TARGETS "")
 
 # One wine prefix per word size inside the build tree, each made once by a
 # fixture (the first start of wine in a fresh prefix takes a while); mono and
@@ -108,8 +110,11 @@ function(zeot_windows_dll bits triplet)
     INSTALL_COMMAND ""
     # The sub-build checks its own dependencies (the core sources among them).
     BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${dll} ${programs} ${binary_dir}/calling_from_c.exe)
+    BUILD_BYPRODUCTS ${dll} ${binary_dir}/lib${dll_name}.dll.a ${programs}
+                     ${binary_dir}/calling_from_c.exe)
   set(ZEOT_WINDOWS_DLLS ${ZEOT_WINDOWS_DLLS} ${dll} PARENT_SCOPE)
+  set(ZEOT_WINDOWS_IMPORT_LIBRARIES ${ZEOT_WINDOWS_IMPORT_LIBRARIES}
+      ${binary_dir}/lib${dll_name}.dll.a PARENT_SCOPE)
   set(ZEOT_WINDOWS_TARGETS ${ZEOT_WINDOWS_TARGETS} ${external} PARENT_SCOPE)
 
   if(NOT ZEOT_BUILD_TESTS)
