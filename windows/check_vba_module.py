@@ -17,7 +17,9 @@ text and compared with what they declare:
   - the eight legacy exports are all declared;
   - the module's ZeotComponent has the layout of struct zeot_component;
   - every call of a declared function in the module passes as many
-    arguments as the declaration has.
+    arguments as the declaration has;
+  - the file has Windows line endings (CR LF), which the VBA editor's
+    File > Import expects.
 
 Usage: check_vba_module.py <zeot.bas> <zeot.h> <zeot32.def>
 """
@@ -230,6 +232,10 @@ def main(argv):
         return 2
     module, header, deffile = argv[1:]
     errors = []
+    raw = open(module, "rb").read()
+    if raw.count(b"\n") != raw.count(b"\r\n"):
+        errors.append("%s: lines that do not end in CR LF (the VBA editor imports Windows line "
+                      "endings; .gitattributes asks git for them)" % module)
     blocks = module_declarations(module, errors)
     prototypes, header_text = header_prototypes(header)
     exported = set(def_plain_names(deffile))
