@@ -9,10 +9,11 @@
  *   - calling convention ZEOT_CALL, the one of the legacy exports: __stdcall
  *     on 32-bit Windows (so that VBA's Declare can call it), the platform's C
  *     convention elsewhere;
- *   - exported from libzeot.so and from zeot32.dll; the DLL exports it, like
- *     the legacy exports, under its plain name and its decorated stdcall name
- *     at one address (zeot_component_count and _zeot_component_count@4: an
- *     underscore, the name, @ and four bytes per argument);
+ *   - exported from libzeot.so, zeot32.dll and zeot64.dll; zeot32.dll exports
+ *     it, like the legacy exports, under its plain name and its decorated
+ *     stdcall name at one address (zeot_component_count and
+ *     _zeot_component_count@4: an underscore, the name, @ and four bytes per
+ *     argument), zeot64.dll under its plain name (x64 has one convention);
  *   - plain C types only: int32_t, double, char arrays and structs of them,
  *     passed by value or through pointers to the caller's storage; the library
  *     allocates nothing that the caller must free and keeps no pointer;
@@ -32,8 +33,8 @@
  *     code but ZEOT_ERR_TRUNCATED writes nothing: every output, *length
  *     included, keeps what it held;
  *   - safe from any thread at any time (the data bank is constant), and on
- *     zeot32.dll the caller's floating-point state is kept, as for the
- *     legacy exports.
+ *     the DLLs the caller's floating-point state is kept, as for the legacy
+ *     exports.
  * zeot_error_message() itself keeps its pointer form (a static string) for C
  * and C++ callers; zeot_error_message_copy() is its buffer form.
  *
