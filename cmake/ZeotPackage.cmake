@@ -42,6 +42,10 @@ endif()
 
 # ---- installation ----
 
+# The installed library's RPATH is its own folder, where its fellow libraries
+# are installed; the programs' is the top-level default ($ORIGIN/../lib).
+set_target_properties(zeot PROPERTIES INSTALL_RPATH "$ORIGIN")
+
 set(ZEOT_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/zeot)
 
 install(TARGETS zeot zeot_cpp EXPORT zeotTargets
@@ -126,6 +130,9 @@ if(ZEOT_BUILD_TESTS AND NOT ZEOT_SANITIZE)
       -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
       -DPKG_CONFIG=${ZEOT_PKG_CONFIG}
       -DGENERATOR=${CMAKE_GENERATOR}
+      -DREADELF=${CMAKE_READELF}
+      -DBINDIR=${CMAKE_INSTALL_BINDIR}
       -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_installed_package.cmake)
-  set_tests_properties(zeot_installed_package PROPERTIES TIMEOUT 300)
+  set_tests_properties(zeot_installed_package PROPERTIES TIMEOUT 300
+    RESOURCE_LOCK zeot_build_tree_install)
 endif()

@@ -32,10 +32,13 @@ if [ "$example_only" -eq 0 ]; then
     # The fuzz harnesses (tools/fuzz.sh): Debian's clang with libFuzzer and the
     # sanitizer runtimes.
     packages+=(clang-14 libclang-rt-14-dev)
-    # Cross build of the Windows DLL and its host test under wine.
+    # Cross builds of the Windows DLLs and their host tests under wine:
+    # zeot32.dll (i686 compilers, the 32-bit wine) and zeot64.dll (x86-64
+    # compilers, wine64, which the wine package alone does not pull in).
     # (gfortran-mingw-w64-i686: the Windows build of the Fortran example of
     # docs/calling-from-other-languages.md.)
-    windows_packages=(g++-mingw-w64-i686 gfortran-mingw-w64-i686 wine wine32:i386)
+    windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 gfortran-mingw-w64-i686 wine wine32:i386
+                      wine64)
 else
     windows_packages=()
 fi

@@ -9,10 +9,11 @@
  *   - calling convention ZEOT_CALL, the one of the legacy exports: __stdcall
  *     on 32-bit Windows (so that VBA's Declare can call it), the platform's C
  *     convention elsewhere;
- *   - exported from libzeot.so and from zeot32.dll; the DLL exports it, like
- *     the legacy exports, under its plain name and its decorated stdcall name
- *     at one address (zeot_component_count and _zeot_component_count@4: an
- *     underscore, the name, @ and four bytes per argument);
+ *   - exported from libzeot.so, zeot32.dll and zeot64.dll; zeot32.dll exports
+ *     it, like the legacy exports, under its plain name and its decorated
+ *     stdcall name at one address (zeot_component_count and
+ *     _zeot_component_count@4: an underscore, the name, @ and four bytes per
+ *     argument), zeot64.dll under its plain name (x64 has one convention);
  *   - plain C types only: int32_t, double, char arrays and structs of them,
  *     passed by value or through pointers to the caller's storage; the library
  *     allocates nothing that the caller must free and keeps no pointer;
@@ -32,8 +33,8 @@
  *     code but ZEOT_ERR_TRUNCATED writes nothing: every output, *length
  *     included, keeps what it held;
  *   - safe from any thread at any time (the data bank is constant), and on
- *     zeot32.dll the caller's floating-point state is kept, as for the
- *     legacy exports.
+ *     the DLLs the caller's floating-point state is kept, as for the legacy
+ *     exports.
  * zeot_error_message() itself keeps its pointer form (a static string) for C
  * and C++ callers; zeot_error_message_copy() is its buffer form.
  *
@@ -393,9 +394,10 @@ ZEOT_API int32_t ZEOT_CALL zeot_calculate_batch(int32_t calculation, int32_t n,
 /* These functions trace the model's phase boundary (zeot::envelope,
  * zeot::critical_point, zeot::pxy and zeot::txy of zeot.hpp) and follow the
  * convention at the top, with these differences:
- *   - they are exported from libzeot.so only, not from zeot32.dll (they are
- *     built on the C++ interface, which the DLL does not carry); they are
- *     declared with ZEOT_NATIVE_API, and not at all on Windows;
+ *   - they are exported from libzeot.so only, not from the Windows DLLs
+ *     zeot32.dll and zeot64.dll (they are built on the C++ interface, which
+ *     the DLLs do not carry); they are declared with ZEOT_NATIVE_API, and not
+ *     at all on Windows;
  *   - they return arrays in the caller's storage: (array, int32_t capacity,
  *     int32_t* count). capacity is the room of the array in elements. The
  *     first min(capacity, total) elements are copied and *count receives the
