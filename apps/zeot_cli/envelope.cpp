@@ -234,7 +234,8 @@ Plot envelope_plot(const Options& options, const Mixture& mixture, const PhaseEn
 
     // The envelope as one curve: the dew branch up to the critical point,
     // the bubble branch on from it (both polylines hold the critical point,
-    // so they join there).
+    // so they join there). A trace that did not reach the critical point
+    // leaves the gap between its branches open.
     PlotSeries dew{"dew", "dew curve", kDewColour, false, false, {}};
     PlotSeries bubble{"bubble", "bubble curve", kBubbleColour, false, false, {}};
     for (const EnvelopePoint& q : e.envelope.points) {
@@ -243,8 +244,6 @@ Plot envelope_plot(const Options& options, const Mixture& mixture, const PhaseEn
             if (e.critical.found) {
                 dew.points.emplace_back(e.critical.T, e.critical.P * 1e-6);
                 bubble.points.emplace_back(e.critical.T, e.critical.P * 1e-6);
-            } else if (!dew.points.empty()) {
-                bubble.points.push_back(dew.points.back());
             }
         }
         s.points.emplace_back(q.T, q.P * 1e-6);

@@ -1,4 +1,4 @@
-"""The phase envelope of a natural-gas-like mixture, plotted with matplotlib.
+"""The phase envelope of a light-hydrocarbon mixture, plotted with matplotlib.
 
     python3 docs/examples/envelope_plot.py [envelope.png]
 
@@ -13,7 +13,7 @@ import sys
 
 import zeot
 
-MIXTURE = {"methane": 0.80, "ethane": 0.10, "propane": 0.06, "n-butane": 0.04}
+MIXTURE = {"ethane": 0.40, "propane": 0.30, "n-butane": 0.30}
 QUALITY_LINES = (0.1, 0.25, 0.5)
 
 

@@ -20,8 +20,9 @@ import zeot
 from zeot import _envelope
 
 CLI = os.environ.get("ZEOT_CLI")
-MIX = {"methane": 0.5, "ethane": 0.5}
-MIX_TEXT = "methane=0.5,ethane=0.5"
+# A mixture whose envelope closes through its critical point.
+MIX = {"propane": 0.5, "n-butane": 0.5}
+MIX_TEXT = "propane=0.5,n-butane=0.5"
 
 try:
     import numpy as np
@@ -151,21 +152,33 @@ class EnvelopeTest(unittest.TestCase):
             for i, p in enumerate(js["points"]):
                 self.assertEqual((curve.T[i], curve.P[i], curve.liquid_density[i]),
                                  (p["T"], p["P"], p["liquid_density"]))
-                self.assertEqual(list(curve.K[i]), [p["K"]["methane"], p["K"]["ethane"]])
-                self.assertEqual(list(curve.y[i]), [p["y"]["methane"], p["y"]["ethane"]])
+                self.assertEqual(list(curve.K[i]), [p["K"]["propane"], p["K"]["n-butane"]])
+                self.assertEqual(list(curve.y[i]), [p["y"]["propane"], p["y"]["n-butane"]])
                 self.assertEqual(int(curve.branch[i]), 0 if p["branch"] == "dew" else 1)
         for name in ("critical", "eos_critical", "cricondenbar", "cricondentherm"):
-            self.assertEqual((getattr(self.env, name).T, getattr(self.env, name).P),
-                             (d[name]["T"], d[name]["P"]), name)
+            point = getattr(self.env, name)
+            self.assertEqual(point.found, d[name]["found"], name)
+            if point.found:
+                self.assertEqual((point.T, point.P), (d[name]["T"], d[name]["P"]), name)
 
 
-class PlainEquilibriumTest(unittest.TestCase):
-    def test_without_correction_pairs_the_critical_points_are_one(self):
-        # Ethane and propane have no K-value correction pair.
+class TwoCriticalPointsTest(unittest.TestCase):
+    def test_one_without_a_correction_pair_two_with_one(self):
+        # Ethane and propane have no K-value correction pair: the envelope's
+        # critical point is the equation of state's.
         env = zeot.envelope(zeot.Mixture({"ethane": 0.5, "propane": 0.5}))
         self.assertTrue(env.critical.found and env.eos_critical.found)
-        self.assertLess(rel(env.critical.T, env.eos_critical.T), 1e-3)
-        self.assertLess(rel(env.critical.P, env.eos_critical.P), 1e-3)
+        self.assertLess(rel(env.critical.T, env.eos_critical.T), 1e-6)
+        self.assertLess(rel(env.critical.P, env.eos_critical.P), 1e-6)
+        # Nitrogen and methane have one: it moves the envelope's.
+        env = zeot.envelope(zeot.Mixture({"nitrogen": 0.5, "methane": 0.5}))
+        self.assertTrue(env.critical.found and env.eos_critical.found)
+        self.assertGreater(abs(env.critical.T - env.eos_critical.T), 1e-3)
+
+    def test_a_trace_cut_short_keeps_its_points(self):
+        env = zeot.envelope(zeot.Mixture(MIX), max_points=10)
+        self.assertFalse(env.complete)
+        self.assertTrue(2 <= len(env.T) <= 10)
 
 
 class RefusalTest(unittest.TestCase):
@@ -199,7 +212,7 @@ class CFunctionTest(unittest.TestCase):
 
     def setUp(self):
         self.f = _envelope._function("zeot_envelope")
-        self.ids = (ctypes.c_int32 * 2)(7, 9)  # methane, ethane
+        self.ids = (ctypes.c_int32 * 2)(11, 13)  # propane, n-butane
         self.z = (ctypes.c_double * 2)(0.5, 0.5)
 
     def call(self, capacity, quality=(), K=True):
@@ -240,7 +253,7 @@ class CFunctionTest(unittest.TestCase):
             self.assertEqual((count, curves[0].count, special.critical.found), (-7, -7, -7))
         count = ctypes.c_int32(-7)
         special = _envelope._Specials()
-        bad = (ctypes.c_int32 * 2)(7, 99)
+        bad = (ctypes.c_int32 * 2)(11, 99)
         curves = (_envelope._Curve * 1)()
         status = self.f(2, bad, self.z, None, 0, 0.0, 2000, curves, None, None, None, None, 0,
                         ctypes.byref(count), ctypes.byref(special))
@@ -261,13 +274,13 @@ class CFunctionTest(unittest.TestCase):
         crit = _envelope._function("zeot_critical_point")
         self.assertEqual(crit(2, self.ids, self.z, None), 520)
         pxy = _envelope._function("zeot_pxy")
-        self.assertEqual(pxy(7, 9, 250.0, 11, None, 5, ctypes.byref(count)), 520)
+        self.assertEqual(pxy(11, 13, 250.0, 11, None, 5, ctypes.byref(count)), 520)
         self.assertEqual(pxy(7, 7, 250.0, 11, None, 0, ctypes.byref(count)), 502)
         self.assertEqual(count.value, -7)
 
 
 class CriticalPointTest(unittest.TestCase):
-    def test_methane_ethane(self):
+    def test_between_the_pure_critical_points(self):
         mix = zeot.Mixture(MIX)
         c = zeot.critical_point(mix)
         tc = [zeot.component(i).critical_temperature for i in mix.ids]
@@ -279,7 +292,7 @@ class CriticalPointTest(unittest.TestCase):
 
 class BinaryDiagramTest(unittest.TestCase):
     def test_txy_runs_between_the_boiling_points(self):
-        mix = zeot.Mixture(MIX)
+        mix = zeot.Mixture({"methane": 0.5, "ethane": 0.5})
         d = zeot.txy(mix, 1e5, points=21)
         self.assertEqual((d.kind, d.ids, d.P, d.T), ("txy", tuple(mix.ids), 1e5, None))
         pts = [(T, x, y) for b in d.branches for T, x, y in zip(b.T, b.x1, b.y1)]

@@ -21,6 +21,10 @@ import sys
 ZEOT = sys.argv[1]
 WORK = sys.argv[2]
 MIX = "methane=0.5,ethane=0.5"
+# A mixture whose envelope closes through its critical point, without a K-value
+# correction pair (the two critical points are then one), and one with a pair.
+ENV_MIX = "propane=0.5,n-butane=0.5"
+PAIR_MIX = "nitrogen=0.5,methane=0.5"
 
 
 class CheckFailed(Exception):
@@ -313,7 +317,7 @@ def special(d, name):
 
 def group_envelope():
     svg = os.path.join(WORK, "envelope.svg")
-    d, proc = run_json("envelope", "--mix", MIX, "--quality", "0.5,0.25,0.75", "--svg", svg)
+    d, proc = run_json("envelope", "--mix", ENV_MIX, "--quality", "0.5,0.25,0.75", "--svg", svg)
     check(d["ok"] is True and d["svg"] == svg, "envelope header")
     check(proc.stderr == "", f"warnings of a complete envelope: {proc.stderr}")
     env = d["envelope"]
@@ -328,7 +332,7 @@ def group_envelope():
     for p in pts:
         check(p["vapour_fraction"] == (1 if p["branch"] == "dew" else 0), f"point {p}")
         x, y, K = p["x"], p["y"], p["K"]
-        check(set(x) == set(y) == set(K) == {"methane", "ethane"}, f"point keys {p}")
+        check(set(x) == set(y) == set(K) == {"propane", "n-butane"}, f"point keys {p}")
         close(sum(x.values()), 1.0, 1e-9, "liquid mole fractions")
         close(sum(y.values()), 1.0, 1e-9, "vapour mole fractions")
         for n in K:
@@ -347,7 +351,7 @@ def group_envelope():
     # Each point is the saturation point of the exports: the dew pressure at
     # the T of a low dew point, the bubble pressure at the T of a low bubble point.
     for p, command in ((pts[2], "dew"), (pts[-3], "bubble")):
-        s, _ = run_json(command, "--mix", MIX, "--T", repr(p["T"]))
+        s, _ = run_json(command, "--mix", ENV_MIX, "--T", repr(p["T"]))
         close(s["P"], p["P"], 1e-3, f"{command} pressure at T = {p['T']} K")
     # Quality lines: 0.25 and 0.75 are one closed curve, traced once; they
     # lie inside the envelope.
@@ -367,14 +371,14 @@ def group_envelope():
 
     # CSV, the default: one row per point, then the special points.
     out = os.path.join(WORK, "envelope.csv")
-    run("envelope", "--mix", MIX, "--quality", "0.5", "--out", out)
+    run("envelope", "--mix", ENV_MIX, "--quality", "0.5", "--out", out)
     with open(out) as f:
         rows = list(csv.DictReader(f))
-    csv_text = run("envelope", "--mix", MIX, "--quality", "0.5").stdout
+    csv_text = run("envelope", "--mix", ENV_MIX, "--quality", "0.5").stdout
     check(list(csv.DictReader(io.StringIO(csv_text))) == rows, "--out differs from stdout")
     for col in ("curve", "curve_vapour_fraction", "branch", "vapour_fraction", "T_K", "P_Pa",
-                "liquid_density_kg_m3", "vapour_density_kg_m3", "K_methane", "x_ethane",
-                "y_methane"):
+                "liquid_density_kg_m3", "vapour_density_kg_m3", "K_propane", "x_n-butane",
+                "y_propane"):
         check(col in rows[0], f"CSV column {col} missing: {list(rows[0])}")
     curves = [r["curve"] for r in rows]
     check(curves.count("envelope") == len(pts), "CSV envelope rows")
@@ -386,10 +390,17 @@ def group_envelope():
     close(float(first["T_K"]), pts[0]["T"], 1e-9, "CSV and JSON T")
     close(float(first["P_Pa"]), pts[0]["P"], 1e-9, "CSV and JSON P")
 
+    # A trace cut short (--max-points) keeps its points, says so on standard
+    # error and still succeeds.
+    short, proc = run_json("envelope", "--mix", ENV_MIX, "--max-points", "10")
+    check(short["envelope"]["complete"] is False and len(short["envelope"]["points"]) <= 10,
+          f"a trace of at most 10 points: {len(short['envelope']['points'])}")
+    check("not traced to its end" in proc.stderr, f"no warning: {proc.stderr!r}")
+
 
 def group_critical():
-    d, _ = run_json("critical", "--mix", MIX)
-    e, _ = run_json("envelope", "--mix", MIX)
+    d, _ = run_json("critical", "--mix", ENV_MIX)
+    e, _ = run_json("envelope", "--mix", ENV_MIX)
     check(d["ok"] is True and d["errors"] == [], f"critical: {d}")
     for name in ("critical", "cricondenbar", "cricondentherm"):
         check(d[name] == e[name], f"{name}: {d[name]} is not the envelope's {e[name]}")
@@ -397,17 +408,22 @@ def group_critical():
     check(eos["found"] is True, f"eos critical {eos}")
     check(eos["T"] == e["eos_critical"]["T"] and eos["P"] == e["eos_critical"]["P"],
           "the EOS critical point of zeot critical and of zeot envelope")
-    check(190.0 < eos["T"] < 306.0, f"critical T {eos['T']} outside the pure critical points")
-    # Ethane and propane have no K-value correction pair: the critical point
-    # of the equation of state is the envelope's.
-    plain, _ = run_json("critical", "--mix", "ethane=0.5,propane=0.5")
-    close(plain["eos_critical"]["T"], plain["critical"]["T"], 1e-3, "EOS and envelope critical T")
-    close(plain["eos_critical"]["P"], plain["critical"]["P"], 1e-3, "EOS and envelope critical P")
+    check(369.0 < eos["T"] < 426.0, f"critical T {eos['T']} outside the pure critical points")
+    # Propane and n-butane have no K-value correction pair: the critical point
+    # of the equation of state is the envelope's. Nitrogen and methane have
+    # one: the correction moves the envelope's critical point off the EOS's.
+    close(eos["T"], d["critical"]["T"], 1e-6, "EOS and envelope critical T")
+    close(eos["P"], d["critical"]["P"], 1e-6, "EOS and envelope critical P")
+    pair, _ = run_json("critical", "--mix", PAIR_MIX)
+    check(pair["critical"]["found"] and pair["eos_critical"]["found"], f"{pair}")
+    check(abs(pair["critical"]["T"] - pair["eos_critical"]["T"]) > 1e-3,
+          f"nitrogen + methane: the critical points {pair['critical']} and "
+          f"{pair['eos_critical']} coincide despite the correction pair")
     # rho = M / V with the mixture's molar mass.
     comps = {c["name"]: c for c in run_json("components")[0]["components"]}
-    M = 0.5 * comps["methane"]["M"] + 0.5 * comps["ethane"]["M"]
+    M = 0.5 * comps["propane"]["M"] + 0.5 * comps["n-butane"]["M"]
     close(eos["density"], M / eos["molar_volume"], 1e-6, "critical density")
-    table = run("critical", "--mix", MIX).stdout
+    table = run("critical", "--mix", ENV_MIX).stdout
     for text in ("envelope critical point", "EOS critical point", "cricondenbar",
                  "cricondentherm", "T / K", "P / Pa"):
         check(text in table, f"critical table lacks {text!r}:\n{table}")

@@ -23,7 +23,7 @@ import zlib
 ZEOT, RSVG, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
 BUBBLE = (0x1F, 0x5F, 0xBF)
 DEW = (0xD0, 0x43, 0x2B)
-MIX = "methane=0.5,ethane=0.5"
+MIX = "propane=0.5,n-butane=0.5"  # its envelope closes through the critical point
 GAS = "methane=0.83,ethane=0.07,propane=0.04,n-butane=0.02,nitrogen=0.03,carbon dioxide=0.01"
 
 
@@ -210,12 +210,14 @@ def check_markers(pic):
         point = pic.data[key]
         m = re.search(r'<g class="marker" id="%s" data-px="([\d.]+)" data-py="([\d.]+)">' %
                       marker_id, pic.text)
+        if not point["found"]:
+            if m is not None:
+                fail(f"{pic.name}: a {marker_id} marker without the point in the JSON")
+            continue
         if m is None:
             if key == "eos_critical":
                 continue  # drawn as one with the envelope's when they coincide
             fail(f"{pic.name}: no {marker_id} marker")
-        if not point["found"]:
-            fail(f"{pic.name}: a {marker_id} marker without the point in the JSON")
         px, py = pic.to_user(point["T"], point["P"] * 1e-6)
         sx, sy = float(m.group(1)), float(m.group(2))
         if abs(px - sx) > 0.02 or abs(py - sy) > 0.02:
@@ -234,7 +236,7 @@ def main():
     os.makedirs(WORK, exist_ok=True)
     pic = Picture("envelope", ["envelope", "--mix", MIX, "--quality", "0.25,0.5"])
     for label in ("Temperature T / K", "Pressure P / MPa", "bubble curve", "dew curve",
-                  "Phase envelope: methane 0.5 + ethane 0.5", "critical point", "cricondenbar",
+                  "Phase envelope: propane 0.5 + n-butane 0.5", "critical point", "cricondenbar",
                   "cricondentherm", "quality 0.5", "quality 0.25 / 0.75"):
         if f">{label}" not in pic.text:
             fail(f"label {label!r} not in the SVG")
@@ -279,7 +281,8 @@ def main():
     if dew[-1] != bubble[0]:
         fail(f"the dew branch ends at {dew[-1]}, the bubble branch starts at {bubble[0]}")
     check_title_and_legend(pic)
-    check_markers(pic)
+    if check_markers(pic) < 3:
+        fail("the closed envelope lacks one of its critical point, cricondenbar, cricondentherm")
 
     # A six-component gas: its long title wraps inside the picture; the
     # legend stays off the curves.
