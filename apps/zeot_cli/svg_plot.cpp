@@ -212,42 +212,67 @@ void marker_shape(Svg& svg, MarkerShape shape, double x, double y, const std::st
 struct LabelPlace {
     double x = 0.0;        // text anchor point
     double y = 0.0;
-    std::string anchor;    // "start" or "end"
+    std::string anchor;    // "start", "middle" or "end"
     Box box;
+    bool apart = false;    // a row away from the marker: joined to it by a leader line
 };
 
+// Where a marker's label goes: beside the marker, or in rows farther above
+// and below it (for markers that lie close together, as the special points
+// of a narrow envelope do), on the first place whose box stays in the plot
+// area and meets no curve, no marker and no label placed before. Where none
+// is free, the place that overlaps the fewest labels and markers, curves
+// counted last.
 LabelPlace place_label(const std::string& text, double px, double py, const Box& area,
                        const std::vector<Polyline>& lines, const std::vector<Box>& taken) {
     const double w = text_width(text, kFontSize, false);
     const double h = kFontSize;
+    enum class Align { right, left, centre };
     struct Side {
-        double dx;
         double dy;
-        bool right;
+        Align align;
     };
-    const Side sides[] = {{9, -7, true},  {-9, -7, false}, {9, 16, true},  {-9, 16, false},
-                          {9, 4.5, true}, {-9, 4.5, false}, {9, -20, true}, {-9, -20, false}};
-    LabelPlace first;
-    bool have_first = false;
+    std::vector<Side> sides = {{-7, Align::right}, {-7, Align::left}, {16, Align::right},
+                               {16, Align::left},  {4.5, Align::right}, {4.5, Align::left}};
+    for (int row = 1; row <= 6; ++row) {
+        for (const double dy : {-7.0 - 15.0 * row, 16.0 + 15.0 * row}) {
+            for (const Align a : {Align::right, Align::left, Align::centre}) sides.push_back({dy, a});
+        }
+    }
+    LabelPlace best;
+    int best_score = -1;
     for (const Side& s : sides) {
         LabelPlace p;
-        p.x = px + s.dx;
         p.y = py + s.dy;
-        p.anchor = s.right ? "start" : "end";
-        const double left = s.right ? p.x : p.x - w;
+        double left = 0.0;
+        if (s.align == Align::right) {
+            p.x = px + 9;
+            p.anchor = "start";
+            left = p.x;
+        } else if (s.align == Align::left) {
+            p.x = px - 9;
+            p.anchor = "end";
+            left = p.x - w;
+        } else {
+            // Centred on the marker, moved sideways to stay in the area.
+            left = std::clamp(px - w / 2, area.x0 + 3, area.x1 - 3 - w);
+            p.x = left + w / 2;
+            p.anchor = "middle";
+        }
         p.box = Box{left, p.y - h + 2, left + w, p.y + 3};
+        p.apart = s.dy < -7.5 || s.dy > 16.5 || s.align == Align::centre;
         const bool inside = p.box.x0 >= area.x0 + 2 && p.box.x1 <= area.x1 - 2 &&
                             p.box.y0 >= area.y0 + 2 && p.box.y1 <= area.y1 - 2;
         if (!inside) continue;
-        if (!have_first) {
-            first = p;
-            have_first = true;
+        int score = box_meets_lines(p.box.grown(3.0), lines) ? 1 : 0;
+        for (const Box& t : taken) score += p.box.grown(2.0).overlaps(t) ? 10 : 0;
+        if (score == 0) return p;
+        if (best_score < 0 || score < best_score) {
+            best = p;
+            best_score = score;
         }
-        bool free = !box_meets_lines(p.box.grown(3.0), lines);
-        for (const Box& t : taken) free = free && !p.box.grown(2.0).overlaps(t);
-        if (free) return p;
     }
-    if (have_first) return first;
+    if (best_score >= 0) return best;
     LabelPlace p;
     p.x = px + 9;
     p.y = py - 7;
@@ -418,7 +443,8 @@ std::string render_svg(const Plot& plot) {
     const auto pad = [](Extent& e) {
         if (e.empty()) return;
         const double d = 0.02 * (e.hi - e.lo);
-        e.lo -= d;
+        // Data that are not negative keep an axis that starts at 0 at most.
+        e.lo = e.lo >= 0.0 ? std::max(0.0, e.lo - d) : e.lo - d;
         e.hi += d;
     };
     pad(ex);
@@ -612,6 +638,11 @@ std::string render_svg(const Plot& plot) {
             marker_shape(svg, m.shape, px, py, m.colour, 5.0);
             if (!m.label.empty()) {
                 const LabelPlace& l = labels[i];
+                if (l.apart) {
+                    const double lx1 = std::clamp(px, l.box.x0, l.box.x1);
+                    const double ly1 = std::clamp(py, l.box.y0, l.box.y1);
+                    svg.line(px, py, lx1, ly1, "stroke=\"#888\" stroke-width=\"0.8\"");
+                }
                 svg.text(l.x, l.y, l.anchor, m.label, "fill=\"#222\"");
             }
             svg.raw("</g>\n");

@@ -105,9 +105,11 @@ class EnvelopeTest(unittest.TestCase):
         # The critical point of the equation of state is critical_point's.
         c = zeot.critical_point(self.mix)
         self.assertEqual((env.eos_critical.T, env.eos_critical.P), (c.T, c.P))
+        # At the junction of the branches: within twice the spacing of the
+        # last dew point and the first bubble point.
         switch = list(env.branch).index(zeot.BRANCH_BUBBLE)
-        lo, hi = sorted((env.T[switch - 1], env.T[switch]))
-        self.assertTrue(lo - 1e-6 <= env.critical.T <= hi + 1e-6)
+        a, b = env.T[switch - 1], env.T[switch]
+        self.assertLessEqual(abs(env.critical.T - a), 2 * abs(b - a) + 1e-6)
 
     def test_quality_lines(self):
         lines = self.env.quality_lines

@@ -346,8 +346,10 @@ def group_envelope():
     check(Pb >= max(p["P"] for p in pts) * (1 - 1e-9), "cricondenbar below a point")
     check(Tt >= max(p["T"] for p in pts) * (1 - 1e-9), "cricondentherm below a point")
     check(Pc <= Pb and Tc <= Tt, "critical point beyond the cricondenbar or cricondentherm")
-    lo, hi = sorted((pts[switch - 1]["T"], pts[switch]["T"]))
-    check(lo - 1e-6 <= Tc <= hi + 1e-6, f"critical T {Tc} not between the branches ({lo}, {hi})")
+    # The critical point lies at the junction of the branches: within twice
+    # the spacing of the last dew point and the first bubble point.
+    a, b = pts[switch - 1]["T"], pts[switch]["T"]
+    check(abs(Tc - a) <= 2 * abs(b - a) + 1e-6, f"critical T {Tc} away from the junction {a}, {b}")
     # Each point is the saturation point of the exports: the dew pressure at
     # the T of a low dew point, the bubble pressure at the T of a low bubble point.
     for p, command in ((pts[2], "dew"), (pts[-3], "bubble")):

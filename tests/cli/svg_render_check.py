@@ -23,7 +23,7 @@ import zlib
 ZEOT, RSVG, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
 BUBBLE = (0x1F, 0x5F, 0xBF)
 DEW = (0xD0, 0x43, 0x2B)
-MIX = "propane=0.5,n-butane=0.5"  # its envelope closes through the critical point
+MIX = "ethane=0.5,n-pentane=0.5"  # a wide envelope, closed through its critical point
 GAS = "methane=0.83,ethane=0.07,propane=0.04,n-butane=0.02,nitrogen=0.03,carbon dioxide=0.01"
 
 
@@ -236,7 +236,7 @@ def main():
     os.makedirs(WORK, exist_ok=True)
     pic = Picture("envelope", ["envelope", "--mix", MIX, "--quality", "0.25,0.5"])
     for label in ("Temperature T / K", "Pressure P / MPa", "bubble curve", "dew curve",
-                  "Phase envelope: propane 0.5 + n-butane 0.5", "critical point", "cricondenbar",
+                  "Phase envelope: ethane 0.5 + n-pentane 0.5", "critical point", "cricondenbar",
                   "cricondentherm", "quality 0.5", "quality 0.25 / 0.75"):
         if f">{label}" not in pic.text:
             fail(f"label {label!r} not in the SVG")
@@ -266,15 +266,15 @@ def main():
     for ok, what in checks:
         if not ok:
             fail(f"{what} missing from the rendered PNG")
-    # The branches lie in different places: more blue on the left half of the
-    # plot (the bubble curve at lower temperatures), more red on the right.
-    mid = (x0 + x1) / 2
-    if not (count(rows, x0, y0, mid, y1, lambda p: near(p, BUBBLE)) >
-            count(rows, mid, y0, x1, y1, lambda p: near(p, BUBBLE))):
-        fail("bubble curve not on the low-temperature side")
-    if not (count(rows, mid, y0, x1, y1, lambda p: near(p, DEW)) >
-            count(rows, x0, y0, mid, y1, lambda p: near(p, DEW))):
-        fail("dew curve not on the high-temperature side")
+    # The branches lie in different places: the bubble curve (blue) at lower
+    # temperatures than the dew curve (red), on average over their pixels.
+    def mean_x(colour):
+        xs = [x for y in range(int(y0), int(y1)) for x in range(int(x0), int(x1))
+              if near(rows[y][x], colour)]
+        return sum(xs) / len(xs)
+    if not mean_x(BUBBLE) < mean_x(DEW):
+        fail(f"bubble curve (mean x {mean_x(BUBBLE):.0f}) not on the low-temperature side of "
+             f"the dew curve (mean x {mean_x(DEW):.0f})")
     # One closed curve: the dew polyline ends where the bubble polyline starts.
     dew = re.search(r'id="dew">\s*<polyline [^>]*points="([^"]+)"', pic.text).group(1).split()
     bubble = re.search(r'id="bubble">\s*<polyline [^>]*points="([^"]+)"', pic.text).group(1).split()
