@@ -1,11 +1,177 @@
-// Continuation along a curve of constant vapour fraction (placeholder: the
-// tracer is not built yet and reports that it found no start).
+// Continuation along a curve of constant vapour fraction (Michelsen's method):
+// a converged point, its tangent from the Jacobian, a cubic predictor in the
+// specified variable, Newton's method as corrector, the step adapted to the
+// corrector's work, and the critical point crossed where all ln K_i pass
+// through zero.
 #include "equilibrium/phase_envelope.hpp"
+
+#include <cmath>
+#include <vector>
+
+#include "equilibrium/envelope_special_points.hpp"
+#include "equilibrium/envelope_start.hpp"
+#include "equilibrium/envelope_system.hpp"
 
 namespace zeot {
 
-Envelope trace_phase_envelope(Model&, double, const double*, const EnvelopeOptions&) {
-    return Envelope{};
+namespace {
+
+constexpr double kDefaultMaxStep = 0.15;  // in the specified ln variable
+constexpr double kFirstStep = 0.05;
+constexpr double kMinStep = 1e-7;
+constexpr double kCriticalStep = 0.01;
+constexpr double kCriticalStepSlope = 0.25;
+
+int largest_component(int n, const double* t) {
+    int s = 0;
+    for (int k = 1; k < n; ++k) {
+        if (std::fabs(t[k]) > std::fabs(t[s])) s = k;
+    }
+    return s;
+}
+
+// The ln K_i with the largest tangent component: the variable that passes
+// through zero at the critical point.
+int largest_ln_k(int N, const double* t) { return largest_component(N, t); }
+
+void fill_point(const EnvelopeSystem& sys, const double* X, EnvelopeSide side,
+                const EnvelopeEvaluation& e, EnvelopeTracePoint& p) {
+    const int N = sys.m->N;
+    p.T = std::exp(X[N]);
+    p.P = std::exp(X[N + 1]);
+    p.beta = sys.beta;
+    for (int i = 0; i < N; ++i) {
+        p.lnK[i] = X[i];
+        p.x[i] = e.x[i];
+        p.y[i] = e.y[i];
+    }
+    p.Vl = e.Vx;
+    p.Vv = e.Vy;
+    p.start_side = side == EnvelopeSide::start;
+}
+
+}  // namespace
+
+Envelope trace_phase_envelope(Model& m, double R, const double* z, const EnvelopeTraceOptions& options) {
+    Envelope env;
+    const int N = m.N;
+    const int n = N + 2;
+    EnvelopeSystem sys;
+    sys.m = &m;
+    sys.R = R;
+    sys.z = z;
+    sys.beta = options.beta;
+    const double max_step = options.max_step > 0.0 ? options.max_step : kDefaultMaxStep;
+
+    std::vector<TracedPoint> traced;
+    traced.reserve(256);
+    EnvelopeEvaluation e;
+    TracedPoint first;
+    if (!find_envelope_start(sys, options.start_pressure, first, e)) {
+        env.status = EnvelopeStatus::start_failed;
+        return env;
+    }
+    const double min_lnP =
+        std::log(options.min_pressure > 0.0 ? options.min_pressure : std::exp(first.X[N + 1]));
+    traced.push_back(first);
+    env.points.emplace_back();
+    fill_point(sys, first.X, first.side, e, env.points.back());
+
+    // Travel from the start towards higher pressure.
+    double h = kFirstStep;
+    env.status = EnvelopeStatus::stopped;
+    const bool pure = N == 1;
+    while (true) {
+        if (static_cast<int>(traced.size()) >= options.max_points) {
+            env.status = EnvelopeStatus::too_many_points;
+            break;
+        }
+        const TracedPoint& a = traced.back();
+        const TracedPoint* b = traced.size() >= 2 ? &traced[traced.size() - 2] : nullptr;
+        int s = largest_component(n, a.t);
+        const double dir = a.t[s] > 0.0 ? 1.0 : -1.0;
+        // Near the critical point T and P turn quickly against the ln K:
+        // the step shrinks with the largest |ln K|.
+        double step = h;
+        if (!pure) {
+            double lk = 0.0;
+            for (int i = 0; i < N; ++i) lk = std::fmax(lk, std::fabs(a.X[i]));
+            step = std::fmin(step, kCriticalStep + kCriticalStepSlope * lk);
+        }
+        double S = a.X[s] + dir * step;
+        EnvelopeSide side = a.side;
+        double X[kEnvelopeUnknowns];
+        predict_on_curve(a, b, s, S, n, X);
+
+        // The critical point: the ln K changing fastest would land on or
+        // past zero. Specify it and step over its zero; all ln K change
+        // sign together, and the phases their roots.
+        const int k = largest_ln_k(N, a.t);
+        const double dk = X[k] - a.X[k];
+        if (!pure && dk * a.X[k] < 0.0 &&
+            (X[k] * a.X[k] <= 0.0 || std::fabs(X[k]) < 0.25 * std::fabs(dk))) {
+            s = k;
+            S = -a.X[k];
+            if (std::fabs(S) < 0.3 * std::fabs(dk)) S = (S > 0.0 ? 0.3 : -0.3) * std::fabs(dk);
+            predict_on_curve(a, b, s, S, n, X);
+            side = side == EnvelopeSide::start ? EnvelopeSide::past_critical : EnvelopeSide::start;
+        }
+        // The end: past the critical point, back down to the lowest pressure.
+        bool last = false;
+        if (side == EnvelopeSide::past_critical && X[N + 1] <= min_lnP && a.X[N + 1] > min_lnP) {
+            s = N + 1;
+            S = min_lnP;
+            predict_on_curve(a, b, s, S, n, X);
+            last = true;
+        }
+
+        const int it = solve_envelope_point(sys, X, s, S, side, e);
+        bool ok = it >= 0;
+        if (ok && !pure) {
+            // A point on the trivial solution (x = y) is no point of the curve.
+            double lk = 0.0;
+            for (int i = 0; i < N; ++i) lk = std::fmax(lk, std::fabs(X[i]));
+            if (lk < 1e-9) ok = false;
+        }
+        TracedPoint next;
+        if (ok) {
+            for (int i = 0; i < n; ++i) next.X[i] = X[i];
+            next.side = side;
+            ok = envelope_tangent(e, next.t);
+        }
+        if (!ok) {
+            h *= 0.5;
+            if (h < kMinStep) break;
+            continue;
+        }
+        // Orient the tangent along the direction of travel.
+        double dot = 0.0;
+        for (int i = 0; i < n; ++i) dot += next.t[i] * (next.X[i] - a.X[i]);
+        if (dot < 0.0) {
+            for (int i = 0; i < n; ++i) next.t[i] = -next.t[i];
+        }
+        traced.push_back(next);
+        env.points.emplace_back();
+        fill_point(sys, next.X, next.side, e, env.points.back());
+        if (last) {
+            env.status = EnvelopeStatus::complete;
+            break;
+        }
+        if (it <= 3) {
+            h = std::fmin(h * 1.5, max_step);
+        } else if (it >= 6) {
+            h *= 0.6;
+        }
+        const double T = std::exp(next.X[N]);
+        if (T < 1.0 || T > 5000.0 || next.X[N + 1] > std::log(1.0e6)) break;
+    }
+    if (pure && env.status == EnvelopeStatus::stopped && !env.points.empty()) {
+        // A pure component's curve is its saturation curve; it ends where the
+        // liquid and vapour roots meet, at the model's critical point.
+        env.status = EnvelopeStatus::complete;
+    }
+    locate_special_points(sys, traced, env);
+    return env;
 }
 
 }  // namespace zeot
