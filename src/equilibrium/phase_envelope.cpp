@@ -125,6 +125,8 @@ Envelope trace_phase_envelope(Model& m, double R, const double* z, const Envelop
             last = true;
         }
 
+        double Xp[kEnvelopeUnknowns];
+        for (int i = 0; i < n; ++i) Xp[i] = X[i];
         const int it = solve_envelope_point(sys, X, s, S, side, e);
         bool ok = it >= 0;
         if (ok && !pure) {
@@ -132,6 +134,16 @@ Envelope trace_phase_envelope(Model& m, double R, const double* z, const Envelop
             double lk = 0.0;
             for (int i = 0; i < N; ++i) lk = std::fmax(lk, std::fabs(X[i]));
             if (lk < 1e-9) ok = false;
+        }
+        if (ok) {
+            // A corrector that moves as far as the predictor's step has left
+            // the branch (onto another part of the curve or another solution).
+            double moved = 0.0, stepped = 0.0;
+            for (int i = 0; i < n; ++i) {
+                moved = std::fmax(moved, std::fabs(X[i] - Xp[i]));
+                stepped = std::fmax(stepped, std::fabs(Xp[i] - a.X[i]));
+            }
+            if (moved > 0.5 * stepped + 1e-8) ok = false;
         }
         TracedPoint next;
         if (ok) {
