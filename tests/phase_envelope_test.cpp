@@ -52,11 +52,12 @@ struct Traced {
     Envelope env;
 };
 
-Traced trace(const Feed& f, double beta = 1.0) {
+Traced trace(const Feed& f, double beta = 1.0, double max_step = 0.0) {
     Traced t;
     zeot::set_up_mixture(*t.m, static_cast<int>(f.ids.size()), f.ids.data(), f.z.data());
     EnvelopeTraceOptions o;
     o.beta = beta;
+    o.max_step = max_step;
     t.env = zeot::trace_phase_envelope(*t.m, kR, f.z.data(), o);
     return t;
 }
@@ -103,7 +104,8 @@ bool near_any(const std::vector<double>& values, double v, double rel) {
 TEST(PhaseEnvelope, PointsAreTheSaturationPointsOfTheExports) {
     for (const Feed& f : kFeeds) {
         SCOPED_TRACE(f.name);
-        const Traced t = trace(f);
+        // Steps fine enough for the crossings interpolated between points.
+        const Traced t = trace(f, 1.0, 0.05);
         ASSERT_GE(t.env.points.size(), 20u);
         const std::vector<double> ids = as_doubles(f.ids);
         int agreed_t = 0, agreed_p = 0;
@@ -210,35 +212,30 @@ TEST(PhaseEnvelope, CurveClosesThroughTheCriticalPoint) {
     }
 }
 
-// The cricondenbar and the cricondentherm are the curve's largest P and T:
-// at or above every point's, and solved on the curve (above the points'
-// largest by less than the curvature between two points allows).
+// The cricondenbar and the cricondentherm are the curve's largest P and T,
+// solved on the curve: the same to 1e-6 from coarse and from fine steps, and
+// at or above every point of either trace.
 TEST(PhaseEnvelope, CricondenbarAndCricondenthermAreTheCurvesMaxima) {
     for (const Feed& f : kFeeds) {
         SCOPED_TRACE(f.name);
-        const Traced t = trace(f);
-        const Envelope& e = t.env;
-        ASSERT_TRUE(e.cricondenbar.found);
-        ASSERT_TRUE(e.cricondentherm.found);
-        double Pmax = 0.0, Tmax = 0.0;
-        for (const EnvelopeTracePoint& p : e.points) {
-            Pmax = std::max(Pmax, p.P);
-            Tmax = std::max(Tmax, p.T);
+        const Traced coarse = trace(f);
+        const Traced fine = trace(f, 1.0, 0.01);
+        for (const Envelope* e : {&coarse.env, &fine.env}) {
+            ASSERT_TRUE(e->cricondenbar.found);
+            ASSERT_TRUE(e->cricondentherm.found);
+            for (const EnvelopeTracePoint& p : e->points) {
+                EXPECT_GE(e->cricondenbar.P, p.P * (1 - 1e-12));
+                EXPECT_GE(e->cricondentherm.T, p.T * (1 - 1e-12));
+            }
         }
-        EXPECT_GE(e.cricondenbar.P, Pmax * (1 - 1e-12));
-        EXPECT_LE(e.cricondenbar.P, Pmax * 1.01);
-        EXPECT_GE(e.cricondentherm.T, Tmax * (1 - 1e-12));
-        EXPECT_LE(e.cricondentherm.T, Tmax * 1.002);
-        // The saturation temperature at the cricondenbar's P is its T: the
-        // curve's tangent is flat in P there, so TLZEOT finds it to a few
-        // 1e-4 (its point converges to 1e-4 in the K-values).
-        const std::vector<double> ids = as_doubles(f.ids);
-        const bool dew = e.points[e.cricondenbar.index].start_side;
-        const std::vector<double> rt =
-            zeot::test::tlzeot_result(ids, f.z, e.cricondenbar.P * 1000.0 * (1 - 1e-7), dew ? 0 : 1);
-        if (rt[3] <= 1.0) {
-            EXPECT_NEAR(rt[1], e.cricondenbar.T, 1e-2 * e.cricondenbar.T);
-        }
+        EXPECT_NEAR(coarse.env.cricondenbar.P, fine.env.cricondenbar.P,
+                    1e-6 * fine.env.cricondenbar.P);
+        EXPECT_NEAR(coarse.env.cricondenbar.T, fine.env.cricondenbar.T,
+                    1e-6 * fine.env.cricondenbar.T);
+        EXPECT_NEAR(coarse.env.cricondentherm.T, fine.env.cricondentherm.T,
+                    1e-6 * fine.env.cricondentherm.T);
+        EXPECT_NEAR(coarse.env.cricondentherm.P, fine.env.cricondentherm.P,
+                    1e-6 * fine.env.cricondentherm.P);
     }
 }
 

@@ -74,7 +74,8 @@ bool solve_extremum(EnvelopeSystem& sys, const TracedPoint& a, const TracedPoint
         }
         S_hi = S;
         r_hi = r;
-        if (std::fabs(S_hi - S_lo) < 1e-10) break;
+        // The extremum's T and P to well inside 1e-6: X_s to 1e-8.
+        if (std::fabs(S_hi - S_lo) < 1e-8) break;
     }
     T = std::exp(best[N]);
     P = std::exp(best[N + 1]);

@@ -16,11 +16,11 @@ namespace zeot {
 
 namespace {
 
-constexpr double kDefaultMaxStep = 0.15;  // in the specified ln variable
-constexpr double kFirstStep = 0.05;
+constexpr double kDefaultMaxStep = 0.25;  // in the specified ln variable
+constexpr double kFirstStep = 0.1;
 constexpr double kMinStep = 1e-7;
-constexpr double kCriticalStep = 0.01;
-constexpr double kCriticalStepSlope = 0.25;
+constexpr double kCriticalStep = 0.02;
+constexpr double kCriticalStepSlope = 0.5;
 
 int largest_component(int n, const double* t) {
     int s = 0;
@@ -169,8 +169,10 @@ Envelope trace_phase_envelope(Model& m, double R, const double* z, const Envelop
             env.status = EnvelopeStatus::complete;
             break;
         }
-        if (it <= 3) {
-            h = std::fmin(h * 1.5, max_step);
+        if (it <= 2) {
+            h = std::fmin(h * 2.0, max_step);
+        } else if (it == 3) {
+            h = std::fmin(h * 1.4, max_step);
         } else if (it >= 6) {
             h *= 0.6;
         }
