@@ -3,6 +3,7 @@
 #include "equilibrium/envelope_start.hpp"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "model/utilities.hpp"
 
@@ -73,23 +74,32 @@ bool find_envelope_start(EnvelopeSystem& sys, double P, TracedPoint& first,
     const int s = N + 1;
     const double S = X[s];
 
-    // Successive substitution: ln K from the fugacities at (T, P), then a
-    // Newton step on T for the material balance with the K-values' T-slopes.
-    for (int it = 0; it < 60; ++it) {
-        if (!evaluate_envelope_equations(sys, X, s, S, EnvelopeSide::start, e)) return false;
-        double change = 0.0;
-        for (int i = 0; i < N; ++i) change = std::fmax(change, std::fabs(e.F[i]));
-        double slope = 0.0;
-        for (int j = 0; j < N; ++j) slope -= e.J[N][j] * e.J[j][N];
-        for (int i = 0; i < N; ++i) X[i] -= e.F[i];
-        if (slope > 0.0) {
-            double dlnT = -e.F[N] / slope;
-            dlnT = std::fmax(-0.1, std::fmin(0.1, dlnT));
-            X[N] += dlnT;
+    // Successive substitution (ln K from the fugacities at (T, P), then a
+    // Newton step on T for the material balance with the K-values'
+    // T-slopes) until Newton's method takes over: after a few passes, and
+    // where Newton fails from there after more.
+    double XS[kEnvelopeUnknowns];
+    bool converged = false;
+    int passes = 0;
+    for (int budget : {3, 20, 100}) {
+        for (; passes < budget; ++passes) {
+            if (!evaluate_envelope_equations(sys, X, s, S, EnvelopeSide::start, e)) return false;
+            double change = 0.0;
+            for (int i = 0; i < N; ++i) change = std::fmax(change, std::fabs(e.F[i]));
+            if (change < 1e-7 && std::fabs(e.F[N]) < 1e-7) break;
+            double slope = 0.0;
+            for (int j = 0; j < N; ++j) slope -= e.J[N][j] * e.J[j][N];
+            for (int i = 0; i < N; ++i) X[i] -= e.F[i];
+            if (slope > 0.0) X[N] += std::fmax(-0.1, std::fmin(0.1, -e.F[N] / slope));
         }
-        if (change < 1e-4 && std::fabs(e.F[N]) < 1e-4) break;
+        for (int i = 0; i < n; ++i) XS[i] = X[i];
+        if (solve_envelope_point(sys, XS, s, S, EnvelopeSide::start, e) >= 0) {
+            converged = true;
+            break;
+        }
     }
-    if (solve_envelope_point(sys, X, s, S, EnvelopeSide::start, e) < 0) return false;
+    if (!converged) return false;
+    for (int i = 0; i < n; ++i) X[i] = XS[i];
     if (N > 1) {
         double lk = 0.0;
         for (int i = 0; i < N; ++i) lk = std::fmax(lk, std::fabs(X[i]));
