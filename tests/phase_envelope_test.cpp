@@ -214,7 +214,7 @@ TEST(PhaseEnvelope, CurveClosesThroughTheCriticalPoint) {
 
 // The cricondenbar and the cricondentherm are the curve's largest P and T,
 // solved on the curve: the same to 1e-6 from coarse and from fine steps, and
-// at or above every point of either trace.
+// at or above every point of either trace; the critical point likewise.
 TEST(PhaseEnvelope, CricondenbarAndCricondenthermAreTheCurvesMaxima) {
     for (const Feed& f : kFeeds) {
         SCOPED_TRACE(f.name);
@@ -236,6 +236,13 @@ TEST(PhaseEnvelope, CricondenbarAndCricondenthermAreTheCurvesMaxima) {
                     1e-6 * fine.env.cricondentherm.T);
         EXPECT_NEAR(coarse.env.cricondentherm.P, fine.env.cricondentherm.P,
                     1e-6 * fine.env.cricondentherm.P);
+        // The critical point, solved close to it on either side, does not
+        // depend on the steps either.
+        if (coarse.env.critical.found) {
+            ASSERT_TRUE(fine.env.critical.found);
+            EXPECT_NEAR(coarse.env.critical.T, fine.env.critical.T, 1e-6 * fine.env.critical.T);
+            EXPECT_NEAR(coarse.env.critical.P, fine.env.critical.P, 1e-6 * fine.env.critical.P);
+        }
     }
 }
 
@@ -281,8 +288,8 @@ TEST(PhaseEnvelope, QualityLinesMeetTheEnvelopeAtTheCriticalPoint) {
             const Traced q = trace(f, beta);
             ASSERT_EQ(q.env.status, EnvelopeStatus::complete);
             ASSERT_TRUE(q.env.critical.found);
-            EXPECT_NEAR(q.env.critical.T, env.env.critical.T, 2e-4 * env.env.critical.T);
-            EXPECT_NEAR(q.env.critical.P, env.env.critical.P, 2e-3 * env.env.critical.P);
+            EXPECT_NEAR(q.env.critical.T, env.env.critical.T, 1e-6 * env.env.critical.T);
+            EXPECT_NEAR(q.env.critical.P, env.env.critical.P, 1e-6 * env.env.critical.P);
             // Inside the envelope: between the bubble and the dew temperature
             // at its start pressure.
             const EnvelopeTracePoint& p0 = q.env.points.front();

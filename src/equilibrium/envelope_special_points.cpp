@@ -16,14 +16,39 @@ int largest_of(int n, const double* t, int skip) {
     return s;
 }
 
+// A point of the curve solved at X_s = S, predicted from a and b, with its
+// tangent; false where Newton's method fails.
+bool solve_between(EnvelopeSystem& sys, const TracedPoint& a, const TracedPoint& b, int s,
+                   double S, EnvelopeSide side, TracedPoint& out) {
+    const int n = sys.m->N + 2;
+    predict_on_curve(a, &b, s, S, n, out.X);
+    EnvelopeEvaluation e;
+    if (solve_envelope_point(sys, out.X, s, S, side, e) < 0) return false;
+    out.side = side;
+    if (!envelope_tangent(e, out.t)) return false;
+    if (out.t[s] * a.t[s] < 0.0) {
+        for (int i = 0; i < n; ++i) out.t[i] = -out.t[i];
+    }
+    return true;
+}
+
 // The critical point between a and b (on either side of it): ln T and ln P
-// of the cubic through a and b in the ln K with the largest tangent, at the
-// zero of that ln K.
-void interpolate_critical(const TracedPoint& a, const TracedPoint& b, int N, double& T,
-                          double& P) {
+// of the cubic in the ln K with the largest tangent at the zero of that ln K,
+// through two points solved close to the zero on either side (through a and b
+// where those fail).
+void locate_critical(EnvelopeSystem& sys, const TracedPoint& a, const TracedPoint& b, double& T,
+                     double& P) {
+    const int N = sys.m->N;
     const int k = largest_of(N, a.t, -1);
     double X[kEnvelopeUnknowns];
-    predict_on_curve(b, &a, k, 0.0, N + 2, X);
+    const double d = std::fmin(1e-3, 0.5 * std::fmin(std::fabs(a.X[k]), std::fabs(b.X[k])));
+    TracedPoint c, e;
+    if (d > 0.0 && solve_between(sys, a, b, k, a.X[k] > 0.0 ? d : -d, a.side, c) &&
+        solve_between(sys, a, b, k, b.X[k] > 0.0 ? d : -d, b.side, e)) {
+        predict_on_curve(e, &c, k, 0.0, N + 2, X);
+    } else {
+        predict_on_curve(b, &a, k, 0.0, N + 2, X);
+    }
     T = std::exp(X[N]);
     P = std::exp(X[N + 1]);
 }
@@ -143,7 +168,7 @@ void locate_special_points(EnvelopeSystem& sys, const std::vector<TracedPoint>& 
         for (std::size_t i = 0; i + 1 < traced.size(); ++i) {
             if (traced[i].side == traced[i + 1].side) continue;
             env.critical.found = true;
-            interpolate_critical(traced[i], traced[i + 1], N, env.critical.T, env.critical.P);
+            locate_critical(sys, traced[i], traced[i + 1], env.critical.T, env.critical.P);
             env.critical.index = static_cast<int>(i);
             break;
         }
