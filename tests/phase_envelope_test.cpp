@@ -212,6 +212,37 @@ TEST(PhaseEnvelope, CurveClosesThroughTheCriticalPoint) {
     }
 }
 
+// Where the continuation stops before the critical point (methane-rich
+// feeds: past the cricondenbar the dew branch runs to the end of the feed's
+// vapour root), the bubble branch is traced from its own low-pressure end and
+// follows the dew branch after a gap, down to the start pressure.
+TEST(PhaseEnvelope, CurveStoppedPartWayKeepsBothBranches) {
+    for (int k : {0, 2}) {
+        const Feed& f = kFeeds[k];
+        SCOPED_TRACE(f.name);
+        const Traced t = trace(f);
+        const Envelope& e = t.env;
+        ASSERT_EQ(e.status, EnvelopeStatus::stopped);
+        ASSERT_GT(e.gap, 0);
+        ASSERT_LT(e.gap + 1, static_cast<int>(e.points.size()));
+        EXPECT_FALSE(e.critical.found);
+        for (std::size_t i = 0; i < e.points.size(); ++i) {
+            EXPECT_EQ(e.points[i].start_side, static_cast<int>(i) <= e.gap) << i;
+        }
+        EXPECT_NEAR(e.points.back().P, e.points.front().P, 1e-9 * e.points.front().P);
+        // The bubble end at the start pressure: the feed is the liquid (the
+        // phase labelled y past the critical point).
+        const EnvelopeTracePoint& last = e.points.back();
+        for (std::size_t i = 0; i < f.z.size(); ++i) EXPECT_NEAR(last.y[i], f.z[i], 1e-12);
+        EXPECT_LT(last.T, e.points.front().T);
+        const zeot::PhaseEnvelope pe =
+            zeot::envelope(zeot::Mixture::from_ids(f.ids, f.z), zeot::EnvelopeOptions{});
+        EXPECT_FALSE(pe.envelope.complete);
+        ASSERT_EQ(pe.envelope.points.size(), e.points.size());
+        EXPECT_EQ(pe.envelope.points.back().branch, zeot::EnvelopeBranch::bubble);
+    }
+}
+
 // The cricondenbar and the cricondentherm are the curve's largest P and T,
 // solved on the curve: the same to 1e-6 from coarse and from fine steps, and
 // at or above every point of either trace; the critical point likewise.

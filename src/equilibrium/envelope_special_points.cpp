@@ -127,10 +127,11 @@ void estimate_extremum(const TracedPoint& a, const TracedPoint& b, int N, int v,
 }
 
 // The largest X_v of the curve: the interior maximum with the largest value.
-void locate_maximum(EnvelopeSystem& sys, const std::vector<TracedPoint>& traced, int v,
+void locate_maximum(EnvelopeSystem& sys, const std::vector<TracedPoint>& traced, int gap, int v,
                     EnvelopeTraceSpecialPoint& out) {
     const int N = sys.m->N;
     for (std::size_t i = 0; i + 1 < traced.size(); ++i) {
+        if (static_cast<int>(i) == gap) continue;
         const TracedPoint& a = traced[i];
         const TracedPoint& b = traced[i + 1];
         if (!(a.t[v] > 0.0 && b.t[v] <= 0.0)) continue;
@@ -166,15 +167,15 @@ void locate_special_points(EnvelopeSystem& sys, const std::vector<TracedPoint>& 
         }
     } else {
         for (std::size_t i = 0; i + 1 < traced.size(); ++i) {
-            if (traced[i].side == traced[i + 1].side) continue;
+            if (traced[i].side == traced[i + 1].side || static_cast<int>(i) == env.gap) continue;
             env.critical.found = true;
             locate_critical(sys, traced[i], traced[i + 1], env.critical.T, env.critical.P);
             env.critical.index = static_cast<int>(i);
             break;
         }
     }
-    locate_maximum(sys, traced, N + 1, env.cricondenbar);
-    locate_maximum(sys, traced, N, env.cricondentherm);
+    locate_maximum(sys, traced, env.gap, N + 1, env.cricondenbar);
+    locate_maximum(sys, traced, env.gap, N, env.cricondentherm);
 }
 
 }  // namespace zeot

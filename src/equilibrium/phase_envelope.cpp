@@ -18,7 +18,11 @@ namespace {
 
 constexpr double kDefaultMaxStep = 0.25;  // in the specified ln variable
 constexpr double kFirstStep = 0.1;
+// The smallest step: for a pure component its curve's end at the critical
+// point is found to it; a mixture's curve that stops at the boundary of a
+// volume root stops once the step is this small.
 constexpr double kMinStep = 1e-7;
+constexpr double kMinStepMixture = 1e-4;
 constexpr double kCriticalStep = 0.02;
 constexpr double kCriticalStepSlope = 0.5;
 
@@ -52,7 +56,11 @@ void fill_point(const EnvelopeSystem& sys, const double* X, EnvelopeSide side,
 
 }  // namespace
 
-Envelope trace_phase_envelope(Model& m, double R, const double* z, const EnvelopeTraceOptions& options) {
+namespace {
+
+// The continuation of one curve from its start, without its special points.
+Envelope trace_curve(Model& m, double R, const double* z, const EnvelopeTraceOptions& options,
+                     std::vector<TracedPoint>& traced) {
     Envelope env;
     const int N = m.N;
     const int n = N + 2;
@@ -63,7 +71,6 @@ Envelope trace_phase_envelope(Model& m, double R, const double* z, const Envelop
     sys.beta = options.beta;
     const double max_step = options.max_step > 0.0 ? options.max_step : kDefaultMaxStep;
 
-    std::vector<TracedPoint> traced;
     traced.reserve(256);
     EnvelopeEvaluation e;
     TracedPoint first;
@@ -153,7 +160,7 @@ Envelope trace_phase_envelope(Model& m, double R, const double* z, const Envelop
         }
         if (!ok) {
             h *= 0.5;
-            if (h < kMinStep) break;
+            if (h < (pure ? kMinStep : kMinStepMixture)) break;
             continue;
         }
         // Orient the tangent along the direction of travel.
@@ -184,6 +191,70 @@ Envelope trace_phase_envelope(Model& m, double R, const double* z, const Envelop
         // liquid and vapour roots meet, at the model's critical point.
         env.status = EnvelopeStatus::complete;
     }
+    return env;
+}
+
+// A point of the curve of vapour fraction 1 - beta as a point of the curve of
+// beta: K -> 1/K, the phases' labels swapped, the other side of the critical
+// point, the tangent reversed (the point is traversed the other way).
+void mirror_point(int N, double beta, const TracedPoint& a, const EnvelopeTracePoint& p,
+                  TracedPoint& ta, EnvelopeTracePoint& q) {
+    for (int i = 0; i < N; ++i) {
+        ta.X[i] = -a.X[i];
+        ta.t[i] = a.t[i];
+        q.lnK[i] = -p.lnK[i];
+        q.x[i] = p.y[i];
+        q.y[i] = p.x[i];
+    }
+    ta.X[N] = a.X[N];
+    ta.X[N + 1] = a.X[N + 1];
+    ta.t[N] = -a.t[N];
+    ta.t[N + 1] = -a.t[N + 1];
+    ta.side = a.side == EnvelopeSide::start ? EnvelopeSide::past_critical : EnvelopeSide::start;
+    q.T = p.T;
+    q.P = p.P;
+    q.beta = beta;
+    q.Vl = p.Vv;
+    q.Vv = p.Vl;
+    q.start_side = !p.start_side;
+}
+
+}  // namespace
+
+Envelope trace_phase_envelope(Model& m, double R, const double* z,
+                              const EnvelopeTraceOptions& options) {
+    std::vector<TracedPoint> traced;
+    Envelope env = trace_curve(m, R, z, options, traced);
+    const int N = m.N;
+    // A curve that stops before its critical point: the other side traced
+    // from its own low-pressure end (the curve of vapour fraction 1 - beta),
+    // joined on with a gap between the two.
+    if (N > 1 && env.status == EnvelopeStatus::stopped && !traced.empty() &&
+        traced.back().side == EnvelopeSide::start &&
+        static_cast<int>(traced.size()) < options.max_points) {
+        EnvelopeTraceOptions other = options;
+        other.beta = 1.0 - options.beta;
+        other.start_pressure = env.points.front().P;
+        other.min_pressure = options.min_pressure > 0.0 ? options.min_pressure : other.start_pressure;
+        other.max_points = options.max_points - static_cast<int>(traced.size());
+        std::vector<TracedPoint> traced_other;
+        const Envelope e2 = trace_curve(m, R, z, other, traced_other);
+        if (!e2.points.empty()) {
+            env.gap = static_cast<int>(env.points.size()) - 1;
+            for (std::size_t k = e2.points.size(); k-- > 0;) {
+                TracedPoint ta;
+                EnvelopeTracePoint q;
+                mirror_point(N, options.beta, traced_other[k], e2.points[k], ta, q);
+                traced.push_back(ta);
+                env.points.push_back(q);
+            }
+        }
+    }
+    EnvelopeSystem sys;
+    sys.m = &m;
+    sys.R = R;
+    sys.z = z;
+    sys.beta = options.beta;
     locate_special_points(sys, traced, env);
     return env;
 }

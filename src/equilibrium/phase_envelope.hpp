@@ -74,6 +74,11 @@ struct EnvelopeTraceOptions {
 struct Envelope {
     EnvelopeStatus status = EnvelopeStatus::start_failed;
     std::vector<EnvelopeTracePoint> points;  // in tracing order, one closed curve through the critical point
+    // Where the continuation stopped before the critical point, the other
+    // side is traced from its own low-pressure end and follows the points of
+    // the first: the curve is broken between points[gap] and points[gap + 1]
+    // (-1: no gap).
+    int gap = -1;
     EnvelopeTraceSpecialPoint critical;
     EnvelopeTraceSpecialPoint cricondenbar;
     EnvelopeTraceSpecialPoint cricondentherm;
