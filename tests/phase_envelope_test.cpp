@@ -213,8 +213,8 @@ TEST(PhaseEnvelope, CurveClosesThroughTheCriticalPoint) {
 }
 
 // Where the continuation stops before the critical point (methane-rich
-// feeds: past the cricondenbar the dew branch runs to the end of the feed's
-// vapour root), the bubble branch is traced from its own low-pressure end and
+// feeds: past the cricondenbar the dew branch runs to where a phase's root of
+// its kind vanishes), the bubble branch is traced from its own low-pressure end and
 // follows the dew branch after a gap, down to the start pressure.
 TEST(PhaseEnvelope, CurveStoppedPartWayKeepsBothBranches) {
     for (int k : {0, 2}) {
