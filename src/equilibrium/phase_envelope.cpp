@@ -54,10 +54,6 @@ void fill_point(const EnvelopeSystem& sys, const double* X, EnvelopeSide side,
     p.start_side = side == EnvelopeSide::start;
 }
 
-}  // namespace
-
-namespace {
-
 // The continuation of one curve from its start, without its special points.
 Envelope trace_curve(Model& m, double R, const double* z, const EnvelopeTraceOptions& options,
                      std::vector<TracedPoint>& traced) {
