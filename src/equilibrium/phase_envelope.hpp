@@ -51,12 +51,14 @@ struct EnvelopeTraceSpecialPoint {
     bool found = false;
     double T = 0.0;  // K
     double P = 0.0;  // kPa
-    // Position along the points: between points[index] and points[index + 1].
+    // Position along the points: between points[index] and points[index + 1]
+    // (a pure component's critical point: the last point itself).
     int index = -1;
 };
 
 enum class EnvelopeStatus {
-    complete,         // traced from the start pressure back down to it
+    complete,         // traced from the start pressure back down to it (a pure
+                      // component: up to its critical point, the curve's end)
     start_failed,     // no saturation point at the start pressure
     stopped,          // the continuation failed after some points
     too_many_points,  // max_points reached before the curve closed
