@@ -51,9 +51,9 @@ void run_htzeot(benchmark::State& state, const Feed& f, double T, double P_Pa) {
 }
 
 // The tracer's default steps, and the finer steps that give the natural gas
-// at least 111 points (max_step 0.2).
+// at least 111 points (max_step 0.17).
 void BM_Envelope_natural_gas(benchmark::State& s) { run_trace(s, kNaturalGas, 0.0); }
-void BM_Envelope_natural_gas_fine(benchmark::State& s) { run_trace(s, kNaturalGas, 0.2); }
+void BM_Envelope_natural_gas_fine(benchmark::State& s) { run_trace(s, kNaturalGas, 0.17); }
 void BM_Envelope_propane_butane(benchmark::State& s) { run_trace(s, kPropaneButane, 0.0); }
 void BM_Envelope_HTZEOT_natural_gas_200K_3MPa(benchmark::State& s) {
     run_htzeot(s, kNaturalGas, 200.0, 3e6);

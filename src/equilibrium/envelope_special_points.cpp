@@ -65,7 +65,7 @@ EnvelopeSide side_at(const TracedPoint& a, const TracedPoint& b, int s, double S
 // The extremum of X_v between a and b, where dX_v/dX_s changes sign, solved
 // on the curve; false where a trial point fails.
 bool solve_extremum(EnvelopeSystem& sys, const TracedPoint& a, const TracedPoint& b, int v,
-                    double& T, double& P) {
+                    TracedPoint& out, EnvelopeEvaluation& e) {
     const int N = sys.m->N;
     const int n = N + 2;
     // A specified variable monotonic between a and b: across the critical
@@ -75,18 +75,24 @@ bool solve_extremum(EnvelopeSystem& sys, const TracedPoint& a, const TracedPoint
     double S_lo = a.X[s], r_lo = slope_ratio(a.t, v, s);
     double S_hi = b.X[s], r_hi = slope_ratio(b.t, v, s);
     if (r_lo * r_hi > 0.0) return false;
-    EnvelopeEvaluation e;
-    double best[kEnvelopeUnknowns];
-    int kept = 0;  // Illinois: which end was kept in the last step
+    int kept = 0;
+    bool any = false;  // Illinois: which end was kept in the last step
     for (int it = 0; it < 40; ++it) {
         const double S = S_hi - r_hi * (S_hi - S_lo) / (r_hi - r_lo);
         double X[kEnvelopeUnknowns];
         predict_on_curve(a, &b, s, S, n, X);
-        if (solve_envelope_point(sys, X, s, S, side_at(a, b, s, S), e) < 0) return false;
+        const EnvelopeSide side = side_at(a, b, s, S);
+        if (solve_envelope_point(sys, X, s, S, side, e) < 0) return false;
         double t[kEnvelopeUnknowns];
         if (!envelope_tangent(e, t)) return false;
         const double r = slope_ratio(t, v, s);
-        for (int i = 0; i < n; ++i) best[i] = X[i];
+        const double orient = t[s] * a.t[s] < 0.0 ? -1.0 : 1.0;
+        for (int i = 0; i < n; ++i) {
+            out.X[i] = X[i];
+            out.t[i] = orient * t[i];
+        }
+        out.side = side;
+        any = true;
         if (r == 0.0) break;
         if (r * r_hi < 0.0) {
             S_lo = S_hi;
@@ -102,9 +108,7 @@ bool solve_extremum(EnvelopeSystem& sys, const TracedPoint& a, const TracedPoint
         // The extremum's T and P to well inside 1e-6: X_s to 1e-8.
         if (std::fabs(S_hi - S_lo) < 1e-8) break;
     }
-    T = std::exp(best[N]);
-    P = std::exp(best[N + 1]);
-    return true;
+    return any;
 }
 
 // The extremum of X_v on the cubic through a and b (in the variable of a's
@@ -134,9 +138,16 @@ void locate_maximum(EnvelopeSystem& sys, const std::vector<TracedPoint>& traced,
         if (static_cast<int>(i) == gap) continue;
         const TracedPoint& a = traced[i];
         const TracedPoint& b = traced[i + 1];
-        if (!(a.t[v] > 0.0 && b.t[v] <= 0.0)) continue;
+        if (!(a.t[v] > 0.0 && b.t[v] <= 1e-9 * std::fabs(b.t[largest_of(N + 2, b.t, -1)]))) continue;
         double T = 0.0, P = 0.0;
-        if (!solve_extremum(sys, a, b, v, T, P)) estimate_extremum(a, b, N, v, T, P);
+        TracedPoint c;
+        EnvelopeEvaluation e;
+        if (solve_extremum(sys, a, b, v, c, e)) {
+            T = std::exp(c.X[N]);
+            P = std::exp(c.X[N + 1]);
+        } else {
+            estimate_extremum(a, b, N, v, T, P);
+        }
         const double value = v == N ? T : P;
         const double current = v == N ? out.T : out.P;
         if (!out.found || value > current) {
@@ -149,6 +160,11 @@ void locate_maximum(EnvelopeSystem& sys, const std::vector<TracedPoint>& traced,
 }
 
 }  // namespace
+
+bool solve_curve_extremum(EnvelopeSystem& sys, const TracedPoint& a, const TracedPoint& b, int v,
+                          TracedPoint& out, EnvelopeEvaluation& e) {
+    return solve_extremum(sys, a, b, v, out, e);
+}
 
 void locate_special_points(EnvelopeSystem& sys, const std::vector<TracedPoint>& traced,
                            Envelope& env) {

@@ -6,11 +6,15 @@
 #include "equilibrium/phase_envelope.hpp"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "equilibrium/envelope_special_points.hpp"
 #include "equilibrium/envelope_start.hpp"
 #include "equilibrium/envelope_system.hpp"
+#include "equilibrium/equilibrium.hpp"
+#include "model/phase.hpp"
+#include "model/utilities.hpp"
 
 namespace zeot {
 
@@ -25,6 +29,8 @@ constexpr double kMinStep = 1e-7;
 constexpr double kMinStepMixture = 1e-4;
 constexpr double kCriticalStep = 0.02;
 constexpr double kCriticalStepSlope = 0.5;
+// A flash split with both fractions above this is inside the two-phase region.
+constexpr double kInsideSplit = 1e-3;
 
 int largest_component(int n, const double* t) {
     int s = 0;
@@ -54,6 +60,28 @@ void fill_point(const EnvelopeSystem& sys, const double* X, EnvelopeSide side,
     p.start_side = side == EnvelopeSide::start;
 }
 
+// Whether the feed at (T, P) of the point X lies inside the two-phase
+// region: the isothermal equilibrium (the flash with its checks of a
+// single-phase answer, on a model of its own) splits it with both fractions
+// clear of 0 and 1. A saturation point of the feed lies on the region's
+// boundary, where the split is all one phase.
+bool feed_splits_inside(const EnvelopeSystem& sys, const double* X,
+                        std::unique_ptr<Model>& scratch) {
+    const Model& m = *sys.m;
+    const int N = m.N;
+    if (!scratch) scratch = std::make_unique<Model>();
+    double K[kMaxComponents];
+    EquilibriumState st;
+    bool pairs = false;
+    int err = 0;
+    if (solve_tp_equilibrium(*scratch, sys.R, N, m.ids, sys.z, K, std::exp(X[N + 1]),
+                             std::exp(X[N]), PropertyMode::enthalpies_only, st, pairs,
+                             err) != 0) {
+        return false;
+    }
+    return st.L > kInsideSplit && st.L < 1.0 - kInsideSplit;
+}
+
 // The continuation of one curve from its start, without its special points.
 Envelope trace_curve(Model& m, double R, const double* z, const EnvelopeTraceOptions& options,
                      std::vector<TracedPoint>& traced) {
@@ -68,6 +96,7 @@ Envelope trace_curve(Model& m, double R, const double* z, const EnvelopeTraceOpt
     const double max_step = options.max_step > 0.0 ? options.max_step : kDefaultMaxStep;
 
     traced.reserve(256);
+    std::unique_ptr<Model> scratch;  // for the isothermal equilibrium, made where needed
     EnvelopeEvaluation e;
     TracedPoint first;
     if (!find_envelope_start(sys, options.start_pressure, first, e)) {
@@ -147,6 +176,33 @@ Envelope trace_curve(Model& m, double R, const double* z, const EnvelopeTraceOpt
                 stepped = std::fmax(stepped, std::fabs(Xp[i] - a.X[i]));
             }
             if (moved > 0.5 * stepped + 1e-8) ok = false;
+        }
+        // Where the dew (bubble) branch falls in pressure before its
+        // critical point, the equations can run on into the two-phase region
+        // (methane-rich feeds, whose branches turn there with the ln K far
+        // from zero): such a point is no point of the envelope, and the
+        // branch ends.
+        if (ok && !pure && (sys.beta == 0.0 || sys.beta == 1.0) && side == EnvelopeSide::start &&
+            X[N + 1] < a.X[N + 1] && feed_splits_inside(sys, X, scratch)) {
+            // Where the pressure has just turned, the branch ends at its
+            // largest pressure, solved on the curve between the two points.
+            TracedPoint r, top;
+            for (int i = 0; i < n; ++i) r.X[i] = X[i];
+            r.side = side;
+            if (a.t[N + 1] > 0.0 && envelope_tangent(e, r.t)) {
+                double dot = 0.0;
+                for (int i = 0; i < n; ++i) dot += r.t[i] * (r.X[i] - a.X[i]);
+                if (dot < 0.0) {
+                    for (int i = 0; i < n; ++i) r.t[i] = -r.t[i];
+                }
+                if (r.t[N + 1] < 0.0 && solve_curve_extremum(sys, a, r, N + 1, top, e) &&
+                    top.X[N + 1] > a.X[N + 1]) {
+                    traced.push_back(top);
+                    env.points.emplace_back();
+                    fill_point(sys, top.X, top.side, e, env.points.back());
+                }
+            }
+            break;
         }
         TracedPoint next;
         if (ok) {
