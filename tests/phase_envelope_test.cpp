@@ -212,10 +212,11 @@ TEST(PhaseEnvelope, CurveClosesThroughTheCriticalPoint) {
     }
 }
 
-// Where the continuation stops before the critical point (methane-rich
-// feeds: past the cricondenbar the dew branch runs to where a phase's root of
-// its kind vanishes), the bubble branch is traced from its own low-pressure end and
-// follows the dew branch after a gap, down to the start pressure.
+// Where a branch stops before the critical point (methane-rich feeds: past
+// the cricondenbar the dew equations run on into the two-phase region with
+// the ln K far from zero), the bubble branch is traced from its own
+// low-pressure end and follows the dew branch after a gap, down to the start
+// pressure.
 TEST(PhaseEnvelope, CurveStoppedPartWayKeepsBothBranches) {
     for (int k : {0, 2}) {
         const Feed& f = kFeeds[k];
