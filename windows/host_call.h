@@ -46,6 +46,22 @@ typedef intptr_t (*zeot_host_fn10)(void*, void*, void*, void*, void*, void*, voi
  * memcpy (no cast between unrelated function pointer types). */
 #define ZEOT_HOST_AS(type, fn, out) memcpy(&(out), &(fn), sizeof(out))
 
+/* Nine or ten arguments (zeot_calculate_batch), apart and never inlined, so
+ * that callers with shorter argument arrays see no read past their end. */
+static __attribute__((noinline, unused)) intptr_t host_call_long(FARPROC fn, void* const* a,
+                                                                  int nargs) {
+    if (nargs == 9) {
+        zeot_host_fn9 f;
+        ZEOT_HOST_AS(zeot_host_fn9, fn, f);
+        return f(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+    }
+    {
+        zeot_host_fn10 f;
+        ZEOT_HOST_AS(zeot_host_fn10, fn, f);
+        return f(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+    }
+}
+
 static inline intptr_t host_call(FARPROC fn, void* const* a, int nargs, int shift, int* left) {
     intptr_t r = 0;
     (void)shift;
@@ -84,18 +100,8 @@ static inline intptr_t host_call(FARPROC fn, void* const* a, int nargs, int shif
         r = f(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
         break;
     }
-    case 9: {
-        zeot_host_fn9 f;
-        ZEOT_HOST_AS(zeot_host_fn9, fn, f);
-        r = f(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
-        break;
-    }
-    case 10: {
-        zeot_host_fn10 f;
-        ZEOT_HOST_AS(zeot_host_fn10, fn, f);
-        r = f(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
-        break;
-    }
+    case 9:
+    case 10: r = host_call_long(fn, a, nargs); break;
     default:
         *left = -1; /* no such arity: reported as a convention fault */
         break;
