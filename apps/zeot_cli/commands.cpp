@@ -157,8 +157,8 @@ const std::vector<Command>& commands() {
          "Units: T in K and P in Pa in every output; --start-pressure takes a unit\n"
          "(20bar, 2MPa, 101.325kPa).\n\n"
          "Examples:\n"
-         "  zeot envelope --mix \"methane=0.5,ethane=0.5\" --svg envelope.svg\n"
-         "  zeot envelope --mix \"methane=0.5,ethane=0.5\" --quality 0.1,0.25,0.5 --out env.csv",
+         "  zeot envelope --mix \"ethane=0.5,n-pentane=0.5\" --svg envelope.svg\n"
+         "  zeot envelope --mix \"ethane=0.5,n-pentane=0.5\" --quality 0.1,0.25,0.5 --out env.csv",
          {mix_option_def(), mass_option_def(),
           opt("quality", "B,B,...", "vapour fractions of quality lines (e.g. 0.1,0.25,0.5)"),
           opt("svg", "FILE", "write the plot to FILE"),
@@ -181,7 +181,7 @@ const std::vector<Command>& commands() {
          "other's points are reported and the failure is told on standard error\n"
          "(and under \"errors\" with --json); the exit status is 1 only when both fail.\n\n"
          "Units: T in K, P in Pa, molar volume in m3/mol, density in kg/m3.\n\n"
-         "Example:\n  zeot critical --mix \"methane=0.5,ethane=0.5\"",
+         "Example:\n  zeot critical --mix \"propane=0.5,n-butane=0.5\"",
          {mix_option_def(), mass_option_def(), json_option_def()},
          run_critical},
         {"pxy",
@@ -196,7 +196,7 @@ const std::vector<Command>& commands() {
          "with --svg. --mix names the two components (amounts are allowed and not\n"
          "used).\n\n"
          "Units: --T in K or with a unit (250, -23.15C); P in Pa.\n\n"
-         "Example:\n  zeot pxy --mix methane,ethane --T 250 --svg pxy.svg",
+         "Example:\n  zeot pxy --mix methane,n-butane --T 250 --svg pxy.svg",
          {opt("mix", "A,B", "the two components (data-bank names, aliases or ids)"),
           opt("T", "K", "temperature (K, or 25C, 77F)"),
           opt("points", "N", "points per branch at least (default 51)"),
