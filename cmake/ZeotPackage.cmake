@@ -16,6 +16,16 @@ foreach(_line IN LISTS _zeot_api_lines)
     list(APPEND ZEOT_PUBLIC_FUNCTIONS ${CMAKE_MATCH_1})
   endif()
 endforeach()
+# The functions declared with ZEOT_NATIVE_API are public in the native library
+# only: zeot32.dll, built without the C++ interface, does not carry them.
+file(STRINGS ${ZEOT_PUBLIC_HEADER} _zeot_native_lines REGEX "^ZEOT_NATIVE_API ")
+set(ZEOT_NATIVE_ONLY_FUNCTIONS "")
+foreach(_line IN LISTS _zeot_native_lines)
+  if(_line MATCHES "([A-Za-z_][A-Za-z0-9_]*)[ \t]*\\(")
+    list(APPEND ZEOT_NATIVE_ONLY_FUNCTIONS ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(APPEND ZEOT_PUBLIC_FUNCTIONS ${ZEOT_NATIVE_ONLY_FUNCTIONS})
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZEOT_PUBLIC_HEADER})
 
 if(CMAKE_SYSTEM_NAME MATCHES "Linux|BSD")
@@ -31,6 +41,10 @@ if(CMAKE_SYSTEM_NAME MATCHES "Linux|BSD")
 endif()
 
 # ---- installation ----
+
+# The installed library's RPATH is its own folder, where its fellow libraries
+# are installed; the programs' is the top-level default ($ORIGIN/../lib).
+set_target_properties(zeot PROPERTIES INSTALL_RPATH "$ORIGIN")
 
 set(ZEOT_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/zeot)
 
@@ -86,6 +100,7 @@ if(ZEOT_BUILD_TESTS)
       -DNM=${CMAKE_NM}
       -DREADELF=${CMAKE_READELF}
       "-DPUBLIC_FUNCTIONS=${ZEOT_PUBLIC_FUNCTIONS}"
+      "-DNATIVE_ONLY=${ZEOT_NATIVE_ONLY_FUNCTIONS}"
       -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_native_exports.cmake)
 
   # The static C++ interface holds neither the legacy C exports nor their
@@ -115,6 +130,9 @@ if(ZEOT_BUILD_TESTS AND NOT ZEOT_SANITIZE)
       -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
       -DPKG_CONFIG=${ZEOT_PKG_CONFIG}
       -DGENERATOR=${CMAKE_GENERATOR}
+      -DREADELF=${CMAKE_READELF}
+      -DBINDIR=${CMAKE_INSTALL_BINDIR}
       -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_installed_package.cmake)
-  set_tests_properties(zeot_installed_package PROPERTIES TIMEOUT 300)
+  set_tests_properties(zeot_installed_package PROPERTIES TIMEOUT 300
+    RESOURCE_LOCK zeot_build_tree_install)
 endif()

@@ -21,16 +21,24 @@ if [ "$example_only" -eq 0 ]; then
     # The pip-installed package (python/pyproject.toml), offline, in a venv
     # that sees these: python3 -m venv, pip, setuptools, wheel, build.
     packages+=(python3-venv python3-pip python3-setuptools python3-wheel python3-build)
-    # The rendering check of the envelope plot of the command-line tool: an SVG
-    # renderer and a font for its labels.
+    # The rendering check of the envelope and binary-diagram plots of the
+    # command-line tool: an SVG renderer and a font for its labels.
     packages+=(librsvg2-bin fonts-dejavu-core)
+    # Not installed: python3-matplotlib, which the example
+    # docs/examples/envelope_plot.py draws with. With its dependencies
+    # (scipy, sympy, a Boost development package among them) it adds about
+    # 330 MB (53 MB to download) to a Debian 12 machine; its test
+    # (python_test_envelope, ExampleTest.test_plot) is skipped without it.
     # The fuzz harnesses (tools/fuzz.sh): Debian's clang with libFuzzer and the
     # sanitizer runtimes.
     packages+=(clang-14 libclang-rt-14-dev)
-    # Cross build of the Windows DLL and its host test under wine.
+    # Cross builds of the Windows DLLs and their host tests under wine:
+    # zeot32.dll (i686 compilers, the 32-bit wine) and zeot64.dll (x86-64
+    # compilers, wine64, which the wine package alone does not pull in).
     # (gfortran-mingw-w64-i686: the Windows build of the Fortran example of
     # docs/calling-from-other-languages.md.)
-    windows_packages=(g++-mingw-w64-i686 gfortran-mingw-w64-i686 wine wine32:i386)
+    windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 gfortran-mingw-w64-i686 wine wine32:i386
+                      wine64)
 else
     windows_packages=()
 fi

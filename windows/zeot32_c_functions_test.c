@@ -1,19 +1,22 @@
 /*
- * Windows host test of the zeot_ functions of zeot32.dll, run under wine.
+ * Windows host test of the zeot_ functions of zeot32.dll and zeot64.dll, run
+ * under wine (wine64 for the 64-bit build of this file).
  *
  * Loads the DLL with LoadLibrary, resolves every zeot_ function under its
- * plain and its decorated stdcall name (the two must be one address), and
- * replays the calls of the cases file written by the native library
- * (zeot_c_functions_cases, see c_functions_format.h) through both names,
- * with the stack misaligned by 0, 4, 8 or 12 bytes and the host's
- * floating-point exceptions unmasked. Every call must remove its arguments
- * from the stack (stdcall), leave the host's floating-point control and
+ * plain and (x86) its decorated stdcall name (the two must be one address;
+ * x64 has no decorated names), and replays the calls of the cases file
+ * written by the native library (zeot_c_functions_cases, see
+ * c_functions_format.h) through every name, with the host's floating-point
+ * exceptions unmasked and, on x86, the stack misaligned by 0, 4, 8 or 12
+ * bytes. Every call must remove its arguments
+ * from the stack (stdcall, x86), leave the host's floating-point control and
  * status as they were, and give the native library's status, length, text,
  * identifier or struct bytes exactly. A few answers are also checked by value
  * (48 components, methane is 7), so that a cases file of wrong answers cannot
  * pass.
  *
  * Usage: zeot32_c_functions_test <zeot32.dll> <cases file>
+ *        zeot64_c_functions_test <zeot64.dll> <cases file>
  */
 #include <windows.h>
 
@@ -23,7 +26,7 @@
 
 #include "c_functions_format.h"
 #include "host_fp_control.h"
-#include "stdcall_call.h"
+#include "host_call.h"
 #include "zeot/zeot.h"
 
 enum {
@@ -65,9 +68,10 @@ static void fail(const char* what, const char* name, const char* detail) {
 }
 
 /* One call of function f through the name (decorated or not), with the
- * host's exceptions unmasked (invalid, zero-divide, overflow) and the stack
- * shifted by 0, 4, 8 or 12 bytes in turn. */
-static int32_t call(int f, int decorated, void* const* args, const char* what) {
+ * host's exceptions unmasked (invalid, zero-divide, overflow) and, on x86, the
+ * stack shifted by 0, 4, 8 or 12 bytes in turn. The callee's pointer-sized
+ * return value. */
+static intptr_t call_raw(int f, int decorated, void* const* args, const char* what) {
     const char* name = decorated ? g_functions[f].decorated : g_functions[f].plain;
     const unsigned mxcsr_host = get_mxcsr();
     const unsigned short control_host = get_x87_control();
@@ -75,27 +79,32 @@ static int32_t call(int f, int decorated, void* const* args, const char* what) {
     unsigned short control_before, control_after, status_before, status_after;
     const int shift = g_shift;
     int left = 0;
-    int32_t r;
+    intptr_t r;
     __asm__ __volatile__("fnclex" : : : "memory");
     set_x87_control(0x1332u);
     set_mxcsr(0x1900u);
     mxcsr_before = get_mxcsr();
     control_before = get_x87_control();
     status_before = get_x87_status();
-    r = call_stdcall(g_functions[f].address, args, g_functions[f].nargs, shift, &left);
+    r = host_call(g_functions[f].address, args, g_functions[f].nargs, shift, &left);
     mxcsr_after = get_mxcsr();
     control_after = get_x87_control();
     status_after = get_x87_status();
     __asm__ __volatile__("fnclex" : : : "memory");
     set_x87_control(control_host);
     set_mxcsr(mxcsr_host);
-    g_shift = (g_shift + 4) % 16;
+    if (ZEOT_HOST_STACK_SHIFTS) g_shift = (g_shift + 4) % 16;
     ++g_calls;
     if (left != shift) fail(what, name, "the arguments were not removed from the stack");
     if (mxcsr_after != mxcsr_before || control_after != control_before ||
         status_after != status_before)
         fail(what, name, "floating-point state not restored");
     return r;
+}
+
+/* The same for a function with an int32 status. */
+static int32_t call(int f, int decorated, void* const* args, const char* what) {
+    return (int32_t)call_raw(f, decorated, args, what);
 }
 
 static const char* name_of(int f, int decorated) {
@@ -114,7 +123,7 @@ static void expect_long(const char* what, int f, int decorated, const char* fiel
 static void text_call(int f, const char* what, void** args, int buffer_arg, int32_t size,
                       long status, long length, const char* text) {
     int decorated;
-    for (decorated = 0; decorated < 2; ++decorated) {
+    for (decorated = 0; decorated < ZEOT_HOST_NAME_FORMS; ++decorated) {
         char buffer[ZEOT_CF_TEXT_SIZE];
         int32_t got_length = -1;
         int32_t r;
@@ -139,7 +148,16 @@ static int resolve(HMODULE dll) {
     int f, ok = 1;
     for (f = 0; f < F_TOTAL; ++f) {
         FARPROC plain = GetProcAddress(dll, g_functions[f].plain);
+#if ZEOT_HOST_NAME_FORMS == 1
+        /* x64 has one calling convention and no decorated names. */
+        FARPROC decorated = plain;
+        if (GetProcAddress(dll, g_functions[f].decorated) != NULL) {
+            printf("FAIL: %s is exported\n", g_functions[f].decorated);
+            ok = 0;
+        }
+#else
         FARPROC decorated = GetProcAddress(dll, g_functions[f].decorated);
+#endif
         if (plain == NULL || decorated == NULL) {
             printf("FAIL: %s or %s not exported\n", g_functions[f].plain, g_functions[f].decorated);
             ok = 0;
@@ -156,7 +174,7 @@ static int resolve(HMODULE dll) {
 /* Known answers, independent of the cases file. */
 static void known_values(void) {
     int decorated;
-    for (decorated = 0; decorated < 2; ++decorated) {
+    for (decorated = 0; decorated < ZEOT_HOST_NAME_FORMS; ++decorated) {
         int32_t count = -1, id = -1;
         void* args[2];
         struct zeot_component c;
@@ -193,7 +211,7 @@ int main(int argc, char** argv) {
     int ended = 0;
 
     if (argc != 3) {
-        fprintf(stderr, "usage: %s <zeot32.dll> <cases file>\n", argv[0]);
+        fprintf(stderr, "usage: %s <dll> <cases file>\n", argv[0]);
         return 2;
     }
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
@@ -221,7 +239,7 @@ int main(int argc, char** argv) {
             break;
         } else if (strcmp(word, "count") == 0) {
             if (fscanf(f, "%ld %ld", &a, &b) != 2) break;
-            for (decorated = 0; decorated < 2; ++decorated) {
+            for (decorated = 0; decorated < ZEOT_HOST_NAME_FORMS; ++decorated) {
                 int32_t count = -1;
                 args[0] = &count;
                 expect_long("count", F_COUNT, decorated, "status", a, call(F_COUNT, decorated, args, "count"));
@@ -232,7 +250,7 @@ int main(int argc, char** argv) {
             if (fscanf(f, "%ld %ld", &a, &b) != 2 || !zeot_cf_token(f, text, sizeof text) ||
                 zeot_cf_decode_hex(text, expected, sizeof expected) != (long)sizeof expected)
                 break;
-            for (decorated = 0; decorated < 2; ++decorated) {
+            for (decorated = 0; decorated < ZEOT_HOST_NAME_FORMS; ++decorated) {
                 struct zeot_component got;
                 memset(&got, 0x5a, sizeof got);
                 args[0] = (void*)(intptr_t)a;
@@ -274,7 +292,7 @@ int main(int argc, char** argv) {
                 zeot_cf_decode_hex(text, name, sizeof name - 1) < 0 ||
                 fscanf(f, "%ld %ld", &a, &b) != 2)
                 break;
-            for (decorated = 0; decorated < 2; ++decorated) {
+            for (decorated = 0; decorated < ZEOT_HOST_NAME_FORMS; ++decorated) {
                 int32_t id = -1;
                 char what[96];
                 snprintf(what, sizeof what, "lookup '%.60s'", name);
@@ -288,10 +306,10 @@ int main(int argc, char** argv) {
             if (fscanf(f, "%ld", &a) != 1 || !zeot_cf_token(f, text, sizeof text) ||
                 zeot_cf_decode_hex(text, expected, sizeof expected - 1) < 0)
                 break;
-            for (decorated = 0; decorated < 2; ++decorated) {
+            for (decorated = 0; decorated < ZEOT_HOST_NAME_FORMS; ++decorated) {
                 const char* got;
                 args[0] = (void*)(intptr_t)a;
-                got = (const char*)(intptr_t)call(F_MESSAGE, decorated, args, "message");
+                got = (const char*)call_raw(F_MESSAGE, decorated, args, "message");
                 if (got == NULL || strcmp(got, expected) != 0) {
                     char detail[64];
                     snprintf(detail, sizeof detail, "sentence of code %ld differs", a);
@@ -309,7 +327,7 @@ int main(int argc, char** argv) {
         printf("FAIL: %s is malformed or truncated at record %ld\n", argv[2], records);
         return 1;
     }
-    printf("records replayed: %ld; calls through both names: %ld; failures: %ld\n", records - 1,
+    printf("records replayed: %ld; calls through every name: %ld; failures: %ld\n", records - 1,
            g_calls, g_failures);
     return g_failures == 0 && records > 100 ? 0 : 1;
 }

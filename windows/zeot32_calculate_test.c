@@ -1,13 +1,14 @@
 /*
- * Windows host test of zeot_calculate and zeot_calculate_batch of zeot32.dll,
- * run under wine.
+ * Windows host test of zeot_calculate and zeot_calculate_batch of zeot32.dll
+ * or zeot64.dll, run under wine.
  *
  * Loads the DLL with LoadLibrary and resolves both functions and the legacy
- * exports they stand for, each under its plain and its decorated stdcall
- * name (one address). Every call goes through call_stdcall with the stack
- * misaligned by 0, 4, 8 or 12 bytes and the host's floating-point exceptions
- * unmasked; it must remove its arguments and leave the host's floating-point
- * control and status as they were. Compared, bit for bit, inside the DLL:
+ * exports they stand for: in zeot32.dll each under its plain and its
+ * decorated stdcall name (one address), in zeot64.dll under its plain name
+ * alone. Every call goes through host_call (host_call.h; on x86 with the
+ * stack misaligned by 0, 4, 8 or 12 bytes) with the host's floating-point
+ * exceptions unmasked; it must remove its arguments (x86) and leave the
+ * host's floating-point control and status as they were. Compared, bit for bit, inside the DLL:
  *   - zeot_calculate with the legacy export of the same calculation (the
  *     result vector and quality, or the slot-4 code returned with nothing
  *     written);
@@ -15,7 +16,7 @@
  *     with zeot_calculate of each point;
  *   - the refusals of arguments outside the functions' contract.
  *
- * Usage: zeot32_calculate_test <zeot32.dll>
+ * Usage: zeot32_calculate_test <zeot32.dll | zeot64.dll>
  */
 #include <windows.h>
 
@@ -24,7 +25,7 @@
 #include <string.h>
 
 #include "host_fp_control.h"
-#include "stdcall_call.h"
+#include "host_call.h"
 #include "zeot/zeot.h"
 
 struct entry {
@@ -72,14 +73,14 @@ static int32_t call(int e, void* const* args, const char* what) {
     mxcsr_before = get_mxcsr();
     control_before = get_x87_control();
     status_before = get_x87_status();
-    r = call_stdcall(g_entries[e].address, args, g_entries[e].nargs, shift, &left);
+    r = (int32_t)host_call(g_entries[e].address, args, g_entries[e].nargs, shift, &left);
     mxcsr_after = get_mxcsr();
     control_after = get_x87_control();
     status_after = get_x87_status();
     __asm__ __volatile__("fnclex" : : : "memory");
     set_x87_control(control_host);
     set_mxcsr(mxcsr_host);
-    g_shift = (g_shift + 4) % 16;
+    if (ZEOT_HOST_STACK_SHIFTS) g_shift = (g_shift + 4) % 16;
     ++g_calls;
     if (left != shift) fail(what, "the arguments were not removed from the stack");
     if (mxcsr_after != mxcsr_before || control_after != control_before ||
@@ -257,7 +258,7 @@ int main(int argc, char** argv) {
     HMODULE dll;
     int e;
     if (argc != 2) {
-        printf("usage: %s <zeot32.dll>\n", argv[0]);
+        printf("usage: %s <zeot32.dll | zeot64.dll>\n", argv[0]);
         return 2;
     }
     dll = LoadLibraryA(argv[1]);
@@ -267,7 +268,16 @@ int main(int argc, char** argv) {
     }
     for (e = 0; e < E_TOTAL; ++e) {
         FARPROC plain = GetProcAddress(dll, g_entries[e].plain);
+#if ZEOT_HOST_NAME_FORMS == 1
+        /* x64 has one calling convention and no decorated names. */
+        FARPROC decorated = plain;
+        if (GetProcAddress(dll, g_entries[e].decorated) != NULL) {
+            printf("FAIL: %s is exported\n", g_entries[e].decorated);
+            return 1;
+        }
+#else
         FARPROC decorated = GetProcAddress(dll, g_entries[e].decorated);
+#endif
         if (plain == NULL || decorated == NULL || plain != decorated) {
             printf("FAIL: %s and %s are not one exported address\n", g_entries[e].plain,
                    g_entries[e].decorated);

@@ -1,25 +1,29 @@
 /*
- * Windows host test of zeot32.dll, run under wine.
+ * Windows host test of zeot32.dll and zeot64.dll, run under wine (wine64 for
+ * the 64-bit build of this file).
  *
- * Loads the DLL with LoadLibrary, resolves the sixteen export names with
- * GetProcAddress and replays every call of the cases file written by the
- * native library (zeot_parity_cases, see parity_format.h) through both names
- * of its export, under two hostile floating-point environments:
+ * Loads the DLL with LoadLibrary, resolves the export names with
+ * GetProcAddress (plain and decorated stdcall names on x86, plain names on
+ * x64) and replays every call of the cases file written by the native library
+ * (zeot_parity_cases, see parity_format.h) through every name of its export,
+ * under two hostile floating-point environments:
  *
  *   A  invalid, zero-divide and overflow exceptions unmasked in both units,
  *      the rest as a Delphi program starts (x87 0x1332, MXCSR 0x1900);
  *   B  the same exceptions unmasked, plus round toward zero, flush-to-zero
- *      and denormals-are-zero, and 24-bit x87 precision, called with the
- *      stack misaligned by 4, 8 or 12 bytes as a 32-bit caller may leave it.
+ *      and denormals-are-zero, and 24-bit x87 precision; on x86 also called
+ *      with the stack misaligned by 4, 8 or 12 bytes as a 32-bit caller may
+ *      leave it.
  *
- * Every call must return, remove its arguments from the stack (stdcall),
+ * Every call must return, remove its arguments from the stack (stdcall, x86),
  * leave the host's control registers and status flags exactly as they were,
  * leave ids and z untouched, and (for the calls inside
  * the contract) give the native library's return value, arguments and 80
  * result slots: bit-identical where the two math libraries agree, otherwise
- * within 1e-9 relative. The report says how many values were bit-identical.
+ * within 1e-13 relative. The report says how many values were bit-identical.
  *
  * Usage: zeot32_host_test <zeot32.dll> <cases file>
+ *        zeot64_host_test <zeot64.dll> <cases file>
  */
 #include <windows.h>
 
@@ -30,9 +34,9 @@
 
 #include "host_fp_control.h"
 #include "parity_format.h"
-#include "stdcall_call.h"
+#include "host_call.h"
 
-#define RELATIVE_TOLERANCE 1e-9
+#define RELATIVE_TOLERANCE 1e-13
 
 /* ---- floating-point control of the host (host_fp_control.h) ---- */
 
@@ -47,8 +51,12 @@ struct host_environment {
 
 static const struct host_environment kEnvironments[] = {
     {"A (unmasked exceptions, Delphi defaults)", 0x1900u, 0x1332u, 0},
+#if ZEOT_HOST_STACK_SHIFTS
     {"B (unmasked exceptions, round toward zero, FTZ/DAZ, 24-bit x87, misaligned stack)",
      0xF940u, 0x0C72u, 1},
+#else
+    {"B (unmasked exceptions, round toward zero, FTZ/DAZ, 24-bit x87)", 0xF940u, 0x0C72u, 0},
+#endif
 };
 #define ENVIRONMENT_COUNT ((int)(sizeof kEnvironments / sizeof kEnvironments[0]))
 
@@ -190,7 +198,7 @@ static void replay(const struct zeot_parity_call* c, int use_decorated, int env_
     control_before = get_x87_control();
     status_before = get_x87_status();
     shift = env->misaligned_stack ? 4 * (1 + call_number % 3) : 0;
-    ret = call_stdcall(fn, args, kArgumentCount[c->export_index], shift, &left);
+    ret = (int32_t)host_call(fn, args, kArgumentCount[c->export_index], shift, &left);
     mxcsr_after = get_mxcsr();
     control_after = get_x87_control();
     status_after = get_x87_status();
@@ -240,7 +248,16 @@ static int resolve_exports(HMODULE dll) {
     int x, ok = 1;
     for (x = 0; x < ZEOT_X_COUNT; ++x) {
         g_exports[x].plain = GetProcAddress(dll, zeot_export_plain_names[x]);
+#if ZEOT_HOST_NAME_FORMS == 1
+        /* x64 has one calling convention and no decorated names. */
+        if (GetProcAddress(dll, zeot_export_decorated_names[x]) != NULL) {
+            printf("FAIL: %s is exported\n", zeot_export_decorated_names[x]);
+            ok = 0;
+        }
+        g_exports[x].decorated = g_exports[x].plain;
+#else
         g_exports[x].decorated = GetProcAddress(dll, zeot_export_decorated_names[x]);
+#endif
         if (g_exports[x].plain == NULL || g_exports[x].decorated == NULL) {
             printf("FAIL: %s or %s not exported\n", zeot_export_plain_names[x],
                    zeot_export_decorated_names[x]);
@@ -268,7 +285,7 @@ int main(int argc, char** argv) {
     long declared = 0, read = 0;
 
     if (argc != 3) {
-        fprintf(stderr, "usage: %s <zeot32.dll> <cases file>\n", argv[0]);
+        fprintf(stderr, "usage: %s <dll> <cases file>\n", argv[0]);
         return 2;
     }
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
@@ -280,8 +297,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!resolve_exports(dll)) return 1;
-    printf("loaded %s: %d exports, each under its plain and decorated name\n", argv[1],
-           ZEOT_X_COUNT);
+    printf("loaded %s: %d exports, each under %s\n", argv[1], ZEOT_X_COUNT,
+           ZEOT_HOST_NAME_FORMS == 2 ? "its plain and decorated name" : "its plain name");
 
     f = fopen(argv[2], "r");
     if (f == NULL || !zeot_parity_token(f, word, sizeof word) ||
@@ -297,7 +314,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (env_index = 0; env_index < ENVIRONMENT_COUNT; ++env_index)
-            for (use_decorated = 0; use_decorated < 2; ++use_decorated)
+            for (use_decorated = 0; use_decorated < ZEOT_HOST_NAME_FORMS; ++use_decorated)
                 replay(&g_call, use_decorated, env_index, (int)read);
         ++read;
     }
@@ -305,8 +322,9 @@ int main(int argc, char** argv) {
     g_current_label = "(unloading)";
     FreeLibrary(dll);
 
-    printf("calls inside the contract: %ld (every case through %d names x %d environments)\n",
-           g_stats.calls_compared, 2, ENVIRONMENT_COUNT);
+    printf("calls inside the contract: %ld (every case through %d name%s x %d environments)\n",
+           g_stats.calls_compared, ZEOT_HOST_NAME_FORMS, ZEOT_HOST_NAME_FORMS == 1 ? "" : "s",
+           ENVIRONMENT_COUNT);
     printf("calls outside the contract (N outside 1..20, ids outside 1..48), returned: %ld\n",
            g_stats.calls_out_of_contract);
     printf("values compared with the native library: %ld\n", g_stats.values);

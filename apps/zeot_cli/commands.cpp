@@ -136,35 +136,100 @@ const std::vector<Command>& commands() {
               sweep_common()),
          run_table},
         {"envelope",
-         "bubble and dew curves in the P-T plane, drawn as SVG",
-         "zeot envelope --mix MIX [--svg FILE] [--P FROM:TO | --T FROM:TO] [--points N] [--json]",
-         "Traces the phase envelope by repeated saturation calls: the bubble and dew\n"
-         "temperatures over a pressure grid (geometric, the default), or with --T the\n"
-         "bubble and dew pressures over a temperature grid (linear). Each curve is\n"
-         "followed upwards until the solvers fail near the critical region (three\n"
-         "failures in a row); the step to the first of those failures is then halved\n"
-         "a few times (--refine) to come closer to it.\n\n"
-         "On a pressure grid --method auto (the default) runs the bubble- or\n"
-         "dew-temperature search and, where it gives no point, the saturation-\n"
-         "temperature solver; search and scan run one of them only. An answer whose\n"
-         "incipient phase is the feed itself (the trivial solution some solvers\n"
-         "settle on above the critical region) counts as a failure.\n\n"
-         "Failures are counted on standard error, listed with --json (grid value,\n"
-         "code, message) and marked as crosses on the plot's axis of the grid\n"
-         "quantity. Without --P and --T the grid runs from 0.05 MPa to five times\n"
-         "the largest critical pressure of the components (at least 1 MPa).\n\n"
-         "Example:\n  zeot envelope --mix \"methane=0.5,ethane=0.5\" --svg envelope.svg",
-         join({mix_option_def(), mass_option_def(), opt("svg", "FILE", "write the plot to FILE"),
-               opt("P", "FROM:TO", "pressure grid, Pa (or with units: 1bar:50bar)"),
-               opt("T", "FROM:TO", "temperature grid, K (or 100C:200C; instead of --P)"),
-               opt("points", "N", "grid points (default 60)"),
-               opt("refine", "N", "halvings of the step to the first failure (default 6)"),
-               opt("method", "auto|search|scan",
-                    "pressure grid: the solver (default auto: search, then scan)"),
-               opt("log-p", "", "logarithmic pressure axis"),
-               opt("title", "TEXT", "plot title"), json_option_def()},
-              sweep_common()),
+         "the phase envelope with quality lines, as CSV, JSON or an SVG plot",
+         "zeot envelope --mix MIX [--quality B,B,...] [--svg FILE] [--json | --out FILE]",
+         "Traces the phase envelope of the mixture in the P-T plane: the dew curve\n"
+         "from a low pressure up through the critical point and the bubble curve\n"
+         "down again, as one closed curve, by continuation along the boundary (each\n"
+         "point is the bubble or dew point `zeot bubble` and `zeot dew` give at its T\n"
+         "or P). --quality adds the lines of constant vapour fraction B, each\n"
+         "strictly between 0 and 1; a line of B continues past the critical point as\n"
+         "the line of 1 - B, so 0.25 and 0.75 name one curve (traced once).\n\n"
+         "Output: CSV on standard output (or --out FILE), one row per point: curve\n"
+         "(envelope or quality), curve_vapour_fraction, branch (dew or bubble), the\n"
+         "point's vapour_fraction, T_K, P_Pa, the densities (kg/m3) and molar volumes\n"
+         "(m3/mol) of both phases, K_<name>, x_<name> and y_<name>; then one row each\n"
+         "(T_K and P_Pa only) for the special points found: critical (where the dew\n"
+         "and bubble branches meet), eos_critical (the criticality conditions of the\n"
+         "equation of state; it differs from the envelope's where K-value correction\n"
+         "pairs apply), cricondenbar (largest P) and cricondentherm (largest T).\n"
+         "--json writes the same as a document. --svg FILE draws the curves, the\n"
+         "quality lines and the special points. A curve whose trace stopped before\n"
+         "it closed keeps its points and gets a warning on standard error.\n\n"
+         "The options --P, --T, --points, --refine, --method and --threads of the\n"
+         "grid of saturation calls that earlier versions ran are gone: the trace\n"
+         "chooses its own steps (--max-points bounds them) and reaches the critical\n"
+         "point.\n\n"
+         "Units: T in K and P in Pa in every output; --start-pressure takes a unit\n"
+         "(20bar, 2MPa, 101.325kPa).\n\n"
+         "Examples:\n"
+         "  zeot envelope --mix \"ethane=0.5,n-pentane=0.5\" --svg envelope.svg\n"
+         "  zeot envelope --mix \"ethane=0.5,n-pentane=0.5\" --quality 0.1,0.25,0.5 --out env.csv",
+         {mix_option_def(), mass_option_def(),
+          opt("quality", "B,B,...", "vapour fractions of quality lines (e.g. 0.1,0.25,0.5)"),
+          opt("svg", "FILE", "write the plot to FILE"),
+          opt("out", "FILE", "write the CSV to FILE instead of standard output"),
+          opt("start-pressure", "PA", "pressure where the trace starts (default: the tracer's)"),
+          opt("max-points", "N", "most points per curve (default 2000)"),
+          opt("log-p", "", "logarithmic pressure axis of the plot"),
+          opt("title", "TEXT", "plot title"), json_option_def()},
          run_envelope},
+        {"critical",
+         "the critical point, cricondenbar and cricondentherm of a mixture",
+         "zeot critical --mix MIX [--json]",
+         "Reports the special points of the mixture: the critical point of its phase\n"
+         "envelope (where the traced dew and bubble branches meet), the critical point\n"
+         "of the equation of state from its criticality conditions (with molar volume\n"
+         "and density), the cricondenbar (the envelope's largest pressure) and the\n"
+         "cricondentherm (its largest temperature). Without K-value correction pairs\n"
+         "the two critical points are one; with them the correction moves the\n"
+         "envelope and they differ. Where one of the two calculations fails, the\n"
+         "other's points are reported and the failure is told on standard error\n"
+         "(and under \"errors\" with --json); the exit status is 1 only when both fail.\n\n"
+         "Units: T in K, P in Pa, molar volume in m3/mol, density in kg/m3.\n\n"
+         "Example:\n  zeot critical --mix \"propane=0.5,n-butane=0.5\"",
+         {mix_option_def(), mass_option_def(), json_option_def()},
+         run_critical},
+        {"pxy",
+         "P-x-y diagram of a binary at given T, as CSV, JSON or an SVG plot",
+         "zeot pxy --mix A,B --T K [--points N] [--svg FILE] [--json | --out FILE]",
+         "The bubble and dew pressures of the binary A + B at temperature T over the\n"
+         "whole composition range: the bubble curve P(x) and the dew curve P(y), x and\n"
+         "y the mole fractions of A in the liquid and the vapour. A branch runs from a\n"
+         "pure end to the other end, or to a critical end where liquid and vapour\n"
+         "become one (above the critical temperature of a component).\n\n"
+         "Output: CSV (branch, critical_end, T_K, P_Pa, x_A, y_A), --json, or the plot\n"
+         "with --svg. --mix names the two components (amounts are allowed and not\n"
+         "used).\n\n"
+         "Units: --T in K or with a unit (250, -23.15C); P in Pa.\n\n"
+         "Example:\n  zeot pxy --mix methane,n-butane --T 250 --svg pxy.svg",
+         {opt("mix", "A,B", "the two components (data-bank names, aliases or ids)"),
+          opt("T", "K", "temperature (K, or 25C, 77F)"),
+          opt("points", "N", "points per branch at least (default 51)"),
+          opt("svg", "FILE", "write the plot to FILE"),
+          opt("out", "FILE", "write the CSV to FILE instead of standard output"),
+          opt("log-p", "", "logarithmic pressure axis of the plot"),
+          opt("title", "TEXT", "plot title"), json_option_def()},
+         run_binary},
+        {"txy",
+         "T-x-y diagram of a binary at given P, as CSV, JSON or an SVG plot",
+         "zeot txy --mix A,B --P PA [--points N] [--svg FILE] [--json | --out FILE]",
+         "The bubble and dew temperatures of the binary A + B at pressure P over the\n"
+         "whole composition range: the bubble curve T(x) and the dew curve T(y), x and\n"
+         "y the mole fractions of A in the liquid and the vapour. A branch runs from a\n"
+         "pure end to the other end, or to a critical end (above the critical pressure\n"
+         "of a component).\n\n"
+         "Output: CSV (branch, critical_end, T_K, P_Pa, x_A, y_A), --json, or the plot\n"
+         "with --svg.\n\n"
+         "Units: --P in Pa or with a unit (1bar, 2MPa, 101.325kPa); T in K.\n\n"
+         "Example:\n  zeot txy --mix methane,ethane --P 1bar --svg txy.svg",
+         {opt("mix", "A,B", "the two components (data-bank names, aliases or ids)"),
+          opt("P", "PA", "pressure (Pa, or 20bar, 2MPa, 101.325kPa, 14.7psi)"),
+          opt("points", "N", "points per branch at least (default 51)"),
+          opt("svg", "FILE", "write the plot to FILE"),
+          opt("out", "FILE", "write the CSV to FILE instead of standard output"),
+          opt("title", "TEXT", "plot title"), json_option_def()},
+         run_binary},
         {"components",
          "the data bank: names, aliases and constants",
          "zeot components [--json]",

@@ -61,6 +61,8 @@ int run_saturation(const std::string& name, const Options& options);  // bubble,
 int run_components(const std::string& name, const Options& options);
 int run_table(const std::string& name, const Options& options);
 int run_envelope(const std::string& name, const Options& options);
+int run_critical(const std::string& name, const Options& options);
+int run_binary(const std::string& name, const Options& options);  // pxy, txy
 
 // Options shared by several commands, for the command table.
 OptionDef mix_option_def();

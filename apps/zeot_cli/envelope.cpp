@@ -1,25 +1,18 @@
-// zeot envelope: the bubble and dew curves of a mixture in the P-T plane,
-// traced by repeated saturation calls and drawn as SVG.
-//
-// Each curve is followed upwards over a grid of pressures (bubble and dew
-// temperature at each) or temperatures (bubble and dew pressure). The
-// saturation solvers fail as the curves approach the critical region, where
-// the liquid and vapour become alike; a curve therefore stops after a few
-// failures in a row once it has found points, and the last grid step before
-// the first of those failures is halved a few times to come closer to where
-// the solver gives up.
+// zeot envelope and zeot critical: the phase envelope of a mixture traced by
+// zeot::envelope (the dew curve, the critical point and the bubble curve as
+// one closed curve, and quality lines), written as CSV, JSON or an SVG plot;
+// and its special points with the critical point of the equation of state.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "chart_output.hpp"
 #include "commands.hpp"
 #include "json_writer.hpp"
-#include "saturation_check.hpp"
 #include "state_output.hpp"
 #include "svg_plot.hpp"
 
@@ -27,450 +20,424 @@ namespace zeot::cli {
 
 namespace {
 
-// Failures in a row, after the first point of a curve, that end it.
-constexpr int kStopAfter = 3;
+const char* kDewColour = "#d0432b";
+const char* kBubbleColour = "#1f5fbf";
+const char* kQualityColours[] = {"#2a9d8f", "#8e6bbf", "#e09f3e", "#5b8c2a", "#b5517d",
+                                 "#3d7ea6"};
 
-// A grid value that gave no point: the library reported an error (its code
-// and message), or its answer was the trivial solution (code 0, the reason).
-struct Failure {
-    double given = 0.0;  // the grid value: P (Pa) or T (K)
-    int code = 0;
-    std::string message;
-    bool trivial = false;
-};
-
-struct Curve {
-    std::string name;  // "bubble" or "dew"
-    std::vector<std::pair<double, double>> points;  // (T K, P Pa), in the order found
-    std::vector<Failure> failures;
-    int calls = 0;                 // grid values tried
-    bool reached_failure = false;  // ended by failures after its last point
-
-    // Tracing state.
-    std::size_t next = 0;
-    int failures_in_row = 0;
-    bool done = false;
-    double last_ok = 0.0;    // grid value of the last point
-    double first_bad = 0.0;  // grid value of the first failure after it
-};
-
-// The solvers of a pressure grid: the bubble- or dew-temperature search, the
-// saturation-temperature solver (an ideal estimate, a scan of flashes and a
-// refinement), or the search with the saturation-temperature solver as a
-// second try where the search gives no point.
-enum class Method { search, scan, automatic };
-
-struct Grid {
-    bool pressure = true;  // pressure grid (temperatures found), else temperature grid
-    Method method = Method::automatic;
-    std::vector<double> values;
-
-    // The value between two grid values: geometric on a pressure grid.
-    double between(double a, double b) const {
-        return pressure ? std::sqrt(a * b) : 0.5 * (a + b);
-    }
-};
-
-Method method_option(const Options& options) {
-    const std::string m = options.text("method").value_or("auto");
-    if (m == "auto") return Method::automatic;
-    if (m == "search") return Method::search;
-    if (m == "scan") return Method::scan;
-    throw UsageError("--method: '" + m + "' is none of auto, search and scan");
-}
-
-struct Request {
-    std::size_t curve = 0;
-    bool bubble = true;
-    double x = 0.0;  // grid value
-};
-
-// The point of a request, or why there is none.
-struct Outcome {
-    std::optional<std::pair<double, double>> point;  // (T, P)
-    Failure failure;
-};
-
-Input make_input(const Grid& grid, const Mixture& mixture, const Request& r, bool scan) {
-    if (!grid.pressure) {
-        return r.bubble ? Input::bubble_pressure(mixture, r.x) : Input::dew_pressure(mixture, r.x);
-    }
-    if (scan) return Input::saturation_temperature(mixture, r.x, r.bubble ? 1.0 : 0.0);
-    return r.bubble ? Input::bubble_temperature(mixture, r.x)
-                    : Input::dew_temperature(mixture, r.x);
-}
-
-Outcome outcome_of(const Mixture& mixture, double x, const Result& r) {
-    Outcome o;
-    if (!r.ok()) {
-        o.failure = Failure{x, r.error_code, r.error_message, false};
-    } else if (auto why = trivial_saturation(mixture, *r.state)) {
-        o.failure = Failure{x, 0, *why, true};
-    } else {
-        o.point = std::make_pair(r.state->T, r.state->P);
-    }
-    return o;
-}
-
-// Runs the requests (in parallel) and, with the automatic method, runs the
-// saturation-temperature solver again on those that gave no point.
-std::vector<Outcome> solve(const Grid& grid, const Mixture& mixture,
-                           const std::vector<Request>& requests, unsigned threads) {
-    const bool first_scan = grid.method == Method::scan;
-    std::vector<Input> inputs;
-    for (const Request& r : requests) inputs.push_back(make_input(grid, mixture, r, first_scan));
-    const std::vector<Result> results = evaluate(inputs, threads);
-    std::vector<Outcome> outcomes;
-    for (std::size_t j = 0; j < requests.size(); ++j) {
-        outcomes.push_back(outcome_of(mixture, requests[j].x, results[j]));
-    }
-    if (!grid.pressure || grid.method != Method::automatic) return outcomes;
-
-    std::vector<std::size_t> again;
-    std::vector<Input> second;
-    for (std::size_t j = 0; j < outcomes.size(); ++j) {
-        if (outcomes[j].point) continue;
-        again.push_back(j);
-        second.push_back(make_input(grid, mixture, requests[j], true));
-    }
-    if (second.empty()) return outcomes;
-    const std::vector<Result> retried = evaluate(second, threads);
-    for (std::size_t k = 0; k < again.size(); ++k) {
-        Outcome& o = outcomes[again[k]];
-        Outcome scan = outcome_of(mixture, requests[again[k]].x, retried[k]);
-        if (scan.point) {
-            o = scan;
-            continue;
-        }
-        // Both solvers failed: the code of the one that reported an error,
-        // and both reasons.
-        Failure f = scan.failure;
-        if (f.code == 0) f.code = o.failure.code;
-        f.trivial = o.failure.trivial && scan.failure.trivial;
-        f.message = "search: " + o.failure.message + " | scan: " + scan.failure.message;
-        o.failure = f;
-    }
-    return outcomes;
-}
-
-// Books one outcome of the grid into its curve; returns false once the curve
-// has ended (kStopAfter failures in a row after its first point).
-bool record(Curve& c, double x, const Outcome& o) {
-    ++c.calls;
-    if (o.point) {
-        c.points.push_back(*o.point);
-        c.failures_in_row = 0;
-        c.last_ok = x;
-        c.reached_failure = false;
-        return true;
-    }
-    c.failures.push_back(o.failure);
-    if (c.points.empty()) return true;
-    if (c.failures_in_row == 0) {
-        c.first_bad = x;
-        c.reached_failure = true;
-    }
-    ++c.failures_in_row;
-    return c.failures_in_row < kStopAfter;
-}
-
-unsigned resolve_threads(int requested) {
-    if (requested > 0) return static_cast<unsigned>(requested);
-    const unsigned hw = std::thread::hardware_concurrency();
-    return hw == 0 ? 1 : hw;
-}
-
-// Runs the grid for both curves in batches of a few points per curve; the
-// outcomes beyond the point where a curve ends are dropped, so the curves do
-// not depend on the batch size or the thread count.
-void trace_grid(const Grid& grid, const Mixture& mixture, std::vector<Curve>& curves,
-                unsigned threads, Progress& progress, std::size_t& done_calls) {
-    const std::size_t chunk = std::max<std::size_t>(1, (threads + 1) / 2);
+// --quality 0.1,0.25,...: vapour fractions strictly between 0 and 1. A
+// fraction whose complement is already listed names the same closed curve
+// and is dropped.
+std::vector<double> quality_option(const Options& options) {
+    std::vector<double> betas;
+    const auto text = options.text("quality");
+    if (!text) return betas;
+    std::size_t start = 0;
     for (;;) {
-        std::vector<Request> requests;
-        std::vector<std::size_t> index;  // grid index of each request
-        for (std::size_t ci = 0; ci < curves.size(); ++ci) {
-            const Curve& c = curves[ci];
-            if (c.done) continue;
-            for (std::size_t k = c.next; k < grid.values.size() && k < c.next + chunk; ++k) {
-                requests.push_back(Request{ci, c.name == "bubble", grid.values[k]});
-                index.push_back(k);
-            }
+        const std::size_t comma = text->find(',', start);
+        const std::string part = text->substr(start, comma == std::string::npos
+                                                         ? std::string::npos
+                                                         : comma - start);
+        const double b = parse_number(part, "--quality");
+        if (!(b > 0.0 && b < 1.0)) {
+            throw UsageError("--quality: " + part + " is no vapour fraction strictly between 0 "
+                             "and 1");
         }
-        if (requests.empty()) return;
-        const std::vector<Outcome> outcomes = solve(grid, mixture, requests, threads);
-        for (std::size_t j = 0; j < outcomes.size(); ++j) {
-            Curve& c = curves[requests[j].curve];
-            if (c.done) continue;
-            ++done_calls;
-            c.next = index[j] + 1;
-            if (!record(c, requests[j].x, outcomes[j]) || c.next >= grid.values.size()) {
-                c.done = true;
-            }
-        }
-        progress.update(done_calls);
+        bool known = false;
+        for (double k : betas) known = known || std::fabs(k - b) < 1e-12 ||
+                                       std::fabs(k - (1.0 - b)) < 1e-12;
+        if (!known) betas.push_back(b);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
     }
+    return betas;
 }
 
-// Halves the step between the last point and the first failure after it.
-void refine(const Grid& grid, const Mixture& mixture, std::vector<Curve>& curves, int steps,
-            unsigned threads, Progress& progress, std::size_t& done_calls) {
-    for (int s = 0; s < steps; ++s) {
-        std::vector<Request> requests;
-        for (std::size_t ci = 0; ci < curves.size(); ++ci) {
-            const Curve& c = curves[ci];
-            if (!c.reached_failure || c.points.empty()) continue;
-            requests.push_back(
-                Request{ci, c.name == "bubble", grid.between(c.last_ok, c.first_bad)});
-        }
-        if (requests.empty()) return;
-        progress.extend(requests.size());
-        const std::vector<Outcome> outcomes = solve(grid, mixture, requests, threads);
-        for (std::size_t j = 0; j < outcomes.size(); ++j) {
-            Curve& c = curves[requests[j].curve];
-            ++c.calls;
-            ++done_calls;
-            if (outcomes[j].point) {
-                c.points.push_back(*outcomes[j].point);
-                c.last_ok = requests[j].x;
-            } else {
-                c.failures.push_back(outcomes[j].failure);
-                c.first_bad = requests[j].x;
-            }
-        }
-        progress.update(done_calls);
-    }
+const char* branch_name(EnvelopeBranch b) {
+    return b == EnvelopeBranch::bubble ? "bubble" : "dew";
 }
 
-std::string mixture_label(const Mixture& mixture) {
-    std::string s;
+std::string quality_label(double beta) {
+    const double lo = std::min(beta, 1.0 - beta);
+    if (std::fabs(lo - 0.5) < 1e-12) return "quality 0.5";
+    return "quality " + format_number(beta) + " / " + format_number(1.0 - beta);
+}
+
+// ---- CSV ----
+
+std::string envelope_csv(const Mixture& mixture, const PhaseEnvelope& e) {
     const std::vector<std::string> names = mixture.names();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%g", mixture.fractions()[i]);
-        s += (i == 0 ? "" : " + ") + names[i] + " " + buf;
+    std::vector<std::string> header = {"curve",
+                                       "curve_vapour_fraction",
+                                       "branch",
+                                       "vapour_fraction",
+                                       "T_K",
+                                       "P_Pa",
+                                       "liquid_density_kg_m3",
+                                       "vapour_density_kg_m3",
+                                       "liquid_molar_volume_m3_mol",
+                                       "vapour_molar_volume_m3_mol"};
+    for (const char* prefix : {"K_", "x_", "y_"}) {
+        for (const std::string& n : names) header.push_back(prefix + n);
     }
-    return s;
-}
-
-Plot make_plot(const Options& options, const Mixture& mixture, const Grid& grid,
-                   const std::vector<Curve>& curves) {
-    const char* colours[] = {"#1f5fbf", "#d0432b"};
-    Plot p;
-    p.title = options.text("title").value_or("Phase envelope: " + mixture_label(mixture));
-    std::size_t failed = 0;
-    for (const Curve& c : curves) failed += c.failures.size();
-    int calls = 0;
-    for (const Curve& c : curves) calls += c.calls;
-    p.subtitle = std::string("bubble and dew ") +
-                 (grid.pressure ? "temperatures over a pressure grid"
-                                : "pressures over a temperature grid") +
-                 "; " + std::to_string(failed) + " of " + std::to_string(calls) +
-                 " points without a solution";
-    p.x_title = "Temperature T / K";
-    p.y_title = "Pressure P / MPa";
-    p.log_y = options.has("log-p");
-    for (std::size_t ci = 0; ci < curves.size(); ++ci) {
-        const Curve& c = curves[ci];
-        PlotSeries s;
-        s.label = c.name + " curve";
-        s.colour = colours[ci % 2];
-        for (const auto& [T, P] : c.points) s.points.emplace_back(T, P * 1e-6);
-        // Points in the order of the grid value, so that the refined ones
-        // join the curve where they belong.
-        if (grid.pressure) {
-            std::stable_sort(s.points.begin(), s.points.end(),
-                             [](const auto& a, const auto& b) { return a.second < b.second; });
-        } else {
-            std::stable_sort(s.points.begin(), s.points.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string out = csv_line(header);
+    const auto curve_rows = [&](const std::string& name, const EnvelopeCurve& c) {
+        for (const EnvelopePoint& p : c.points) {
+            std::vector<std::string> row = {name,
+                                            format_number(c.vapour_fraction),
+                                            branch_name(p.branch),
+                                            format_number(p.vapour_fraction),
+                                            format_number(p.T),
+                                            format_number(p.P),
+                                            format_number(p.liquid_density),
+                                            format_number(p.vapour_density),
+                                            format_number(p.liquid_molar_volume),
+                                            format_number(p.vapour_molar_volume)};
+            for (const std::vector<double>* v :
+                 {&p.K, &p.liquid_composition, &p.vapour_composition}) {
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    row.push_back(i < v->size() ? format_number((*v)[i]) : "");
+                }
+            }
+            out += csv_line(row);
         }
-        p.series.push_back(s);
-        AxisMarks m;
-        m.colour = colours[ci % 2];
-        m.on_y_axis = grid.pressure;
-        m.label = c.name + ": solver failed (" + std::to_string(c.failures.size()) + ")";
-        for (const Failure& f : c.failures) m.values.push_back(grid.pressure ? f.given * 1e-6 : f.given);
-        p.marks.push_back(m);
+    };
+    curve_rows("envelope", e.envelope);
+    for (const EnvelopeCurve& q : e.quality_lines) curve_rows("quality", q);
+    // The special points, one row each, with T and P only.
+    const std::pair<const char*, const EnvelopeSpecialPoint*> specials[] = {
+        {"critical", &e.critical},
+        {"eos_critical", &e.eos_critical},
+        {"cricondenbar", &e.cricondenbar},
+        {"cricondentherm", &e.cricondentherm}};
+    for (const auto& [name, s] : specials) {
+        if (!s->found) continue;
+        std::vector<std::string> row(header.size());
+        row[0] = name;
+        row[4] = format_number(s->T);
+        row[5] = format_number(s->P);
+        out += csv_line(row);
     }
-    if (failed > 0) {
-        p.notes.push_back(grid.pressure ? "failed points marked on the P axis"
-                                        : "failed points marked on the T axis");
-    }
-    return p;
+    return out;
 }
 
-void write_json(const std::string& command, const Mixture& mixture, const Grid& grid,
-                const std::vector<Curve>& curves, const std::optional<std::string>& svg) {
-    JsonWriter w;
-    std::size_t failed = 0;
-    int calls = 0;
-    bool any = false;
-    for (const Curve& c : curves) {
-        failed += c.failures.size();
-        calls += c.calls;
-        any = any || !c.points.empty();
+// ---- JSON ----
+
+void write_special(JsonWriter& w, const std::string& key, const EnvelopeSpecialPoint& s) {
+    w.key(key);
+    w.begin_object();
+    w.field("found", s.found);
+    w.key("T");
+    if (s.found) {
+        w.value(s.T);
+    } else {
+        w.null();
     }
+    w.key("P");
+    if (s.found) {
+        w.value(s.P);
+    } else {
+        w.null();
+    }
+    w.end_object();
+}
+
+void write_by_name(JsonWriter& w, const std::string& key, const std::vector<std::string>& names,
+                   const std::vector<double>& v) {
+    w.key(key);
+    w.begin_object();
+    for (std::size_t i = 0; i < names.size() && i < v.size(); ++i) w.field(names[i], v[i]);
+    w.end_object();
+}
+
+void write_curve(JsonWriter& w, const std::vector<std::string>& names, const EnvelopeCurve& c) {
+    w.begin_object();
+    w.field("vapour_fraction", c.vapour_fraction);
+    w.field("complete", c.complete);
+    w.key("points");
+    w.begin_array();
+    for (const EnvelopePoint& p : c.points) {
+        w.begin_object();
+        w.field("T", p.T);
+        w.field("P", p.P);
+        w.field("branch", branch_name(p.branch));
+        w.field("vapour_fraction", p.vapour_fraction);
+        w.field("liquid_density", p.liquid_density);
+        w.field("vapour_density", p.vapour_density);
+        w.field("liquid_molar_volume", p.liquid_molar_volume);
+        w.field("vapour_molar_volume", p.vapour_molar_volume);
+        write_by_name(w, "K", names, p.K);
+        write_by_name(w, "x", names, p.liquid_composition);
+        write_by_name(w, "y", names, p.vapour_composition);
+        w.end_object();
+    }
+    w.end_array();
+    w.end_object();
+}
+
+void write_envelope_units(JsonWriter& w) {
+    w.key("units");
+    w.begin_object();
+    w.field("T", "K");
+    w.field("P", "Pa");
+    w.field("density", "kg/m3");
+    w.field("molar_volume", "m3/mol");
+    w.field("K", "1");
+    w.field("x", "mol/mol");
+    w.end_object();
+}
+
+std::string envelope_json(const std::string& command, const Mixture& mixture,
+                          const PhaseEnvelope& e, const std::optional<std::string>& svg) {
+    const std::vector<std::string> names = mixture.names();
+    JsonWriter w;
     w.begin_object();
     w.field("command", command);
-    w.field("ok", any);
+    w.field("ok", true);
     write_mixture_json(w, "mixture", mixture);
-    w.field("grid", grid.pressure ? "pressure" : "temperature");
-    const char* method = "saturation_pressure";
-    if (grid.pressure) {
-        method = grid.method == Method::search ? "search"
-                 : grid.method == Method::scan ? "scan"
-                                               : "auto";
-    }
-    w.field("method", method);
-    w.field("calls", calls);
-    w.field("failed", static_cast<int>(failed));
     w.key("svg");
     if (svg) {
         w.value(*svg);
     } else {
         w.null();
     }
-    w.key("curves");
+    w.key("envelope");
+    write_curve(w, names, e.envelope);
+    w.key("quality_lines");
+    w.begin_array();
+    for (const EnvelopeCurve& q : e.quality_lines) write_curve(w, names, q);
+    w.end_array();
+    write_special(w, "critical", e.critical);
+    write_special(w, "eos_critical", e.eos_critical);
+    write_special(w, "cricondenbar", e.cricondenbar);
+    write_special(w, "cricondentherm", e.cricondentherm);
+    write_envelope_units(w);
+    w.end_object();
+    return w.str();
+}
+
+// ---- SVG ----
+
+bool same_point(const EnvelopeSpecialPoint& a, const EnvelopeSpecialPoint& b) {
+    return std::fabs(a.T - b.T) <= 1e-6 * a.T && std::fabs(a.P - b.P) <= 1e-6 * a.P;
+}
+
+Plot envelope_plot(const Options& options, const Mixture& mixture, const PhaseEnvelope& e) {
+    Plot p;
+    p.title = options.text("title").value_or("Phase envelope: " + mixture_label(mixture));
+    p.subtitle = "dew and bubble curves traced through the critical point";
+    if (!e.quality_lines.empty()) p.subtitle += ", with lines of constant vapour fraction";
+    if (!e.envelope.complete) p.subtitle += "; the trace stopped before the curve closed";
+    p.x_title = "Temperature T / K";
+    p.y_title = "Pressure P / MPa";
+    p.log_y = options.has("log-p");
+
+    // The envelope as one curve: the dew branch up to the critical point,
+    // the bubble branch on from it (both polylines hold the critical point,
+    // so they join there). A trace that did not reach the critical point
+    // leaves the gap between its branches open.
+    PlotSeries dew{"dew", "dew curve", kDewColour, false, false, {}};
+    PlotSeries bubble{"bubble", "bubble curve", kBubbleColour, false, false, {}};
+    for (const EnvelopePoint& q : e.envelope.points) {
+        PlotSeries& s = q.branch == EnvelopeBranch::bubble ? bubble : dew;
+        if (&s == &bubble && bubble.points.empty()) {
+            if (e.critical.found) {
+                dew.points.emplace_back(e.critical.T, e.critical.P * 1e-6);
+                bubble.points.emplace_back(e.critical.T, e.critical.P * 1e-6);
+            }
+        }
+        s.points.emplace_back(q.T, q.P * 1e-6);
+    }
+    p.series.push_back(dew);
+    p.series.push_back(bubble);
+    for (std::size_t k = 0; k < e.quality_lines.size(); ++k) {
+        const EnvelopeCurve& c = e.quality_lines[k];
+        char id[40];
+        std::snprintf(id, sizeof id, "quality-%g", c.vapour_fraction);
+        PlotSeries s{id, quality_label(c.vapour_fraction),
+                     kQualityColours[k % (sizeof kQualityColours / sizeof *kQualityColours)],
+                     true, false, {}};
+        for (const EnvelopePoint& q : c.points) s.points.emplace_back(q.T, q.P * 1e-6);
+        p.series.push_back(s);
+    }
+
+    const bool eos_apart = e.eos_critical.found && !(e.critical.found &&
+                                                     same_point(e.critical, e.eos_critical));
+    if (e.critical.found) {
+        p.markers.push_back({"critical",
+                             e.eos_critical.found && !eos_apart ? "critical point (envelope = EOS)"
+                                                                : "critical point",
+                             false, "", "#111111", MarkerShape::disc, e.critical.T,
+                             e.critical.P * 1e-6});
+    }
+    if (eos_apart) {
+        p.markers.push_back({"eos-critical", "EOS critical point", false, "", "#555555",
+                             MarkerShape::ring, e.eos_critical.T, e.eos_critical.P * 1e-6});
+    }
+    if (e.cricondenbar.found) {
+        p.markers.push_back({"cricondenbar", "cricondenbar", false, "", "#2e7d32",
+                             MarkerShape::triangle, e.cricondenbar.T, e.cricondenbar.P * 1e-6});
+    }
+    if (e.cricondentherm.found) {
+        p.markers.push_back({"cricondentherm", "cricondentherm", false, "", "#7b3fa0",
+                             MarkerShape::diamond, e.cricondentherm.T,
+                             e.cricondentherm.P * 1e-6});
+    }
+    return p;
+}
+
+EnvelopeOptions envelope_options(const Options& options) {
+    EnvelopeOptions o;
+    o.quality_lines = quality_option(options);
+    if (const auto P = options.quantity("start-pressure", Quantity::pressure)) {
+        o.start_pressure = *P;
+    }
+    o.max_points = options.integer("max-points", o.max_points, 10);
+    return o;
+}
+
+void warn_incomplete(const std::string& command, const PhaseEnvelope& e) {
+    if (!e.envelope.complete) {
+        std::fprintf(stderr,
+                     "zeot %s: warning: the envelope was not traced to its end (%zu points "
+                     "kept)\n",
+                     command.c_str(), e.envelope.points.size());
+    }
+    for (const EnvelopeCurve& q : e.quality_lines) {
+        if (!q.complete) {
+            std::fprintf(stderr,
+                         "zeot %s: warning: the quality line %g was not traced to its end (%zu "
+                         "points kept)\n",
+                         command.c_str(), q.vapour_fraction, q.points.size());
+        }
+    }
+}
+
+// ---- zeot critical ----
+
+void write_critical_json(const std::string& command, const Mixture& mixture,
+                         const std::optional<PhaseEnvelope>& e,
+                         const std::optional<CriticalPointResult>& c,
+                         const std::vector<std::pair<std::string, Error>>& failures) {
+    JsonWriter w;
     w.begin_object();
-    for (const Curve& c : curves) {
-        w.key(c.name);
-        w.begin_object();
-        w.field("calls", c.calls);
-        w.field("ended_by_failures", c.reached_failure);
-        w.key("points");
-        w.begin_array();
-        for (const auto& [T, P] : c.points) {
-            w.begin_object();
-            w.field("T", T);
-            w.field("P", P);
-            w.end_object();
+    w.field("command", command);
+    w.field("ok", true);
+    write_mixture_json(w, "mixture", mixture);
+    const EnvelopeSpecialPoint none;
+    write_special(w, "critical", e ? e->critical : none);
+    w.key("eos_critical");
+    w.begin_object();
+    w.field("found", c.has_value());
+    for (const auto& [name, v] : {std::pair<const char*, double>{"T", c ? c->T : 0.0},
+                                  {"P", c ? c->P : 0.0},
+                                  {"molar_volume", c ? c->molar_volume : 0.0},
+                                  {"density", c ? c->density : 0.0}}) {
+        w.key(name);
+        if (c) {
+            w.value(v);
+        } else {
+            w.null();
         }
-        w.end_array();
-        w.key("failed");
-        w.begin_array();
-        for (const Failure& f : c.failures) {
-            w.begin_object();
-            w.field(grid.pressure ? "P" : "T", f.given);
-            w.field("kind", f.trivial ? "trivial" : "error");
-            w.field("code", f.code);
-            w.field("message", f.message);
-            w.end_object();
-        }
-        w.end_array();
-        w.end_object();
     }
     w.end_object();
+    write_special(w, "cricondenbar", e ? e->cricondenbar : none);
+    write_special(w, "cricondentherm", e ? e->cricondentherm : none);
+    w.key("errors");
+    w.begin_array();
+    for (const auto& [what, err] : failures) {
+        w.begin_object();
+        w.field("calculation", what);
+        w.field("code", err.code());
+        w.field("message", std::string(err.what()));
+        w.end_object();
+    }
+    w.end_array();
     w.key("units");
     w.begin_object();
     w.field("T", "K");
     w.field("P", "Pa");
+    w.field("molar_volume", "m3/mol");
+    w.field("density", "kg/m3");
     w.end_object();
     w.end_object();
     std::fputs(w.str().c_str(), stdout);
 }
 
-void print_table(const Mixture& mixture, const Grid& grid, const std::vector<Curve>& curves,
-                 const std::optional<std::string>& svg) {
-    std::printf("Phase envelope: %s\n", mixture_label(mixture).c_str());
-    std::printf("  %s grid, %zu points", grid.pressure ? "pressure" : "temperature",
-                grid.values.size());
-    if (svg) std::printf("; plot written to %s", svg->c_str());
-    std::printf("\n");
-    for (const Curve& c : curves) {
-        std::printf("\n  %s curve: %zu points, %zu failed calls%s\n", c.name.c_str(),
-                    c.points.size(), c.failures.size(),
-                    c.reached_failure ? ", stopped where the solver failed" : "");
-        std::printf("  %14s %14s\n", "T / K", "P / Pa");
-        std::vector<std::pair<double, double>> pts = c.points;
-        std::stable_sort(pts.begin(), pts.end(), [&](const auto& a, const auto& b) {
-            return grid.pressure ? a.second < b.second : a.first < b.first;
-        });
-        for (const auto& [T, P] : pts) {
-            std::printf("  %14.6g %14.8g\n", T, P);
-        }
+void print_special(const char* name, bool found, double T, double P, const std::string& more) {
+    if (!found) {
+        std::printf("  %-26s %14s %16s\n", name, "not found", "");
+        return;
     }
+    std::printf("  %-26s %14.6f %16.1f%s\n", name, T, P, more.c_str());
 }
 
 }  // namespace
 
 int run_envelope(const std::string& name, const Options& options) {
     const Mixture mixture = mixture_option(options);
-    const ProgressMode mode = progress_option(options);
-    const unsigned threads = resolve_threads(options.integer("threads", 0, 0));
-    const int points = options.integer("points", 60, 2);
-    const int refine_steps = options.integer("refine", 6, 0);
-    if (options.has("P") && options.has("T")) throw UsageError("give --P or --T, not both");
-
-    Grid grid;
-    grid.pressure = !options.has("T");
-    grid.method = method_option(options);
-    if (!grid.pressure && options.has("method")) {
-        throw UsageError("--method goes with the pressure grid");
-    }
-    Range range;
-    if (grid.pressure) {
-        if (const auto t = options.text("P")) {
-            range = parse_range(*t, "--P", Quantity::pressure);
-        } else {
-            double pc = 0.0;
-            for (int id : mixture.ids()) pc = std::max(pc, component(id).critical_pressure);
-            range = Range{5e4, std::max(1e6, 5.0 * pc)};
-        }
-        if (range.from <= 0.0) throw UsageError("--P: the pressures must be positive");
-        const double ratio = std::pow(range.to / range.from, 1.0 / (points - 1));
-        for (int k = 0; k < points; ++k) grid.values.push_back(range.from * std::pow(ratio, k));
-    } else {
-        range = parse_range(options.required("T"), "--T", Quantity::temperature);
-        const double step = (range.to - range.from) / (points - 1);
-        for (int k = 0; k < points; ++k) grid.values.push_back(range.from + step * k);
-    }
-    grid.values.back() = range.to;
-
-    std::vector<Curve> curves(2);
-    curves[0].name = "bubble";
-    curves[1].name = "dew";
-    {
-        Progress progress("zeot envelope", 2 * grid.values.size(), mode);
-        std::size_t done_calls = 0;
-        trace_grid(grid, mixture, curves, threads, progress, done_calls);
-        // The grid points beyond the ends of the curves are not run.
-        progress.set_total(done_calls);
-        refine(grid, mixture, curves, refine_steps, threads, progress, done_calls);
-    }
-
+    const EnvelopeOptions o = envelope_options(options);
     const std::optional<std::string> svg = options.text("svg");
-    if (svg) {
-        std::ofstream f(*svg, std::ios::binary);
-        f << render_svg(make_plot(options, mixture, grid, curves));
-        f.close();
-        if (!f) throw UsageError("--svg: cannot write '" + *svg + "'");
+    PhaseEnvelope e;
+    try {
+        e = envelope(mixture, o);
+    } catch (const Error& err) {
+        return report_failure(name, options, err, "phase envelope of " + mixture_label(mixture));
+    }
+    if (svg) write_file(*svg, render_svg(envelope_plot(options, mixture, e)), "--svg");
+    if (options.has("json")) {
+        std::fputs(envelope_json(name, mixture, e, svg).c_str(), stdout);
+    } else {
+        write_output(options, envelope_csv(mixture, e));
+    }
+    warn_incomplete(name, e);
+    return kExitOk;
+}
+
+int run_critical(const std::string& name, const Options& options) {
+    const Mixture mixture = mixture_option(options);
+    std::vector<std::pair<std::string, Error>> failures;
+    std::optional<PhaseEnvelope> e;
+    std::optional<CriticalPointResult> c;
+    try {
+        c = critical_point(mixture);
+    } catch (const Error& err) {
+        failures.emplace_back("critical_point", err);
+    }
+    try {
+        e = envelope(mixture);
+    } catch (const Error& err) {
+        failures.emplace_back("envelope", err);
+    }
+    if (!e && !c) {
+        return report_failure(name, options, failures.front().second,
+                              "critical point of " + mixture_label(mixture));
+    }
+    for (const auto& [what, err] : failures) {
+        std::fprintf(stderr, "zeot %s: warning: %s failed (code %d): %s\n", name.c_str(),
+                     what.c_str(), err.code(), err.what());
     }
     if (options.has("json")) {
-        write_json(name, mixture, grid, curves, svg);
-    } else {
-        print_table(mixture, grid, curves, svg);
+        write_critical_json(name, mixture, e, c, failures);
+        return kExitOk;
     }
-
-    std::size_t failed = 0;
-    int calls = 0;
-    bool any = false;
-    for (const Curve& c : curves) {
-        failed += c.failures.size();
-        calls += c.calls;
-        any = any || !c.points.empty();
+    std::printf("Critical points: %s\n\n", mixture_label(mixture).c_str());
+    std::printf("  %-26s %14s %16s\n", "", "T / K", "P / Pa");
+    const EnvelopeSpecialPoint none;
+    const EnvelopeSpecialPoint& crit = e ? e->critical : none;
+    print_special("envelope critical point", crit.found, crit.T, crit.P, "");
+    std::string more;
+    if (c) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "   V = %.6g m3/mol, rho = %.6g kg/m3", c->molar_volume,
+                      c->density);
+        more = buf;
     }
-    if (failed > 0) {
-        std::fprintf(stderr,
-                     "zeot %s: %zu of %d points failed (bubble %zu, dew %zu); they are %s\n",
-                     name.c_str(), failed, calls, curves[0].failures.size(),
-                     curves[1].failures.size(),
-                     svg ? "marked on the plot" : "listed with --json");
-    }
-    if (!any) {
-        std::fprintf(stderr, "zeot %s: no saturation call succeeded\n", name.c_str());
-        return kExitFailed;
-    }
+    print_special("EOS critical point", c.has_value(), c ? c->T : 0.0, c ? c->P : 0.0, more);
+    const EnvelopeSpecialPoint& bar = e ? e->cricondenbar : none;
+    const EnvelopeSpecialPoint& therm = e ? e->cricondentherm : none;
+    print_special("cricondenbar", bar.found, bar.T, bar.P, "");
+    print_special("cricondentherm", therm.found, therm.T, therm.P, "");
     return kExitOk;
 }
 

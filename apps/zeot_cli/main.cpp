@@ -1,6 +1,7 @@
 // zeot: the command-line tool of the zeot property library. Flashes,
-// bubble and dew points, sweeps as CSV, phase envelopes as SVG and the data
-// bank, from the C++ interface of the library.
+// bubble and dew points, sweeps as CSV, phase envelopes, critical points and
+// binary diagrams (CSV, JSON, SVG) and the data bank, from the C++ interface
+// of the library.
 #include <cstdio>
 #include <string>
 #include <vector>

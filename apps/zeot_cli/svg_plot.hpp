@@ -1,10 +1,16 @@
 // A line plot written as SVG text: two axes with ticks, tick labels and axis
-// titles, any number of polyline series with point markers and a legend, and
-// marks along an axis for values that have no point (for example the
-// pressures at which a saturation solver failed: their temperature is
-// unknown, so they are marked on the pressure axis).
+// titles, polyline series (solid or dashed, with or without point dots),
+// labelled point markers, a title that wraps or shrinks to the width, and a
+// legend placed where it covers no curve and no marker: in the first corner
+// of the plot area that is free (checked against every drawn segment), else
+// to the right of a narrowed plot area.
+//
+// The frame of the plot area carries its data ranges (data-x, data-y,
+// data-y-scale) and every marker group its position in user units (data-px,
+// data-py), so that a reader can map data to the picture and back.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,16 +18,25 @@
 namespace zeot::cli {
 
 struct PlotSeries {
-    std::string label;
+    std::string id;                                 // SVG id of its group ("dew", "quality-0.5")
+    std::string label;                              // legend text; "" keeps it out of the legend
     std::string colour;                             // SVG colour, "#1f5fbf"
+    bool dashed = false;
+    bool dots = false;                              // a dot at every point
     std::vector<std::pair<double, double>> points;  // (x, y), drawn in this order
 };
 
-struct AxisMarks {
-    std::string label;
+enum class MarkerShape { disc, ring, triangle, diamond, square };
+
+struct PlotMarker {
+    std::string id;     // SVG id of its group ("critical")
+    std::string label;  // the text drawn next to it
+    bool in_legend = false;
+    std::string legend; // its legend entry when in_legend
     std::string colour;
-    bool on_y_axis = true;        // marks at y values on the left axis, else x values on the bottom
-    std::vector<double> values;   // in data units; values outside the axis range are pinned to its ends
+    MarkerShape shape = MarkerShape::disc;
+    double x = 0.0;     // data units
+    double y = 0.0;
 };
 
 struct Plot {
@@ -30,14 +45,16 @@ struct Plot {
     std::string x_title;          // with unit, "Temperature T / K"
     std::string y_title;
     bool log_y = false;
+    // A fixed x range (compositions: 0 to 1); otherwise the points decide.
+    std::optional<std::pair<double, double>> x_range;
     std::vector<PlotSeries> series;
-    std::vector<AxisMarks> marks;
+    std::vector<PlotMarker> markers;
     std::vector<std::string> notes;  // extra legend lines without a symbol
 };
 
 // The SVG document of the plot (800 x 560 user units). Axis ranges cover the
-// points of every series; a plot without points gets a unit range and says
-// "no points" in the plot area.
+// points of every series and the markers; a plot without points gets a unit
+// range and says "no points" in the plot area.
 std::string render_svg(const Plot& plot);
 
 // Tick positions of a linear axis covering [lo, hi] with about `target`
@@ -51,5 +68,14 @@ std::vector<double> log_ticks(double lo, double hi);
 
 // Characters that SVG text must not hold raw (&, <, >, ") as entities.
 std::string xml_escape(const std::string& s);
+
+// The lines of a text broken at blanks so that each is at most `width` user
+// units wide at the font size (estimated from the characters); a word longer
+// than the width stands on a line of its own.
+std::vector<std::string> wrap_text(const std::string& text, double font_size, double width,
+                                   bool bold);
+
+// The estimated width of a text in user units (DejaVu Sans metrics, roughly).
+double text_width(const std::string& text, double font_size, bool bold);
 
 }  // namespace zeot::cli

@@ -3,11 +3,14 @@
 # every zeot_ function that the module-definition file lists, each plain name
 # and its decorated stdcall name (_name@bytes) at one address; and the
 # module-definition file against itself and the public header.
-#   OBJDUMP  i686-w64-mingw32-objdump
-#   DLL      the built zeot32.dll
-#   DEF      windows/zeot32.def
-#   HEADER   include/zeot/zeot.h (optional): its ZEOT_API zeot_ functions must
-#            be the zeot_ functions of DEF
+# With PLAIN_ONLY (zeot64.dll, x64: one calling convention, no decoration)
+# the export table must be exactly the plain names of the same file.
+#   OBJDUMP     i686-w64-mingw32-objdump (x86_64-w64-mingw32-objdump)
+#   DLL         the built zeot32.dll (zeot64.dll)
+#   DEF         windows/zeot32.def
+#   HEADER      include/zeot/zeot.h (optional): its ZEOT_API zeot_ functions
+#               must be the zeot_ functions of DEF
+#   PLAIN_ONLY  ON for zeot64.dll
 cmake_minimum_required(VERSION 3.20)
 set(_legacy HTZEOT@24 THZEOT@24 TSZEOT@24 TLZEOT@24 PLZEOT@24 BUBZEOT@28 BUBTZEOT@32 DEWZEOT@24)
 
@@ -55,6 +58,12 @@ foreach(_e IN LISTS _entries)
   endforeach()
 endforeach()
 list(SORT _expected)
+set(_expected_plain "")
+foreach(_e IN LISTS _entries)
+  string(REGEX REPLACE "@.*" "" _plain ${_e})
+  list(APPEND _expected_plain ${_plain})
+endforeach()
+list(SORT _expected_plain)
 
 set(_sorted_def_names ${_def_names})
 list(SORT _sorted_def_names)
@@ -110,6 +119,17 @@ foreach(_line IN LISTS _lines)
   endif()
 endforeach()
 list(SORT _names)
+list(LENGTH _names _count)
+list(LENGTH _zeot_functions _zeot_count)
+if(PLAIN_ONLY)
+  if(NOT _names STREQUAL _expected_plain)
+    message(SEND_ERROR "export names of ${DLL}:\n  ${_names}\nexpected the plain names of "
+                       "${DEF}:\n  ${_expected_plain}")
+  endif()
+  message(STATUS "${DLL}: ${_count} export names (8 legacy exports and ${_zeot_count} zeot_ "
+                 "functions, one name each)")
+  return()
+endif()
 if(NOT _names STREQUAL _expected)
   message(SEND_ERROR "export names of ${DLL}:\n  ${_names}\nexpected:\n  ${_expected}")
 endif()
@@ -122,7 +142,5 @@ foreach(_e IN LISTS _entries)
   endif()
 endforeach()
 
-list(LENGTH _names _count)
-list(LENGTH _zeot_functions _zeot_count)
 message(STATUS "${DLL}: ${_count} export names (8 legacy exports and ${_zeot_count} zeot_ "
                "functions, two names each)")

@@ -1,7 +1,7 @@
 # Checks that Windows binaries import only from system DLLs, so that they run
 # on a bare Windows with nothing beside them (no libgcc, libstdc++ or
 # winpthread DLLs).
-#   OBJDUMP  i686-w64-mingw32-objdump
+#   OBJDUMP  i686-w64-mingw32-objdump or x86_64-w64-mingw32-objdump
 #   FILES    the binaries, separated by '|'
 cmake_minimum_required(VERSION 3.20)
 set(_system kernel32.dll msvcrt.dll)

@@ -1,6 +1,10 @@
 # Installs the build tree to a scratch prefix and builds the consumer program
 # against the installed package, from a scratch copy of its sources, once with
-# find_package(zeot) and once with pkg-config; runs both.
+# find_package(zeot) and once with pkg-config; runs both. Then checks the
+# RPATHs of the installed library and programs ($ORIGIN-relative), installs
+# the find_package consumer into the prefix's bin folder, moves the whole
+# prefix elsewhere and runs the moved programs without LD_LIBRARY_PATH: each
+# must load the moved prefix's libzeot.so.
 #   BUILD_DIR     the configured and built zeot tree
 #   WORK_DIR      scratch folder (emptied first)
 #   CONSUMER_DIR  sources of the consumer (CMakeLists.txt, consumer.c)
@@ -9,6 +13,8 @@
 #   CXX_COMPILER  C++ compiler for the pkg-config build of the C++ consumer
 #   PKG_CONFIG    pkg-config program (empty: that half is reported as failed)
 #   GENERATOR     CMake generator for the find_package build
+#   READELF       readelf
+#   BINDIR        program folder below the prefix
 cmake_minimum_required(VERSION 3.20)
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -79,3 +85,47 @@ run(${CXX_COMPILER} ${cxxflags} ${source}/consumer_cpp.cpp
     -o ${WORK_DIR}/with-pkg-config/zeot_consumer_cpp ${cxxlibs})
 run(${WORK_DIR}/with-pkg-config/zeot_consumer_cpp)
 message(STATUS "pkg-config zeot_cpp: ${run_output}")
+
+# ---- RPATH: the installed tree works from wherever it is, without
+# LD_LIBRARY_PATH ----
+
+# RUNPATH (or RPATH) entries of an ELF file.
+function(runpath file out)
+  run(${READELF} -d ${file})
+  string(REGEX MATCH "\\(R(UN)?PATH\\)[^[]*\\[([^]]*)\\]" _m "${run_output}")
+  set(${out} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+endfunction()
+file(RELATIVE_PATH bin_to_lib /prefix/${BINDIR} /prefix/${LIBDIR})
+file(GLOB library ${prefix}/${LIBDIR}/libzeot.so.*.*.*)
+runpath(${library} rp)
+if(NOT rp STREQUAL "$ORIGIN")
+  message(FATAL_ERROR "${library}: RUNPATH '${rp}', expected '$ORIGIN'")
+endif()
+runpath(${prefix}/${BINDIR}/zeot rp)
+if(NOT rp STREQUAL "$ORIGIN/${bin_to_lib}")
+  message(FATAL_ERROR "${prefix}/${BINDIR}/zeot: RUNPATH '${rp}', expected '$ORIGIN/${bin_to_lib}'")
+endif()
+
+run(${CMAKE_COMMAND} --install ${WORK_DIR}/with-cmake --prefix ${prefix})
+set(moved ${WORK_DIR}/moved-prefix)
+file(RENAME ${prefix} ${moved})
+find_program(LDD ldd)
+foreach(program ${moved}/${BINDIR}/zeot_consumer ${moved}/${BINDIR}/zeot)
+  if(program MATCHES "zeot_consumer$")
+    run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${program})
+  else()
+    run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${program} --version)
+  endif()
+  message(STATUS "moved ${program}: ${run_output}")
+endforeach()
+if(LDD)
+  run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${LDD} ${moved}/${BINDIR}/zeot_consumer)
+  string(REGEX MATCH "libzeot\\.so\\.[0-9]+ => ([^ ]+)" _m "${run_output}")
+  get_filename_component(loaded "${CMAKE_MATCH_1}" DIRECTORY)
+  get_filename_component(loaded "${loaded}" REALPATH)
+  get_filename_component(expected "${moved}/${LIBDIR}" REALPATH)
+  if(NOT loaded STREQUAL expected)
+    message(FATAL_ERROR "the moved zeot_consumer loads libzeot from '${loaded}', not ${expected}:\n"
+                        "${run_output}")
+  endif()
+endif()

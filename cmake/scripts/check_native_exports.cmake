@@ -3,10 +3,14 @@
 #   SONAME            the soname it must carry (libzeot.so.<major>)
 #   NM, READELF       binutils
 #   PUBLIC_FUNCTIONS  the functions the public header declares with ZEOT_API
+#                     and ZEOT_NATIVE_API
+#   NATIVE_ONLY       those declared with ZEOT_NATIVE_API: zeot_ functions of
+#                     the native library that zeot32.dll does not export
 #   DEF               windows/zeot32.def (optional; found beside this script's
 #                     folder when not given)
 # The public functions must be the eight legacy exports and the zeot_
-# functions, the same zeot_ functions that zeot32.dll exports.
+# functions; the zeot_ functions other than NATIVE_ONLY are the ones that
+# zeot32.dll exports.
 cmake_minimum_required(VERSION 3.20)
 set(_legacy HTZEOT THZEOT TSZEOT TLZEOT PLZEOT BUBZEOT BUBTZEOT DEWZEOT)
 set(_failed FALSE)
@@ -18,8 +22,15 @@ foreach(_fn IN LISTS _legacy)
 endforeach()
 
 set(_zeot_public "")
+foreach(_fn IN LISTS NATIVE_ONLY)
+  if(NOT _fn MATCHES "^zeot_[a-z0-9_]+$" OR NOT _fn IN_LIST PUBLIC_FUNCTIONS)
+    message(SEND_ERROR "${_fn}: a native-only function is a public zeot_ function")
+  endif()
+endforeach()
 foreach(_fn IN LISTS PUBLIC_FUNCTIONS)
-  if(_fn MATCHES "^zeot_[a-z0-9_]+$")
+  if(_fn IN_LIST NATIVE_ONLY)
+    continue()
+  elseif(_fn MATCHES "^zeot_[a-z0-9_]+$")
     list(APPEND _zeot_public ${_fn})
   elseif(NOT _fn IN_LIST _legacy)
     message(SEND_ERROR "${_fn}: a public function is a legacy export or a zeot_ function")

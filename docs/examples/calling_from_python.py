@@ -4,10 +4,11 @@ The phase split of an equimolar methane + water feed at 300 K and 1 atm
 (HTZEOT), and the bubble pressure of an equimolar methane +
 tetrafluoromethane liquid at 130 K (PLZEOT).
 
-On Windows the 32-bit DLL needs a 32-bit Python and is loaded with WinDLL
-(stdcall); elsewhere the native library is loaded with CDLL.
+On Windows a 64-bit Python loads zeot64.dll, a 32-bit Python zeot32.dll,
+both with WinDLL (stdcall on x86, the one convention on x64); elsewhere the
+native library is loaded with CDLL.
 
-Usage: python3 calling_from_python.py [path of zeot32.dll or libzeot.so]
+Usage: python3 calling_from_python.py [path of zeot64.dll, zeot32.dll or libzeot.so]
 """
 import ctypes
 import sys
@@ -15,7 +16,7 @@ import sys
 if len(sys.argv) > 1:
     path = sys.argv[1]
 elif sys.platform == "win32":
-    path = "zeot32.dll"
+    path = "zeot64.dll" if sys.maxsize > 2**32 else "zeot32.dll"
 else:
     path = "libzeot.so.0"
 

@@ -9,10 +9,11 @@
  *   - calling convention ZEOT_CALL, the one of the legacy exports: __stdcall
  *     on 32-bit Windows (so that VBA's Declare can call it), the platform's C
  *     convention elsewhere;
- *   - exported from libzeot.so and from zeot32.dll; the DLL exports it, like
- *     the legacy exports, under its plain name and its decorated stdcall name
- *     at one address (zeot_component_count and _zeot_component_count@4: an
- *     underscore, the name, @ and four bytes per argument);
+ *   - exported from libzeot.so, zeot32.dll and zeot64.dll; zeot32.dll exports
+ *     it, like the legacy exports, under its plain name and its decorated
+ *     stdcall name at one address (zeot_component_count and
+ *     _zeot_component_count@4: an underscore, the name, @ and four bytes per
+ *     argument), zeot64.dll under its plain name (x64 has one convention);
  *   - plain C types only: int32_t, double, char arrays and structs of them,
  *     passed by value or through pointers to the caller's storage; the library
  *     allocates nothing that the caller must free and keeps no pointer;
@@ -32,8 +33,8 @@
  *     code but ZEOT_ERR_TRUNCATED writes nothing: every output, *length
  *     included, keeps what it held;
  *   - safe from any thread at any time (the data bank is constant), and on
- *     zeot32.dll the caller's floating-point state is kept, as for the
- *     legacy exports.
+ *     the DLLs the caller's floating-point state is kept, as for the legacy
+ *     exports.
  * zeot_error_message() itself keeps its pointer form (a static string) for C
  * and C++ callers; zeot_error_message_copy() is its buffer form.
  *
@@ -460,6 +461,152 @@ struct zeot_derived_properties {
 ZEOT_API int32_t ZEOT_CALL zeot_properties(int32_t n, const int32_t* ids, const double* z,
                                            const struct zeot_state_values* state,
                                            struct zeot_derived_properties* out);
+
+/* ---- phase envelopes, critical points and binary diagrams ---- */
+
+/* These functions trace the model's phase boundary (zeot::envelope,
+ * zeot::critical_point, zeot::pxy and zeot::txy of zeot.hpp) and follow the
+ * convention at the top, with these differences:
+ *   - they are exported from libzeot.so only, not from the Windows DLLs
+ *     zeot32.dll and zeot64.dll (they are built on the C++ interface, which
+ *     the DLLs do not carry); they are declared with ZEOT_NATIVE_API, and not
+ *     at all on Windows;
+ *   - they return arrays in the caller's storage: (array, int32_t capacity,
+ *     int32_t* count). capacity is the room of the array in elements. The
+ *     first min(capacity, total) elements are copied and *count receives the
+ *     total number; when the total exceeds capacity the call returns
+ *     ZEOT_ERR_TRUNCATED with that partial copy made (the text rule above,
+ *     applied to elements). capacity 0 copies nothing (the array may then be
+ *     NULL) and only reports the count, at the price of the whole
+ *     calculation; an array large enough for max_points points per curve
+ *     always fits;
+ *   - a mixture is (n, ids, z): n components 1..20, their identifiers 1..48
+ *     as int32 and their amounts (normalised to mole fractions as in
+ *     zeot::Mixture); the codes of a refused mixture are 500, 501, 502, 506
+ *     and 507;
+ *   - a calculation that fails returns its code (72..74 and the solver
+ *     codes, ZEOT_ERR_REFUSED_* for arguments outside their ranges,
+ *     ZEOT_ERR_OUT_OF_MEMORY) and writes nothing;
+ *   - every call owns its model state: calls from several threads run in
+ *     parallel (no lock). Units are SI: K, Pa, m3/mol, kg/m3. */
+#if !defined(_WIN32)
+
+#if defined(__GNUC__)
+#define ZEOT_NATIVE_API __attribute__((visibility("default")))
+#else
+#define ZEOT_NATIVE_API
+#endif
+
+/* Side of the envelope a point lies on (zeot::EnvelopeBranch). */
+enum {
+    ZEOT_BRANCH_DEW = 0,    /* vapour fraction 1, or the side of a quality line traced first */
+    ZEOT_BRANCH_BUBBLE = 1  /* vapour fraction 0, or the other side */
+};
+
+/* One point of a traced curve (zeot::EnvelopePoint without its arrays).
+ * 64 bytes, no padding. */
+struct zeot_envelope_point {
+    double T;                    /* K */
+    double P;                    /* Pa */
+    double vapour_fraction;      /* mol vapour / mol mixture of the curve at this point */
+    double liquid_molar_volume;  /* m3/mol */
+    double vapour_molar_volume;  /* m3/mol */
+    double liquid_density;       /* kg/m3 */
+    double vapour_density;       /* kg/m3 */
+    int32_t curve;               /* 0 the envelope, k the k-th quality line (1-based) */
+    int32_t branch;              /* ZEOT_BRANCH_DEW or ZEOT_BRANCH_BUBBLE */
+};
+
+/* One traced curve: its points are points[first .. first + count - 1].
+ * 24 bytes, no padding. */
+struct zeot_envelope_curve {
+    double vapour_fraction;  /* beta of the points before the critical point */
+    int32_t first;
+    int32_t count;
+    int32_t complete;        /* 1: traced to its end at low pressure on both sides */
+    int32_t reserved;        /* 0 */
+};
+
+/* A special point (zeot::EnvelopeSpecialPoint). 24 bytes. */
+struct zeot_special_point {
+    int32_t found;   /* 1 where the curve reaches it, else 0 with T = P = 0 */
+    int32_t reserved;
+    double T;        /* K */
+    double P;        /* Pa */
+};
+
+/* The special points of an envelope. */
+struct zeot_envelope_special {
+    struct zeot_special_point critical;        /* where the dew and bubble branches meet */
+    struct zeot_special_point eos_critical;    /* from the criticality conditions of the EOS */
+    struct zeot_special_point cricondenbar;    /* largest pressure of the envelope */
+    struct zeot_special_point cricondentherm;  /* largest temperature of the envelope */
+};
+
+/* The critical point of the equation of state (zeot::CriticalPointResult). */
+struct zeot_critical_point_result {
+    double T;             /* K */
+    double P;             /* Pa */
+    double molar_volume;  /* m3/mol */
+    double density;       /* kg/m3 */
+};
+
+/* One point of a binary diagram. 40 bytes, no padding. */
+struct zeot_binary_point {
+    double T;              /* K */
+    double P;              /* Pa */
+    double x1;             /* mole fraction of the first component in the liquid */
+    double y1;             /* in the vapour */
+    int32_t branch;        /* 0, 1, ...: the branch the point belongs to, in the diagram's order */
+    int32_t critical_end;  /* 1 when its branch ends where liquid and vapour become one */
+};
+
+/* The phase envelope of the mixture (zeot::envelope) with quality_count
+ * quality lines of the vapour fractions quality_lines[0..quality_count-1]
+ * (each strictly between 0 and 1; quality_lines may be NULL when
+ * quality_count is 0). start_pressure in Pa, 0 lets the tracer choose;
+ * max_points per curve (>= 2).
+ *   curves: quality_count + 1 entries, the envelope first (required);
+ *   points: the points of every curve, curve after curve, capacity entries;
+ *   K, x, y: NULL, or room for capacity * n doubles each: the K-values, the
+ *     liquid and the vapour mole fractions of point i in [i * n .. i * n + n - 1];
+ *   special: the special points (required).
+ * 0, ZEOT_ERR_TRUNCATED (the points did not fit), ZEOT_ERR_NULL_POINTER,
+ * ZEOT_ERR_REFUSED_STATE_VALUE (a quality line outside (0, 1), max_points
+ * below 2, a negative quality_count), ZEOT_ERR_REFUSED_PRESSURE, the codes
+ * of a refused mixture, or the code of the failed calculation (72). */
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_envelope(
+    int32_t n, const int32_t* ids, const double* z, const double* quality_lines,
+    int32_t quality_count, double start_pressure, int32_t max_points,
+    struct zeot_envelope_curve* curves, struct zeot_envelope_point* points, double* K, double* x,
+    double* y, int32_t capacity, int32_t* count, struct zeot_envelope_special* special);
+
+/* The critical point of the mixture from the criticality conditions of the
+ * equation of state (zeot::critical_point) into *result. 0,
+ * ZEOT_ERR_NULL_POINTER, the codes of a refused mixture, or
+ * ZEOT_ERR_CRITICAL_POINT. */
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_critical_point(int32_t n, const int32_t* ids,
+                                                     const double* z,
+                                                     struct zeot_critical_point_result* result);
+
+/* P-x-y diagram at temperature T (K) and T-x-y diagram at pressure P (Pa)
+ * of the binary (id1, id2) (zeot::pxy, zeot::txy); points_per_branch as
+ * there (>= 2). The points of every branch, branch after branch, into
+ * points (capacity entries, array convention above). 0, ZEOT_ERR_TRUNCATED,
+ * ZEOT_ERR_NULL_POINTER, ZEOT_ERR_REFUSED_ID, ZEOT_ERR_REFUSED_DUPLICATE_ID,
+ * ZEOT_ERR_REFUSED_TEMPERATURE or ZEOT_ERR_REFUSED_PRESSURE,
+ * ZEOT_ERR_REFUSED_STATE_VALUE (points_per_branch below 2), or the code of
+ * the failed calculation. */
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_pxy(int32_t id1, int32_t id2, double T,
+                                          int32_t points_per_branch,
+                                          struct zeot_binary_point* points, int32_t capacity,
+                                          int32_t* count);
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_txy(int32_t id1, int32_t id2, double P,
+                                          int32_t points_per_branch,
+                                          struct zeot_binary_point* points, int32_t capacity,
+                                          int32_t* count);
+
+#endif /* !_WIN32 */
 
 /* ---- version ---- */
 

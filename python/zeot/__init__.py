@@ -29,7 +29,10 @@ names and the same State fields:
   threads may call the calculations at once;
 - zeot.properties(mix, state) gives the derived properties of a state (speed
   of sound, Joule-Thomson coefficient, compressibility, fugacity coefficients
-  and their derivatives, ...).
+  and their derivatives, ...);
+- zeot.envelope traces the phase envelope (with quality lines, the critical
+  point, cricondenbar and cricondentherm), zeot.critical_point solves the
+  criticality conditions, zeot.pxy and zeot.txy give binary diagrams.
 
 The native library is found through the environment variable ZEOT_LIBRARY,
 next to the package, in an installation made by ``cmake --install``, in the
@@ -82,6 +85,20 @@ from ._sweep import (
     sweep_ps,
     sweep_tp,
 )
+from ._envelope import (
+    BRANCH_BUBBLE,
+    BRANCH_DEW,
+    BinaryBranch,
+    BinaryDiagram,
+    CriticalPoint,
+    EnvelopeCurve,
+    PhaseEnvelope,
+    SpecialPoint,
+    critical_point,
+    envelope,
+    pxy,
+    txy,
+)
 from ._library import LibraryNotFound
 from ._properties import DerivedPhaseProperties, DerivedProperties, properties
 
@@ -108,6 +125,19 @@ def library_version():
 __version__ = "0.1.0"
 
 __all__ = [
+    # phase envelopes, critical points and binary diagrams (_envelope.py)
+    "BRANCH_BUBBLE",
+    "BRANCH_DEW",
+    "BinaryBranch",
+    "BinaryDiagram",
+    "CriticalPoint",
+    "EnvelopeCurve",
+    "PhaseEnvelope",
+    "SpecialPoint",
+    "critical_point",
+    "envelope",
+    "pxy",
+    "txy",
     "DATA_BANK_SIZE",
     "ERROR_MIXTURE_SYNTAX",
     "ERROR_UNKNOWN_COMPONENT",

@@ -25,7 +25,9 @@ import threading
 
 # The names of the shared library on this platform, the versioned one first.
 if sys.platform == "win32":
-    _FILE_NAMES = ("zeot.dll", "zeot32.dll")
+    # The DLL of the interpreter's word size: zeot64.dll for a 64-bit Python,
+    # zeot32.dll for a 32-bit one.
+    _FILE_NAMES = ("zeot.dll", "zeot64.dll" if sys.maxsize > 2**32 else "zeot32.dll")
 elif sys.platform == "darwin":
     _FILE_NAMES = ("libzeot.0.dylib", "libzeot.dylib")
 else:

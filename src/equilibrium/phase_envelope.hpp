@@ -13,6 +13,12 @@
 // otherwise. The parameters of every component come from its data-bank row
 // in both phases.
 //
+// Past the critical point the phase labelled y takes the liquid root: g_i is
+// then that of y's normalised composition, the liquid of the saturation
+// solvers. The records here carry the tracer's names (EnvelopeTrace...): the
+// C++ interface's records of the same meaning are zeot::EnvelopePoint and
+// friends, in SI units.
+//
 // Units: T in K, P in kPa, molar volumes in L/mol.
 #pragma once
 
@@ -23,7 +29,7 @@
 namespace zeot {
 
 // One point of a traced curve.
-struct EnvelopePoint {
+struct EnvelopeTracePoint {
     double T = 0.0;     // K
     double P = 0.0;     // kPa
     double beta = 0.0;  // vapour fraction of the curve
@@ -41,22 +47,24 @@ struct EnvelopePoint {
 // A special point of an envelope: the critical point (where the ln K_i pass
 // through zero), the cricondenbar (largest P) and the cricondentherm
 // (largest T).
-struct EnvelopeSpecialPoint {
+struct EnvelopeTraceSpecialPoint {
     bool found = false;
     double T = 0.0;  // K
     double P = 0.0;  // kPa
-    // Position along the points: between points[index] and points[index + 1].
+    // Position along the points: between points[index] and points[index + 1]
+    // (a pure component's critical point: the last point itself).
     int index = -1;
 };
 
 enum class EnvelopeStatus {
-    complete,         // traced from the start pressure back down to it
+    complete,         // traced from the start pressure back down to it (a pure
+                      // component: up to its critical point, the curve's end)
     start_failed,     // no saturation point at the start pressure
     stopped,          // the continuation failed after some points
     too_many_points,  // max_points reached before the curve closed
 };
 
-struct EnvelopeOptions {
+struct EnvelopeTraceOptions {
     double beta = 1.0;            // vapour fraction of the curve
     double start_pressure = 0.0;  // kPa; 0 chooses a low pressure of the mixture itself
     double min_pressure = 0.0;    // kPa, where the trace ends past the critical point; 0 = start
@@ -67,16 +75,21 @@ struct EnvelopeOptions {
 
 struct Envelope {
     EnvelopeStatus status = EnvelopeStatus::start_failed;
-    std::vector<EnvelopePoint> points;  // in tracing order, one closed curve through the critical point
-    EnvelopeSpecialPoint critical;
-    EnvelopeSpecialPoint cricondenbar;
-    EnvelopeSpecialPoint cricondentherm;
+    std::vector<EnvelopeTracePoint> points;  // in tracing order, one closed curve through the critical point
+    // Where the continuation stopped before the critical point, the other
+    // side is traced from its own low-pressure end and follows the points of
+    // the first: the curve is broken between points[gap] and points[gap + 1]
+    // (-1: no gap).
+    int gap = -1;
+    EnvelopeTraceSpecialPoint critical;
+    EnvelopeTraceSpecialPoint cricondenbar;
+    EnvelopeTraceSpecialPoint cricondentherm;
 };
 
 // Traces the curve of vapour fraction options.beta for feed z (normalised
 // mole fractions) of the mixture set up in m (set_up_mixture). R is the gas
 // constant the solvers use (8.314 in single precision). The model state is
 // left evaluated at the last temperature the trace visited.
-Envelope trace_phase_envelope(Model& m, double R, const double* z, const EnvelopeOptions& options);
+Envelope trace_phase_envelope(Model& m, double R, const double* z, const EnvelopeTraceOptions& options);
 
 }  // namespace zeot

@@ -101,8 +101,8 @@ extern "C" const char* ZEOT_CALL zeot_error_message(int32_t code) {
         case ZEOT_ERR_NULL_POINTER:
             return "A required pointer argument of a zeot_ function is null.";
         case ZEOT_ERR_TRUNCATED:
-            return "The text did not fit into the buffer: a truncated copy was made and the "
-                   "full length reported.";
+            return "The text or array did not fit into the caller's buffer: a truncated copy "
+                   "was made and the full length reported.";
         case ZEOT_ERR_NO_SUCH_ALIAS:
             return "The alias index lies outside 0 to the number of aliases of the component "
                    "minus 1.";

@@ -21,6 +21,10 @@ import sys
 ZEOT = sys.argv[1]
 WORK = sys.argv[2]
 MIX = "methane=0.5,ethane=0.5"
+# A mixture whose envelope closes through its critical point, without a K-value
+# correction pair (the two critical points are then one), and one with a pair.
+ENV_MIX = "propane=0.5,n-butane=0.5"
+PAIR_MIX = "nitrogen=0.5,methane=0.5"
 
 
 class CheckFailed(Exception):
@@ -87,7 +91,8 @@ def check_state_fields(d, what):
 
 def group_help():
     top = run("--help")
-    for cmd in ("flash", "bubble", "dew", "table", "envelope", "components"):
+    for cmd in ("flash", "bubble", "dew", "table", "envelope", "critical", "pxy", "txy",
+                "components"):
         check(cmd in top.stdout, f"zeot --help does not list {cmd}")
         h = run(cmd, "--help")
         check(h.stdout.startswith(f"usage: zeot {cmd}"), f"zeot {cmd} --help: {h.stdout[:200]}")
@@ -219,7 +224,17 @@ def group_errors():
         (["bubble", "--mix", MIX, "--P", "2e6", "--T", "200"], 2, ["--P", "--T"]),
         (["table", "--mix", MIX, "--T", "150:300:-10", "--P", "2e6"], 2, ["--T", "step"]),
         (["table", "--mix", MIX, "--T", "150:300:10", "--P", "1e6:2e6:1e5"], 2, ["one quantity"]),
-        (["envelope", "--mix", MIX, "--P", "5e6:1e5"], 2, ["--P", "from < to"]),
+        (["envelope", "--mix", MIX, "--quality", "0.5,1.5"], 2, ["--quality", "1.5"]),
+        (["envelope", "--mix", MIX, "--quality", "half"], 2, ["--quality", "half"]),
+        # The options of the former grid of saturation calls are refused.
+        (["envelope", "--mix", MIX, "--points", "40"], 2, ["--points"]),
+        (["envelope", "--mix", MIX, "--max-points", "3"], 2, ["--max-points"]),
+        (["pxy", "--mix", "methane", "--T", "250"], 2, ["--mix", "two components"]),
+        (["pxy", "--mix", "methane,ethane,propane", "--T", "250"], 2, ["two components"]),
+        (["pxy", "--mix", "methane,methane", "--T", "250"], 2, ["502"]),
+        (["txy", "--mix", "methane,unobtainium", "--P", "1bar"], 2, ["unobtainium", "600"]),
+        (["pxy", "--mix", "methane,ethane"], 2, ["--T"]),
+        (["txy", "--mix", "methane,ethane", "--T", "250"], 2, ["--T"]),
         # Failed calculations: the library's code and message.
         (["flash", "--mix", MIX, "--P", "2e6", "--H", "1e7"], 1, ["code 60", "enthalpy"]),
         (["flash", "--mix", MIX, "--T", "-5", "--P", "2e6"], 1, ["code 503", "temperature"]),
@@ -294,47 +309,163 @@ def group_table():
     check(rows[-1][header.index("error_code")] == "90", "the bubble point at 12 MPa")
 
 
+def special(d, name):
+    p = d[name]
+    check(p["found"] is True, f"{name} not found: {p}")
+    return p["T"], p["P"]
+
+
 def group_envelope():
     svg = os.path.join(WORK, "envelope.svg")
-    d, proc = run_json("envelope", "--mix", MIX, "--svg", svg)
-    check(d["ok"] is True and d["grid"] == "pressure" and d["svg"] == svg, "envelope header")
-    bubble = d["curves"]["bubble"]
-    dew = d["curves"]["dew"]
-    failed = len(bubble["failed"]) + len(dew["failed"])
-    check(d["failed"] == failed, "failed count = listed failures")
-    check(d["calls"] == bubble["calls"] + dew["calls"], "calls")
-    check(bubble["calls"] == len(bubble["points"]) + len(bubble["failed"]), "bubble calls")
-    check(len(bubble["points"]) > 30 and len(dew["points"]) > 30, "points on both curves")
-    for f in bubble["failed"] + dew["failed"]:
-        check({"P", "kind", "code", "message"} <= set(f), f"failure record {f}")
-    # The solvers give up near the critical region: both curves end there.
-    check(bubble["ended_by_failures"] and dew["ended_by_failures"], "curves stop")
-    if failed:
-        check(f"{failed} of {d['calls']} points failed" in proc.stderr, proc.stderr)
-    # At each pressure on both curves the bubble temperature is below the dew
-    # temperature, and on the bubble curve T rises with P.
-    bt = {p["P"]: p["T"] for p in bubble["points"]}
-    dt = {p["P"]: p["T"] for p in dew["points"]}
-    common = sorted(set(bt) & set(dt))
-    check(len(common) > 30, "pressures on both curves")
-    for P in common:
-        check(bt[P] < dt[P], f"bubble {bt[P]} K not below dew {dt[P]} K at {P} Pa")
-    bs = sorted(bubble["points"], key=lambda p: p["P"])
-    check(all(b["T"] > a["T"] for a, b in zip(bs, bs[1:])), "bubble T rises with P")
+    d, proc = run_json("envelope", "--mix", ENV_MIX, "--quality", "0.5,0.25,0.75", "--svg", svg)
+    check(d["ok"] is True and d["svg"] == svg, "envelope header")
+    check(proc.stderr == "", f"warnings of a complete envelope: {proc.stderr}")
+    env = d["envelope"]
+    pts = env["points"]
+    check(env["complete"] is True and env["vapour_fraction"] == 1 and len(pts) > 20,
+          f"envelope: complete {env['complete']}, {len(pts)} points")
+    # One closed curve: the dew branch first, then the bubble branch.
+    branches = [p["branch"] for p in pts]
+    switch = branches.index("bubble")
+    check(set(branches[:switch]) == {"dew"} and set(branches[switch:]) == {"bubble"},
+          f"branch order {branches}")
+    for p in pts:
+        check(p["vapour_fraction"] == (1 if p["branch"] == "dew" else 0), f"point {p}")
+        x, y, K = p["x"], p["y"], p["K"]
+        check(set(x) == set(y) == set(K) == {"propane", "n-butane"}, f"point keys {p}")
+        close(sum(x.values()), 1.0, 1e-9, "liquid mole fractions")
+        close(sum(y.values()), 1.0, 1e-9, "vapour mole fractions")
+        for n in K:
+            close(K[n], y[n] / x[n], 1e-9, f"K of {n}")
+        check(p["liquid_density"] > p["vapour_density"] > 0, f"densities {p}")
+    # The special points: the critical point between the branches, the
+    # cricondenbar and cricondentherm at the extremes of the curve.
+    Tc, Pc = special(d, "critical")
+    Tb, Pb = special(d, "cricondenbar")
+    Tt, Pt = special(d, "cricondentherm")
+    check(Pb >= max(p["P"] for p in pts) * (1 - 1e-9), "cricondenbar below a point")
+    check(Tt >= max(p["T"] for p in pts) * (1 - 1e-9), "cricondentherm below a point")
+    check(Pc <= Pb and Tc <= Tt, "critical point beyond the cricondenbar or cricondentherm")
+    # The critical point lies at the junction of the branches: within twice
+    # the spacing of the last dew point and the first bubble point.
+    a, b = pts[switch - 1]["T"], pts[switch]["T"]
+    check(abs(Tc - a) <= 2 * abs(b - a) + 1e-6, f"critical T {Tc} away from the junction {a}, {b}")
+    # Each point is the saturation point of the exports: the dew pressure at
+    # the T of a low dew point, the bubble pressure at the T of a low bubble point.
+    for p, command in ((pts[2], "dew"), (pts[-3], "bubble")):
+        s, _ = run_json(command, "--mix", ENV_MIX, "--T", repr(p["T"]))
+        close(s["P"], p["P"], 1e-3, f"{command} pressure at T = {p['T']} K")
+    # Quality lines: 0.25 and 0.75 are one closed curve, traced once; they
+    # lie inside the envelope.
+    lines = d["quality_lines"]
+    check([q["vapour_fraction"] for q in lines] == [0.5, 0.25], f"quality lines {lines}")
+    for q in lines:
+        check(q["complete"] and len(q["points"]) > 10, f"quality line {q['vapour_fraction']}")
+        for p in q["points"]:
+            check(p["vapour_fraction"] in (q["vapour_fraction"], 1 - q["vapour_fraction"]),
+                  f"vapour fraction {p['vapour_fraction']} on line {q['vapour_fraction']}")
+            check(p["P"] < Pb and p["T"] < Tt, f"quality point {p['T']} K, {p['P']} Pa outside")
     with open(svg) as f:
         text = f.read()
     check(text.startswith("<?xml") and text.rstrip().endswith("</svg>"), "SVG document")
+    for marker in ("critical", "cricondenbar", "cricondentherm"):
+        check(f'id="{marker}"' in text, f"no {marker} marker in the SVG")
 
-    # Human output, and a temperature grid.
-    table = run("envelope", "--mix", MIX).stdout
-    check("bubble curve" in table and "dew curve" in table and "T / K" in table, table[:500])
-    t, _ = run_json("envelope", "--mix", MIX, "--T", "120:300", "--points", "40")
-    check(t["grid"] == "temperature" and len(t["curves"]["bubble"]["points"]) > 10, "T grid")
-    for f in t["curves"]["bubble"]["failed"]:
-        check("T" in f, f"failure on a T grid: {f}")
-    # Thread count does not change the curves.
-    one, _ = run_json("envelope", "--mix", MIX, "--threads", "1")
-    check(one["curves"] == d["curves"], "curves depend on the thread count")
+    # CSV, the default: one row per point, then the special points.
+    out = os.path.join(WORK, "envelope.csv")
+    run("envelope", "--mix", ENV_MIX, "--quality", "0.5", "--out", out)
+    with open(out) as f:
+        rows = list(csv.DictReader(f))
+    csv_text = run("envelope", "--mix", ENV_MIX, "--quality", "0.5").stdout
+    check(list(csv.DictReader(io.StringIO(csv_text))) == rows, "--out differs from stdout")
+    for col in ("curve", "curve_vapour_fraction", "branch", "vapour_fraction", "T_K", "P_Pa",
+                "liquid_density_kg_m3", "vapour_density_kg_m3", "K_propane", "x_n-butane",
+                "y_propane"):
+        check(col in rows[0], f"CSV column {col} missing: {list(rows[0])}")
+    curves = [r["curve"] for r in rows]
+    check(curves.count("envelope") == len(pts), "CSV envelope rows")
+    check(curves.count("quality") == len(lines[0]["points"]), "CSV quality rows")
+    tail = curves[-4:]
+    check(tail == ["critical", "eos_critical", "cricondenbar", "cricondentherm"], f"{tail}")
+    close(float(rows[-4]["T_K"]), Tc, 1e-9, "CSV critical T")
+    first = rows[0]
+    close(float(first["T_K"]), pts[0]["T"], 1e-9, "CSV and JSON T")
+    close(float(first["P_Pa"]), pts[0]["P"], 1e-9, "CSV and JSON P")
+
+    # A trace cut short (--max-points) keeps its points, says so on standard
+    # error and still succeeds.
+    short, proc = run_json("envelope", "--mix", ENV_MIX, "--max-points", "10")
+    check(short["envelope"]["complete"] is False and len(short["envelope"]["points"]) <= 10,
+          f"a trace of at most 10 points: {len(short['envelope']['points'])}")
+    check("not traced to its end" in proc.stderr, f"no warning: {proc.stderr!r}")
+
+
+def group_critical():
+    d, _ = run_json("critical", "--mix", ENV_MIX)
+    e, _ = run_json("envelope", "--mix", ENV_MIX)
+    check(d["ok"] is True and d["errors"] == [], f"critical: {d}")
+    for name in ("critical", "cricondenbar", "cricondentherm"):
+        check(d[name] == e[name], f"{name}: {d[name]} is not the envelope's {e[name]}")
+    eos = d["eos_critical"]
+    check(eos["found"] is True, f"eos critical {eos}")
+    check(eos["T"] == e["eos_critical"]["T"] and eos["P"] == e["eos_critical"]["P"],
+          "the EOS critical point of zeot critical and of zeot envelope")
+    check(369.0 < eos["T"] < 426.0, f"critical T {eos['T']} outside the pure critical points")
+    # Propane and n-butane have no K-value correction pair: the critical point
+    # of the equation of state is the envelope's. Nitrogen and methane have
+    # one: the correction moves the envelope's critical point off the EOS's.
+    close(eos["T"], d["critical"]["T"], 1e-6, "EOS and envelope critical T")
+    close(eos["P"], d["critical"]["P"], 1e-6, "EOS and envelope critical P")
+    pair, _ = run_json("critical", "--mix", PAIR_MIX)
+    check(pair["critical"]["found"] and pair["eos_critical"]["found"], f"{pair}")
+    check(abs(pair["critical"]["T"] - pair["eos_critical"]["T"]) > 1e-3,
+          f"nitrogen + methane: the critical points {pair['critical']} and "
+          f"{pair['eos_critical']} coincide despite the correction pair")
+    # rho = M / V with the mixture's molar mass.
+    comps = {c["name"]: c for c in run_json("components")[0]["components"]}
+    M = 0.5 * comps["propane"]["M"] + 0.5 * comps["n-butane"]["M"]
+    close(eos["density"], M / eos["molar_volume"], 1e-6, "critical density")
+    table = run("critical", "--mix", ENV_MIX).stdout
+    for text in ("envelope critical point", "EOS critical point", "cricondenbar",
+                 "cricondentherm", "T / K", "P / Pa"):
+        check(text in table, f"critical table lacks {text!r}:\n{table}")
+
+
+def group_binary():
+    # pxy at 250 K: methane is above its critical temperature, so the branch
+    # runs from pure n-butane to a critical end.
+    svg = os.path.join(WORK, "pxy.svg")
+    d, _ = run_json("pxy", "--mix", "methane,nC4", "--T", "250", "--svg", svg)
+    check(d["components"] == ["methane", "n-butane"] and d["T"] == 250, f"pxy header {d}")
+    check(len(d["branches"]) >= 1, "pxy branches")
+    b = d["branches"][0]
+    check(b["critical_end"] is True, "pxy at 250 K ends at a critical point")
+    pts = b["points"]
+    check(len(pts) >= 20, f"pxy points {len(pts)}")
+    for p in pts:
+        check(p["T"] == 250 and p["y1"] >= p["x1"] - 1e-9, f"pxy point {p}")
+    start = min(pts, key=lambda p: p["x1"])
+    check(start["x1"] < 1e-9, f"pxy starts at x1 = {start['x1']}")
+    end = pts[-1]
+    check(abs(end["x1"] - end["y1"]) < 1e-6, f"the critical end {end}: x1 = y1")
+    pure, _ = run_json("bubble", "--mix", "n-butane=1", "--T", "250")
+    close(start["P"], pure["P"], 1e-3, "pxy at pure n-butane: its vapour pressure")
+    check(os.path.getsize(svg) > 1000, "pxy SVG")
+
+    # txy at 1 bar: both ends are pure boiling points.
+    csv_text = run("txy", "--mix", "methane,ethane", "--P", "1bar", "--points", "21").stdout
+    rows = list(csv.DictReader(io.StringIO(csv_text)))
+    check(list(rows[0]) == ["branch", "critical_end", "T_K", "P_Pa", "x_methane", "y_methane"],
+          f"txy CSV header {list(rows[0])}")
+    t, _ = run_json("txy", "--mix", "methane,ethane", "--P", "1bar", "--points", "21")
+    pts = [p for br in t["branches"] for p in br["points"]]
+    check(len(rows) == len(pts) and len(pts) >= 21, f"txy rows {len(rows)}, points {len(pts)}")
+    check(all(p["P"] == 1e5 for p in pts), "txy pressure")
+    for name, x in (("ethane", 0.0), ("methane", 1.0)):
+        end = min(pts, key=lambda p: abs(p["x1"] - x))
+        check(abs(end["x1"] - x) < 1e-9 and abs(end["y1"] - x) < 1e-9, f"txy end {end}")
+        pure, _ = run_json("bubble", "--mix", f"{name}=1", "--P", "1bar")
+        close(end["T"], pure["T"], 1e-3, f"txy at pure {name}: its boiling point")
 
 
 def csv_dicts(text):

@@ -1,14 +1,18 @@
-"""Rendering check of the phase-envelope plot of `zeot envelope`.
+"""Rendering check of the plots of `zeot envelope` and `zeot pxy`.
 
 Usage: svg_render_check.py ZEOT_BINARY RSVG_CONVERT WORK_DIR
 
-The tool writes the SVG; rsvg-convert (librsvg) renders it to PNG, which is
-decoded here with zlib alone. The check passes when the renderer reports no
-error and the picture holds what the plot promises: both curves in their
-colours inside the plot frame, ink of the axis titles and tick labels outside
-it, and the label texts in the SVG source.
+The tool writes the SVG (and the JSON of the same calculation); rsvg-convert
+(librsvg) renders it to PNG, which is decoded here with zlib alone. The check
+passes when the renderer reports no error and the picture holds what the plot
+promises: both branches of the envelope in their colours inside the plot
+frame, the axis titles and tick labels outside it, the title inside the
+picture (a six-component gas, whose title is long, included), a legend box
+that no plotted polyline crosses, and the special points drawn where the JSON
+puts them.
 """
 
+import json
 import os
 import re
 import struct
@@ -19,6 +23,8 @@ import zlib
 ZEOT, RSVG, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
 BUBBLE = (0x1F, 0x5F, 0xBF)
 DEW = (0xD0, 0x43, 0x2B)
+MIX = "ethane=0.5,n-pentane=0.5"  # a wide envelope, closed through its critical point
+GAS = "methane=0.83,ethane=0.07,propane=0.04,n-butane=0.02,nitrogen=0.03,carbon dioxide=0.01"
 
 
 def fail(message):
@@ -83,39 +89,160 @@ def count(rows, x0, y0, x1, y1, test):
     return sum(1 for y in range(int(y0), int(y1)) for x in range(int(x0), int(x1)) if test(rows[y][x]))
 
 
-def main():
-    os.makedirs(WORK, exist_ok=True)
-    svg = os.path.join(WORK, "render.svg")
-    png = os.path.join(WORK, "render.png")
-    for f in (svg, png):
-        if os.path.exists(f):
-            os.remove(f)
-    proc = subprocess.run([ZEOT, "envelope", "--mix", "methane=0.5,ethane=0.5", "--svg", svg],
-                          capture_output=True, text=True, timeout=120)
+def run(*args):
+    proc = subprocess.run([ZEOT, *args], capture_output=True, text=True, timeout=120)
     if proc.returncode != 0:
-        fail(f"zeot envelope exit {proc.returncode}: {proc.stderr}")
-    with open(svg, encoding="utf-8") as f:
-        text = f.read()
-    for label in ("Temperature T / K", "Pressure P / MPa", "bubble curve", "dew curve",
-                  "Phase envelope: methane 0.5 + ethane 0.5"):
-        if f">{label}<" not in text:
-            fail(f"label {label!r} not in the SVG")
+        fail(f"zeot {' '.join(args)}: exit {proc.returncode}: {proc.stderr}")
+    return proc
 
+
+def render(svg, png):
     r = subprocess.run([RSVG, "--format=png", "--output", png, svg], capture_output=True, text=True,
                        timeout=120)
     if r.returncode != 0 or r.stderr.strip():
-        fail(f"rsvg-convert exit {r.returncode}, stderr: {r.stderr.strip()}")
+        fail(f"rsvg-convert {svg}: exit {r.returncode}, stderr: {r.stderr.strip()}")
     with open(png, "rb") as f:
-        width, height, rows = decode_png(f.read())
+        return decode_png(f.read())
 
-    # The frame of the plot area, as the SVG states it.
-    m = re.search(r'<rect x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)" '
-                  r'fill="none" stroke="black"', text)
-    if not m:
-        fail("no plot frame in the SVG")
-    fx, fy, fw, fh = (float(v) for v in m.groups())
-    vb = re.search(r'viewBox="0 0 ([\d.]+) ([\d.]+)"', text)
-    sx, sy = width / float(vb.group(1)), height / float(vb.group(2))
+
+class Picture:
+    """An SVG of the tool with its rendered PNG and the geometry it states."""
+
+    def __init__(self, name, args):
+        self.svg = os.path.join(WORK, name + ".svg")
+        png = os.path.join(WORK, name + ".png")
+        for f in (self.svg, png):
+            if os.path.exists(f):
+                os.remove(f)
+        self.data = json.loads(run(*args, "--svg", self.svg, "--json").stdout)
+        with open(self.svg, encoding="utf-8") as f:
+            self.text = f.read()
+        self.width, self.height, self.rows = render(self.svg, png)
+        vb = re.search(r'viewBox="0 0 ([\d.]+) ([\d.]+)"', self.text)
+        self.sx = self.width / float(vb.group(1))
+        self.sy = self.height / float(vb.group(2))
+        m = re.search(r'<rect x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)" '
+                      r'fill="none" stroke="black" stroke-width="[\d.]+" '
+                      r'data-x="([^"]+)" data-y="([^"]+)" data-y-scale="(\w+)"', self.text)
+        if not m:
+            fail(f"{name}: no plot frame with its data ranges in the SVG")
+        self.frame = tuple(float(v) for v in m.groups()[:4])
+        self.xrange = tuple(float(v) for v in m.group(5).split())
+        self.yrange = tuple(float(v) for v in m.group(6).split())
+        self.ylog = m.group(7) == "log"
+        self.name = name
+
+    def to_user(self, x, y):
+        """Data (x, y) to user units of the SVG."""
+        import math
+        fx, fy, fw, fh = self.frame
+        tx = (x - self.xrange[0]) / (self.xrange[1] - self.xrange[0])
+        if self.ylog:
+            ty = (math.log10(y) - math.log10(self.yrange[0])) / (
+                math.log10(self.yrange[1]) - math.log10(self.yrange[0]))
+        else:
+            ty = (y - self.yrange[0]) / (self.yrange[1] - self.yrange[0])
+        return fx + tx * fw, fy + fh - ty * fh
+
+    def polylines(self):
+        lines = []
+        for pts in re.findall(r'<polyline [^>]*points="([^"]+)"', self.text):
+            lines.append([tuple(float(v) for v in p.split(",")) for p in pts.split()])
+        return lines
+
+    def legend(self):
+        m = re.search(r'<g id="legend">\s*<rect x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" '
+                      r'height="([\d.]+)"', self.text)
+        if not m:
+            fail(f"{self.name}: no legend box")
+        x, y, w, h = (float(v) for v in m.groups())
+        return x, y, x + w, y + h
+
+
+def segment_meets(box, a, b):
+    """The segment a-b meets the box (x0, y0, x1, y1) (Liang-Barsky)."""
+    x0, y0, x1, y1 = box
+    t0, t1 = 0.0, 1.0
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    for p, q in ((-dx, a[0] - x0), (dx, x1 - a[0]), (-dy, a[1] - y0), (dy, y1 - a[1])):
+        if p == 0:
+            if q < 0:
+                return False
+            continue
+        t = q / p
+        if p < 0:
+            t0 = max(t0, t)
+        else:
+            t1 = min(t1, t)
+        if t0 > t1:
+            return False
+    return True
+
+
+def check_title_and_legend(pic):
+    white = (255, 255, 255)
+    fx, fy, fw, fh = pic.frame
+    # The title band: ink, none of it at the picture's left or right edge.
+    band = pic.rows[:int((fy - 4) * pic.sy)]
+    ink = [x for row in band for x, p in enumerate(row) if not near(p, white, 60)]
+    if not ink:
+        fail(f"{pic.name}: no title ink above the plot")
+    margin = 4 * pic.sx
+    if min(ink) < margin or max(ink) > pic.width - 1 - margin:
+        fail(f"{pic.name}: the title reaches the edge of the picture (ink from x = {min(ink)} "
+             f"to {max(ink)} of {pic.width})")
+    box = pic.legend()
+    for line in pic.polylines():
+        for a, b in zip(line, line[1:]):
+            if segment_meets(box, a, b):
+                fail(f"{pic.name}: the legend box {box} meets the polyline segment {a}-{b}")
+    print(f"{pic.name}: title ink x {min(ink)}..{max(ink)} of {pic.width}, legend {box}")
+
+
+def check_markers(pic):
+    """The special points are drawn where the JSON puts them: the marker's
+    stated centre is the data mapped through the frame, and the rendered
+    picture has the marker's ink there."""
+    count = 0
+    for key, marker_id in (("critical", "critical"), ("eos_critical", "eos-critical"),
+                           ("cricondenbar", "cricondenbar"),
+                           ("cricondentherm", "cricondentherm")):
+        point = pic.data[key]
+        m = re.search(r'<g class="marker" id="%s" data-px="([\d.]+)" data-py="([\d.]+)">' %
+                      marker_id, pic.text)
+        if not point["found"]:
+            if m is not None:
+                fail(f"{pic.name}: a {marker_id} marker without the point in the JSON")
+            continue
+        if m is None:
+            if key == "eos_critical":
+                continue  # drawn as one with the envelope's when they coincide
+            fail(f"{pic.name}: no {marker_id} marker")
+        px, py = pic.to_user(point["T"], point["P"] * 1e-6)
+        sx, sy = float(m.group(1)), float(m.group(2))
+        if abs(px - sx) > 0.02 or abs(py - sy) > 0.02:
+            fail(f"{pic.name}: {marker_id} drawn at ({sx}, {sy}), the JSON gives ({px:.2f}, "
+                 f"{py:.2f})")
+        if key != "eos_critical":
+            # A filled marker: its centre pixel is not white in the render.
+            cx, cy = int(round(sx * pic.sx)), int(round(sy * pic.sy))
+            if near(pic.rows[cy][cx], (255, 255, 255), 60):
+                fail(f"{pic.name}: nothing drawn at the {marker_id} marker ({cx}, {cy})")
+        count += 1
+    return count
+
+
+def main():
+    os.makedirs(WORK, exist_ok=True)
+    pic = Picture("envelope", ["envelope", "--mix", MIX, "--quality", "0.25,0.5"])
+    for label in ("Temperature T / K", "Pressure P / MPa", "bubble curve", "dew curve",
+                  "Phase envelope: ethane 0.5 + n-pentane 0.5", "critical point", "cricondenbar",
+                  "cricondentherm", "quality 0.5", "quality 0.25 / 0.75"):
+        if f">{label}" not in pic.text:
+            fail(f"label {label!r} not in the SVG")
+    rows, width, height = pic.rows, pic.width, pic.height
+    fx, fy, fw, fh = pic.frame
+    sx, sy = pic.sx, pic.sy
     x0, y0, x1, y1 = (fx + 3) * sx, (fy + 3) * sy, (fx + fw - 3) * sx, (fy + fh - 3) * sy
 
     white = (255, 255, 255)
@@ -139,15 +266,49 @@ def main():
     for ok, what in checks:
         if not ok:
             fail(f"{what} missing from the rendered PNG")
-    # The curves lie in different places: more blue on the left half of the
-    # plot (the bubble curve at lower temperatures), more red on the right.
-    mid = (x0 + x1) / 2
-    if not (count(rows, x0, y0, mid, y1, lambda p: near(p, BUBBLE)) >
-            count(rows, mid, y0, x1, y1, lambda p: near(p, BUBBLE))):
-        fail("bubble curve not on the low-temperature side")
-    if not (count(rows, mid, y0, x1, y1, lambda p: near(p, DEW)) >
-            count(rows, x0, y0, mid, y1, lambda p: near(p, DEW))):
-        fail("dew curve not on the high-temperature side")
+    # The branches lie in different places: the bubble curve (blue) at lower
+    # temperatures than the dew curve (red), on average over their pixels.
+    def mean_x(colour):
+        xs = [x for y in range(int(y0), int(y1)) for x in range(int(x0), int(x1))
+              if near(rows[y][x], colour)]
+        return sum(xs) / len(xs)
+    if not mean_x(BUBBLE) < mean_x(DEW):
+        fail(f"bubble curve (mean x {mean_x(BUBBLE):.0f}) not on the low-temperature side of "
+             f"the dew curve (mean x {mean_x(DEW):.0f})")
+    # One closed curve: the dew polyline ends where the bubble polyline starts.
+    dew = re.search(r'id="dew">\s*<polyline [^>]*points="([^"]+)"', pic.text).group(1).split()
+    bubble = re.search(r'id="bubble">\s*<polyline [^>]*points="([^"]+)"', pic.text).group(1).split()
+    if dew[-1] != bubble[0]:
+        fail(f"the dew branch ends at {dew[-1]}, the bubble branch starts at {bubble[0]}")
+    check_title_and_legend(pic)
+    if check_markers(pic) < 3:
+        fail("the closed envelope lacks one of its critical point, cricondenbar, cricondentherm")
+
+    # A six-component gas: its long title wraps inside the picture; the
+    # legend stays off the curves.
+    gas = Picture("gas", ["envelope", "--mix", GAS, "--quality", "0.1,0.5,0.9"])
+    if len(re.findall(r"<text [^>]*font-weight=\"bold\"", gas.text)) < 2:
+        fail("the title of the six-component gas is not wrapped")
+    check_title_and_legend(gas)
+    check_markers(gas)
+
+    # The binary diagram through the same plotting code.
+    pxy = Picture("pxy", ["pxy", "--mix", "methane,n-butane", "--T", "250"])
+    for label in ("Mole fraction of methane x, y / (mol/mol)", "Pressure P / MPa",
+                  "bubble curve (x)", "dew curve (y)", "critical end"):
+        if f">{label}<" not in pxy.text:
+            fail(f"label {label!r} not in the pxy SVG")
+    check_title_and_legend(pxy)
+    # The critical end of the branch is marked where the JSON ends it.
+    branch = pxy.data["branches"][0]
+    if not branch["critical_end"]:
+        fail("methane + n-butane at 250 K: no critical end")
+    end = branch["points"][-1]
+    m = re.search(r'<g class="marker" id="critical-end-0" data-px="([\d.]+)" '
+                  r'data-py="([\d.]+)">', pxy.text)
+    px, py = pxy.to_user(0.5 * (end["x1"] + end["y1"]), end["P"] * 1e-6)
+    if m is None or abs(float(m.group(1)) - px) > 0.02 or abs(float(m.group(2)) - py) > 0.02:
+        fail(f"critical end marker {m and m.groups()} not at ({px:.2f}, {py:.2f})")
     print("ok svg render")
 
 

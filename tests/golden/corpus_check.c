@@ -3,7 +3,8 @@
  * every answer to be the recorded one.
  *
  * Natively it calls libzeot's exports; built for Windows (windows/) it loads
- * zeot32.dll with LoadLibrary and calls the plain names of its export table.
+ * zeot32.dll or zeot64.dll with LoadLibrary and calls the plain names of its
+ * export table.
  * For each call it compares the return value, the written-back arguments (P in
  * kPa, L, BUBZEOT's quality), all 80 result slots, and that ids, z, T0 and dT
  * are left as they were. The first differences are printed with the call's
@@ -11,6 +12,7 @@
  *
  * Usage: zeot_golden_check <corpus.bin>                  (native)
  *        zeot32_golden_check <zeot32.dll> <corpus.bin>   (Windows, under wine)
+ *        zeot64_golden_check <zeot64.dll> <corpus.bin>   (Windows, under wine64)
  * Options (before the file names):
  *   --max-reports=K   print the first K differing values (20 unless given);
  *   --record=FILE     also write the answers of this replay as a corpus, for
@@ -18,6 +20,14 @@
  *                     against the stored one;
  *   --overlay=FILE    expect the answers of the overlay FILE (corpus_format.h)
  *                     for the calls it holds, the corpus's for the others;
+ *   --overlay-tolerance=REL
+ *                     also report how the overlay's answers stand to the
+ *                     corpus's (the native library's): how many written-back
+ *                     arguments and result slots are bit-identical, within
+ *                     REL relative and beyond it, the calls with another
+ *                     outcome, and how many values of the whole replay are
+ *                     bit-identical to the native ones (a report: the replay
+ *                     itself is checked against the overlay, bit for bit);
  *   --reverse         replay the calls from the last to the first: every call
  *                     must still give its recorded answer, since no call may
  *                     depend on the calls made before it in the process (not
@@ -31,6 +41,7 @@
 #include <windows.h>
 #endif
 
+#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -121,6 +132,60 @@ static int compare(long index, const struct zeot_golden_call* s, const struct ze
     return g_values_differing != before;
 }
 
+/* How the overlay's answers stand to the native ones (--overlay-tolerance):
+ * written-back arguments and result slots bit-identical, within the
+ * tolerance or beyond it; calls with a value beyond it, and calls whose
+ * outcome differs (return value, quality, or success against a failure code
+ * or one failure code against another in slot 4). */
+struct overlay_distance {
+    long values;
+    long identical;
+    long within;
+    long beyond;
+    double largest_within;
+    double largest_beyond;
+    long calls_beyond;
+    long outcome_changes;
+};
+
+static int overlay_value(double expected, double got, double tolerance,
+                         struct overlay_distance* d) {
+    double scale, rel;
+    ++d->values;
+    if (zeot_golden_bits(expected) == zeot_golden_bits(got) || (expected != expected && got != got)) {
+        ++d->identical;
+        return 0;
+    }
+    scale = fmax(fabs(expected), fabs(got));
+    rel = scale > 0.0 ? fabs(got - expected) / scale : 0.0;
+    if (rel <= tolerance) {
+        ++d->within;
+        if (rel > d->largest_within) d->largest_within = rel;
+        return 0;
+    }
+    ++d->beyond;
+    if (rel > d->largest_beyond) d->largest_beyond = rel;
+    return 1;
+}
+
+/* The overlay's answer of one call against the corpus's native answer. */
+static void overlay_against_native(const struct zeot_golden_call* native,
+                                   const struct zeot_golden_call* own, double tolerance,
+                                   struct overlay_distance* d) {
+    /* Slot 4: the vapour fraction, or the failure code (> 1). */
+    const double code_native = native->res[3];
+    const double code_own = own->res[3];
+    int beyond = 0, k;
+    if (native->ret != own->ret || native->quality_out != own->quality_out ||
+        (code_native > 1.0 || code_own > 1.0 ? code_native != code_own : 0))
+        ++d->outcome_changes;
+    beyond |= overlay_value(native->a4_out, own->a4_out, tolerance, d);
+    beyond |= overlay_value(native->a5_out, own->a5_out, tolerance, d);
+    for (k = 0; k < ZEOT_GOLDEN_RESULT_SIZE; ++k)
+        beyond |= overlay_value(native->res[k], own->res[k], tolerance, d);
+    d->calls_beyond += beyond;
+}
+
 static int load_exports(struct zeot_golden_exports* x, const char* dll_path) {
 #if defined(_WIN32)
     HMODULE dll = LoadLibraryA(dll_path);
@@ -181,6 +246,8 @@ int main(int argc, char** argv) {
     struct zeot_golden_call overlay_next;
     int overlay_has_next = 0;
     long overlay_used = 0;
+    double overlay_tolerance = -1.0;
+    struct overlay_distance distance = {0, 0, 0, 0, 0.0, 0.0, 0, 0};
     int reverse = 0;
     const char* corpus_path;
     char err[512];
@@ -196,6 +263,8 @@ int main(int argc, char** argv) {
             reverse = 1;
         } else if (strncmp(argv[arg], "--overlay=", 10) == 0) {
             overlay_path = argv[arg] + 10;
+        } else if (strncmp(argv[arg], "--overlay-tolerance=", 20) == 0) {
+            overlay_tolerance = strtod(argv[arg] + 20, NULL);
         } else if (strncmp(argv[arg], "--write-overlay=", 16) == 0) {
             write_overlay_path = argv[arg] + 16;
         } else {
@@ -206,7 +275,7 @@ int main(int argc, char** argv) {
     }
 #if defined(_WIN32)
     if (argc - arg != 2) {
-        fprintf(stderr, "usage: %s [--max-reports=K] <zeot32.dll> <corpus.bin>\n", argv[0]);
+        fprintf(stderr, "usage: %s [options] <zeot32.dll or zeot64.dll> <corpus.bin>\n", argv[0]);
         return 2;
     }
     dll_path = argv[arg++];
@@ -287,6 +356,8 @@ int main(int argc, char** argv) {
         }
         if (overlay_has_next && zeot_golden_same_inputs(&stored, &overlay_next)) {
             /* This platform's recorded answer replaces the corpus's. */
+            if (overlay_tolerance >= 0.0)
+                overlay_against_native(&stored, &overlay_next, overlay_tolerance, &distance);
             stored = overlay_next;
             ++overlay_used;
             overlay_has_next = (uint32_t)overlay_used < overlay.count;
@@ -338,6 +409,17 @@ int main(int argc, char** argv) {
                per_export[e][1]);
     if (overlay_path != NULL)
         printf("  %ld calls expected with the answers of the overlay\n", overlay_used);
+    if (overlay_path != NULL && overlay_tolerance >= 0.0) {
+        printf("  the overlay's answers against the native ones: %ld values, %ld bit-identical, "
+               "%ld within %.0e relative (largest %.3g), %ld beyond (largest %.3g) in %ld calls; "
+               "%ld calls with another outcome\n",
+               distance.values, distance.identical, distance.within, overlay_tolerance,
+               distance.largest_within, distance.beyond, distance.largest_beyond,
+               distance.calls_beyond, distance.outcome_changes);
+        printf("  values bit-identical to the native library: %ld of %ld\n",
+               (index - overlay_used) * (ZEOT_GOLDEN_RESULT_SIZE + 2) + distance.identical,
+               index * (ZEOT_GOLDEN_RESULT_SIZE + 2));
+    }
     printf("golden corpus: %ld calls checked, %ld calls differing (%ld values), %.2f s\n", index,
            differing, g_values_differing, seconds);
     return differing == 0 && index > 0 ? 0 : 1;

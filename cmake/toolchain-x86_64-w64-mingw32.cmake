@@ -1,0 +1,26 @@
+# Cross toolchain for 64-bit Windows with Debian's mingw-w64 (x86_64-w64-mingw32).
+#
+# The compilers of the "win32" thread model are preferred: their C++ runtime
+# needs no winpthread, so a statically linked DLL imports only system DLLs.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR AMD64)
+
+set(ZEOT_MINGW_TRIPLET x86_64-w64-mingw32)
+
+find_program(ZEOT_MINGW_C_COMPILER NAMES ${ZEOT_MINGW_TRIPLET}-gcc-win32 ${ZEOT_MINGW_TRIPLET}-gcc
+             REQUIRED)
+find_program(ZEOT_MINGW_CXX_COMPILER NAMES ${ZEOT_MINGW_TRIPLET}-g++-win32 ${ZEOT_MINGW_TRIPLET}-g++
+             REQUIRED)
+find_program(ZEOT_MINGW_RC_COMPILER NAMES ${ZEOT_MINGW_TRIPLET}-windres)
+
+set(CMAKE_C_COMPILER ${ZEOT_MINGW_C_COMPILER})
+set(CMAKE_CXX_COMPILER ${ZEOT_MINGW_CXX_COMPILER})
+if(ZEOT_MINGW_RC_COMPILER)
+  set(CMAKE_RC_COMPILER ${ZEOT_MINGW_RC_COMPILER})
+endif()
+
+set(CMAKE_FIND_ROOT_PATH /usr/${ZEOT_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
