@@ -42,13 +42,20 @@ void split_times(const EnvelopeEvaluation& e, int N, const double* w, double* ou
     }
 }
 
+// With `differences` false the block d(A w)/d(state) of L.J is kept from
+// the last evaluation that formed it (a chord step: only the convergence
+// rate depends on it, the residuals are exact).
 bool evaluate_limit(EnvelopeSystem& sys, const double* c, const double* Y, int s, double S,
-                    LimitEvaluation& L) {
+                    bool differences, LimitEvaluation& L) {
     const int N = sys.m->N;
     const int n = size_of(N);
     const int nb = beta_index(N);
     const double* w = Y + nb + 1;
     for (int i = 0; i < n; ++i) {
+        if (!differences && i > N && i <= 2 * N + 1) {
+            for (int j = nb + 1; j < n; ++j) L.J[i][j] = 0.0;
+            continue;
+        }
         for (int j = 0; j < n; ++j) L.J[i][j] = 0.0;
     }
     if (!evaluate_state(sys, Y, L.e)) return false;
@@ -73,6 +80,10 @@ bool evaluate_limit(EnvelopeSystem& sys, const double* c, const double* Y, int s
     L.F[2 * N + 2] = cw;
     L.F[2 * N + 3] = Y[s] - S;
     L.J[2 * N + 3][s] = 1.0;
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(L.F[i])) return false;
+    }
+    if (!differences) return true;
     // d(A w)/d(state) by forward differences.
     double Y2[kLimitUnknowns];
     for (int i = 0; i < n; ++i) Y2[i] = Y[i];
@@ -91,9 +102,6 @@ bool evaluate_limit(EnvelopeSystem& sys, const double* c, const double* Y, int s
         for (int i = 0; i <= N; ++i) L.J[N + 1 + i][k] = (G2[i] - G[i]) / h;
     }
     sys.beta = Y[nb];
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(L.F[i])) return false;
-    }
     return true;
 }
 
@@ -134,19 +142,23 @@ bool solve_dense(int n, double (*A)[kLimitUnknowns], double* b) {
     return true;
 }
 
-// Newton's method from Y (overwritten); the iterations taken or -1.
+// Newton's method from Y (overwritten); the iterations taken or -1. The
+// differenced block of the Jacobian is formed at the first iteration and
+// again where the residual falls slowly.
 int solve_limit_point(EnvelopeSystem& sys, const double* c, double* Y, int s, double S,
                       LimitEvaluation& L) {
     const int N = sys.m->N;
     const int n = size_of(N);
     Y[s] = S;
     double previous = HUGE_VAL;
+    bool differences = true;
     for (int it = 0; it < kMaxIterations; ++it) {
-        if (!evaluate_limit(sys, c, Y, s, S, L)) return -1;
+        if (!evaluate_limit(sys, c, Y, s, S, differences, L)) return -1;
         double res = 0.0;
         for (int i = 0; i < n; ++i) res = std::fmax(res, std::fabs(L.F[i]));
         if (res <= kTolerance) return it;
-        if (it >= 4 && res > previous) return -1;
+        if (it >= 6 && res > previous) return -1;
+        differences = res > 0.1 * previous;
         previous = res;
         double A[kLimitUnknowns][kLimitUnknowns];
         double b[kLimitUnknowns];
@@ -204,6 +216,27 @@ int largest_state_component(int N, const double* t) {
     return s;
 }
 
+// The predictor at Y_s = S: the cubic through a and the point b before it
+// (their values and slopes in Y_s), linear from a where there is no b or Y_s
+// turns between them.
+void predict_on_limit(const LimitPoint& a, const LimitPoint* b, int s, double S, int n,
+                      double* Y) {
+    const bool cubic = b != nullptr && b->t[s] * a.t[s] > 0.0 && b->Y[s] != a.Y[s];
+    for (int k = 0; k < n; ++k) {
+        const double da = a.t[k] / a.t[s];
+        if (!cubic) {
+            Y[k] = a.Y[k] + da * (S - a.Y[s]);
+            continue;
+        }
+        const double db = b->t[k] / b->t[s];
+        const double h = b->Y[s] - a.Y[s];
+        const double u = (S - a.Y[s]) / h;
+        const double u2 = u * u, u3 = u2 * u;
+        Y[k] = (2 * u3 - 3 * u2 + 1) * a.Y[k] + (u3 - 2 * u2 + u) * h * da +
+               (-2 * u3 + 3 * u2) * b->Y[k] + (u3 - u2) * h * db;
+    }
+}
+
 void orient(int n, double* t, const double* from, const double* to) {
     double dot = 0.0;
     for (int i = 0; i < n; ++i) dot += t[i] * (to[i] - from[i]);
@@ -250,10 +283,15 @@ bool solve_curve_meets_limit(EnvelopeSystem& sys, const TracedPoint& a, const Tr
     const bool solved = solve_limit_point(sys, curve.c, Y, nb, beta, L) >= 0;
     sys.beta = beta;
     if (!solved) return false;
-    // The point on the curve of beta lies between a and b.
-    const double lo = std::fmin(a.X[N], b.X[N]), hi = std::fmax(a.X[N], b.X[N]);
-    const double span = hi - lo;
-    if (Y[N] < lo - 0.1 * span - 1e-9 || Y[N] > hi + 0.1 * span + 1e-9) return false;
+    // The point on the curve of beta lies near the stretch from a to b (the
+    // curve may turn between them, where the branch passes its top): within
+    // four times the stretch and 0.01 of one of them in ln T and ln P.
+    double stretch = 0.0, off = 0.0;
+    for (int i = N; i < N + 2; ++i) {
+        stretch = std::fmax(stretch, std::fabs(b.X[i] - a.X[i]));
+        off = std::fmax(off, std::fmin(std::fabs(Y[i] - a.X[i]), std::fabs(Y[i] - b.X[i])));
+    }
+    if (off > 4.0 * stretch + 0.01) return false;
     LimitPoint p;
     for (int i = 0; i < n; ++i) p.Y[i] = Y[i];
     if (!limit_tangent(L, N, p.t)) return false;
@@ -283,15 +321,16 @@ bool trace_region_limit(EnvelopeSystem& sys, double beta_end, double max_step, i
     while (!done) {
         if (static_cast<int>(curve.points.size()) >= max_points) break;
         const LimitPoint& a = curve.points.back();
+        const LimitPoint* b = curve.points.size() >= 2 ? &curve.points[curve.points.size() - 2] : nullptr;
         int s = largest_state_component(N, a.t);
         double S = a.Y[s] + (a.t[s] > 0.0 ? h : -h);
         double Y[kLimitUnknowns] = {};
-        for (int i = 0; i < n; ++i) Y[i] = a.Y[i] + a.t[i] / a.t[s] * (S - a.Y[s]);
+        predict_on_limit(a, b, s, S, n, Y);
         bool last = false;
         if ((Y[nb] - beta_end) * (a.Y[nb] - beta_end) <= 0.0) {
             s = nb;
             S = beta_end;
-            for (int i = 0; i < n; ++i) Y[i] = a.Y[i] + a.t[i] / a.t[nb] * (S - a.Y[nb]);
+            predict_on_limit(a, b, s, S, n, Y);
             last = true;
         }
         double Yp[kLimitUnknowns];

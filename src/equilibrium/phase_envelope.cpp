@@ -19,7 +19,7 @@ namespace zeot {
 
 namespace {
 
-constexpr double kDefaultMaxStep = 0.25;  // in the specified ln variable
+constexpr double kDefaultMaxStep = 0.22;  // in the specified ln variable
 constexpr double kFirstStep = 0.1;
 // The smallest step: for a pure component its curve's end at the critical
 // point is found to it; a mixture's curve that stops at the boundary of a
