@@ -1,8 +1,9 @@
 // The phase-envelope tracer: its points against the saturation exports
 // (TLZEOT at the point's P, PLZEOT at its T), the equilibrium condition
 // recomputed from the model at every point, the closing of the curve through
-// the critical point, a pure component's saturation curve, the special
-// points and quality lines, and the C++ envelope call.
+// the critical point (the mixture's from the criticality conditions) or
+// along the limit of the two-phase region, a pure component's saturation
+// curve, the special points and quality lines, and the C++ envelope call.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -85,6 +86,10 @@ std::vector<double> crossings(const Envelope& env, bool side, bool at_pressure, 
         const EnvelopeTracePoint& a = env.points[i];
         const EnvelopeTracePoint& b = env.points[i + 1];
         if (a.start_side != side || b.start_side != side) continue;
+        if (a.kind != zeot::EnvelopeTracePointKind::saturation ||
+            b.kind != zeot::EnvelopeTracePointKind::saturation) {
+            continue;
+        }
         const double va = at_pressure ? a.P : a.T, vb = at_pressure ? b.P : b.T;
         if ((va - v) * (vb - v) > 0.0 || va == vb) continue;
         const double u = (v - va) / (vb - va);
@@ -113,6 +118,8 @@ TEST(PhaseEnvelope, PointsAreTheSaturationPointsOfTheExports) {
         const std::size_t stride = std::max<std::size_t>(1, t.env.points.size() / 12);
         for (std::size_t i = 0; i < t.env.points.size(); i += stride) {
             const EnvelopeTracePoint& p = t.env.points[i];
+            // A point of the region's limit is no saturation point.
+            if (p.kind == zeot::EnvelopeTracePointKind::region_limit) continue;
             SCOPED_TRACE("point " + std::to_string(i) + " T " + std::to_string(p.T) + " P " +
                          std::to_string(p.P));
             const double L = p.start_side ? 0.0 : 1.0;
@@ -143,7 +150,8 @@ TEST(PhaseEnvelope, PointsAreTheSaturationPointsOfTheExports) {
 }
 
 // ln K_i = g_i (ln phi_i^L - ln phi_i^V) and the material balance, recomputed
-// at each point from the model's roots and fugacities.
+// at each point from the model's roots and fugacities (on the region's limit
+// with the split's own vapour fraction).
 TEST(PhaseEnvelope, EveryPointSatisfiesTheEquilibriumCondition) {
     for (const Feed& f : kFeeds) {
         SCOPED_TRACE(f.name);
@@ -296,6 +304,50 @@ double scaled_determinant(std::vector<std::vector<double>> A) {
     return std::fabs(det) / scale;
 }
 
+// The split at fixed (T, P) of a traced point in the saturation solvers'
+// labels (x the liquid): its ln K and vapour fraction.
+void split_of(const EnvelopeTracePoint& p, int N, std::vector<double>& lnK, double& beta) {
+    const bool swap = !p.start_side;
+    lnK.resize(N);
+    for (int i = 0; i < N; ++i) lnK[i] = swap ? -p.lnK[i] : p.lnK[i];
+    beta = swap ? 1.0 - p.beta : p.beta;
+}
+
+std::vector<double> split_residuals(Model& m, const std::vector<double>& z,
+                                    const EnvelopeTracePoint& p) {
+    std::vector<double> lnK;
+    double beta = 0.0;
+    split_of(p, m.N, lnK, beta);
+    return split_residuals(m, z, p.T, p.P, lnK, beta);
+}
+
+// The scaled determinant of the split's Jacobian in (ln K, beta) at the
+// point's (T, P), by central differences of the recomputed equations: 0 on
+// the fold that bounds the region of splits.
+double fold_measure(Model& m, const std::vector<double>& z, const EnvelopeTracePoint& p) {
+    const int N = m.N;
+    std::vector<double> lnK;
+    double beta = 0.0;
+    split_of(p, N, lnK, beta);
+    std::vector<std::vector<double>> A(N + 1, std::vector<double>(N + 1));
+    const double h = 1e-5;
+    for (int c = 0; c <= N; ++c) {
+        std::vector<double> up = lnK, down = lnK;
+        double bu = beta, bd = beta;
+        if (c < N) {
+            up[c] += h;
+            down[c] -= h;
+        } else {
+            bu += h;
+            bd -= h;
+        }
+        const std::vector<double> Fu = split_residuals(m, z, p.T, p.P, up, bu);
+        const std::vector<double> Fd = split_residuals(m, z, p.T, p.P, down, bd);
+        for (int r = 0; r <= N; ++r) A[r][c] = (Fu[r] - Fd[r]) / (2 * h);
+    }
+    return scaled_determinant(A);
+}
+
 // Methane-rich feeds with K-value correction pairs (methane-ethane: 907; the
 // natural gas: 907, 1107, 703, 903): past the tops of the dew and bubble
 // branches the equations run on into the region where the feed splits, and
@@ -344,33 +396,13 @@ TEST(PhaseEnvelope, CurveClosesAlongTheRegionLimit) {
         for (int j = e.limit_begin - 1; j <= e.limit_end + 1; ++j) {
             const EnvelopeTracePoint& p = e.points[j];
             SCOPED_TRACE("point " + std::to_string(j));
-            const bool swap = !p.start_side;
-            std::vector<double> lnK(N);
-            for (int i = 0; i < N; ++i) lnK[i] = swap ? -p.lnK[i] : p.lnK[i];
-            const double beta = swap ? 1.0 - p.beta : p.beta;
-            const std::vector<double> F = split_residuals(m, f.z, p.T, p.P, lnK, beta);
-            for (double r : F) EXPECT_NEAR(r, 0.0, 1e-10);
-            std::vector<std::vector<double>> A(N + 1, std::vector<double>(N + 1));
-            const double h = 1e-5;
-            for (int c = 0; c <= N; ++c) {
-                std::vector<double> up = lnK, down = lnK;
-                double bu = beta, bd = beta;
-                if (c < N) {
-                    up[c] += h;
-                    down[c] -= h;
-                } else {
-                    bu += h;
-                    bd -= h;
-                }
-                const std::vector<double> Fu = split_residuals(m, f.z, p.T, p.P, up, bu);
-                const std::vector<double> Fd = split_residuals(m, f.z, p.T, p.P, down, bd);
-                for (int r = 0; r <= N; ++r) A[r][c] = (Fu[r] - Fd[r]) / (2 * h);
-            }
+            for (double r : split_residuals(m, f.z, p)) EXPECT_NEAR(r, 0.0, 1e-10);
+            const double D = fold_measure(m, f.z, p);
             const bool fold = j >= e.limit_begin && j <= e.limit_end;
             if (fold) {
-                EXPECT_LT(scaled_determinant(A), 1e-8);
+                EXPECT_LT(D, 1e-8);
             } else {
-                EXPECT_GT(scaled_determinant(A), 1e-4);
+                EXPECT_GT(D, 1e-4);
             }
         }
 
@@ -421,11 +453,18 @@ TEST(PhaseEnvelope, CurveClosesAlongTheRegionLimit) {
             }
         }
         EXPECT_EQ(pe.envelope.points.back().branch, zeot::EnvelopeBranch::bubble);
-        // A quality line ends at the limit: its two parts with a gap between.
-        const Traced q = trace(f, 0.5);
-        EXPECT_EQ(q.env.status, EnvelopeStatus::stopped);
-        EXPECT_GT(q.env.gap, 0);
-        EXPECT_FALSE(q.env.critical.found);
+        // A quality line ends at the limit: its two parts with a gap between,
+        // each ending on the fold.
+        for (double beta : {0.3, 0.5}) {
+            SCOPED_TRACE(beta);
+            const Traced q = trace(f, beta);
+            EXPECT_EQ(q.env.status, EnvelopeStatus::stopped);
+            ASSERT_GT(q.env.gap, 0);
+            EXPECT_FALSE(q.env.critical.found);
+            for (int j : {q.env.gap, q.env.gap + 1}) {
+                EXPECT_LT(fold_measure(m, f.z, q.env.points[j]), 1e-8) << j;
+            }
+        }
     }
 }
 
