@@ -237,9 +237,10 @@ void predict_on_limit(const LimitPoint& a, const LimitPoint* b, int s, double S,
     }
 }
 
-void orient(int n, double* t, const double* from, const double* to) {
+// Turns the n components of t to point from `from` to `to` in the first m.
+void orient(int m, int n, double* t, const double* from, const double* to) {
     double dot = 0.0;
-    for (int i = 0; i < n; ++i) dot += t[i] * (to[i] - from[i]);
+    for (int i = 0; i < m; ++i) dot += t[i] * (to[i] - from[i]);
     if (dot < 0.0) {
         for (int i = 0; i < n; ++i) t[i] = -t[i];
     }
@@ -302,7 +303,7 @@ bool solve_curve_meets_limit(EnvelopeSystem& sys, const TracedPoint& a, const Tr
     for (int i = 0; i < N + 2; ++i) at.X[i] = Y[i];
     at.side = EnvelopeSide::start;
     if (!envelope_tangent(L.e, at.t)) return false;
-    orient(N + 2, at.t, a.X, b.X);
+    orient(N + 2, N + 2, at.t, a.X, b.X);
     curve.points.assign(1, p);
     curve.records.assign(1, limit_record(N, Y, L.e, EnvelopeTracePointKind::saturation));
     return true;
@@ -358,7 +359,9 @@ bool trace_region_limit(EnvelopeSystem& sys, double beta_end, double max_step, i
             if (h < kMinStep) break;
             continue;
         }
-        orient(n, next.t, a.Y, next.Y);
+        // Along the direction of travel in the state variables (w turns
+        // with the state and would outweigh them).
+        orient(nb + 1, n, next.t, a.Y, next.Y);
         curve.points.push_back(next);
         curve.records.push_back(limit_record(
             N, next.Y, L.e, last ? EnvelopeTracePointKind::saturation : EnvelopeTracePointKind::region_limit));
