@@ -322,7 +322,8 @@ bool trace_region_limit(EnvelopeSystem& sys, double beta_end, double max_step, i
     while (!done) {
         if (static_cast<int>(curve.points.size()) >= max_points) break;
         const LimitPoint& a = curve.points.back();
-        const LimitPoint* b = curve.points.size() >= 2 ? &curve.points[curve.points.size() - 2] : nullptr;
+        const LimitPoint* b =
+            curve.points.size() >= 2 ? &curve.points[curve.points.size() - 2] : nullptr;
         int s = largest_state_component(N, a.t);
         double S = a.Y[s] + (a.t[s] > 0.0 ? h : -h);
         double Y[kLimitUnknowns] = {};
@@ -363,8 +364,9 @@ bool trace_region_limit(EnvelopeSystem& sys, double beta_end, double max_step, i
         // with the state and would outweigh them).
         orient(nb + 1, n, next.t, a.Y, next.Y);
         curve.points.push_back(next);
-        curve.records.push_back(limit_record(
-            N, next.Y, L.e, last ? EnvelopeTracePointKind::saturation : EnvelopeTracePointKind::region_limit));
+        const EnvelopeTracePointKind kind =
+            last ? EnvelopeTracePointKind::saturation : EnvelopeTracePointKind::region_limit;
+        curve.records.push_back(limit_record(N, next.Y, L.e, kind));
         if (last) done = true;
         if (it <= 4) {
             h = std::fmin(h * 1.6, max_step);
@@ -402,7 +404,9 @@ void locate_limit_maxima(EnvelopeSystem& sys, LimitCurve& curve, int first_index
                 double Y[kLimitUnknowns];
                 for (int k = 0; k < n; ++k) Y[k] = a.Y[k] + u * (b.Y[k] - a.Y[k]);
                 double t[kLimitUnknowns];
-                if (solve_limit_point(sys, curve.c, Y, nb, S, L) < 0 || !limit_tangent(L, N, t)) break;
+                if (solve_limit_point(sys, curve.c, Y, nb, S, L) < 0 || !limit_tangent(L, N, t)) {
+                    break;
+                }
                 for (int k = 0; k < n; ++k) best[k] = Y[k];
                 const double r = t[v] / t[nb];
                 if (r == 0.0) break;

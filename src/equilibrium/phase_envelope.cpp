@@ -185,7 +185,9 @@ Envelope trace_curve(Model& m, double R, const double* z, const EnvelopeTraceOpt
         if (!pure && side == EnvelopeSide::start && a.side == EnvelopeSide::start &&
             det * det_last < 0.0) {
             double lk = 0.0;
-            for (int i = 0; i < N; ++i) lk = std::fmax(lk, std::fmin(std::fabs(a.X[i]), std::fabs(X[i])));
+            for (int i = 0; i < N; ++i) {
+                lk = std::fmax(lk, std::fmin(std::fabs(a.X[i]), std::fabs(X[i])));
+            }
             TracedPoint at;
             if (lk > kLimitLnK &&
                 solve_curve_meets_limit(sys, a, next, det_last, det, beta_end, limit, at)) {
@@ -280,10 +282,12 @@ Envelope trace_phase_envelope(Model& m, double R, const double* z,
         const Envelope e2 = trace_curve(m, R, z, other, traced_other, options.beta, limit_other);
         // The envelope: the limit from the end of this branch to the other's.
         const bool envelope = options.beta == 0.0 || options.beta == 1.0;
+        const double limit_step =
+            options.max_step > 0.0 ? std::fmin(kLimitMaxStep, options.max_step) : kLimitMaxStep;
+        const int points_left =
+            options.max_points - static_cast<int>(traced.size() + traced_other.size());
         if (envelope && at_limit && !limit_other.points.empty() &&
-            trace_region_limit(sys, beta_other, std::fmin(kLimitMaxStep, options.max_step > 0.0 ? options.max_step : kLimitMaxStep),
-                               options.max_points - static_cast<int>(traced.size() + traced_other.size()),
-                               limit)) {
+            trace_region_limit(sys, beta_other, limit_step, points_left, limit)) {
             const EnvelopeTracePoint& end = limit.records.back();
             const EnvelopeTracePoint& other_end = limit_other.records.front();
             joined = std::fabs(end.T - other_end.T) <= 1e-6 * other_end.T &&
@@ -313,7 +317,9 @@ Envelope trace_phase_envelope(Model& m, double R, const double* z,
                 traced.push_back(ta);
                 env.points.push_back(q);
             }
-            if (joined && e2.status == EnvelopeStatus::stopped) env.status = EnvelopeStatus::complete;
+            if (joined && e2.status == EnvelopeStatus::stopped) {
+                env.status = EnvelopeStatus::complete;
+            }
         }
     }
     locate_special_points(sys, traced, env);
