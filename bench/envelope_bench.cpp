@@ -50,8 +50,8 @@ void run_htzeot(benchmark::State& state, const Feed& f, double T, double P_Pa) {
     }
 }
 
-// The tracer's default steps, and the finer steps that give the natural gas
-// at least 111 points (max_step 0.17).
+// The tracer's default steps (the natural gas: at least 111 points), and
+// finer steps (max_step 0.17).
 void BM_Envelope_natural_gas(benchmark::State& s) { run_trace(s, kNaturalGas, 0.0); }
 void BM_Envelope_natural_gas_fine(benchmark::State& s) { run_trace(s, kNaturalGas, 0.17); }
 void BM_Envelope_propane_butane(benchmark::State& s) { run_trace(s, kPropaneButane, 0.0); }

@@ -1,8 +1,9 @@
 // The phase-envelope tracer: its points against the saturation exports
 // (TLZEOT at the point's P, PLZEOT at its T), the equilibrium condition
 // recomputed from the model at every point, the closing of the curve through
-// the critical point, a pure component's saturation curve, the special
-// points and quality lines, and the C++ envelope call.
+// the critical point (the mixture's from the criticality conditions) or
+// along the limit of the two-phase region, a pure component's saturation
+// curve, the special points and quality lines, and the C++ envelope call.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "databank/pairs.hpp"
+#include "equilibrium/critical_point.hpp"
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium/phase_envelope.hpp"
 #include "model/eos.hpp"
@@ -84,6 +86,10 @@ std::vector<double> crossings(const Envelope& env, bool side, bool at_pressure, 
         const EnvelopeTracePoint& a = env.points[i];
         const EnvelopeTracePoint& b = env.points[i + 1];
         if (a.start_side != side || b.start_side != side) continue;
+        if (a.kind != zeot::EnvelopeTracePointKind::saturation ||
+            b.kind != zeot::EnvelopeTracePointKind::saturation) {
+            continue;
+        }
         const double va = at_pressure ? a.P : a.T, vb = at_pressure ? b.P : b.T;
         if ((va - v) * (vb - v) > 0.0 || va == vb) continue;
         const double u = (v - va) / (vb - va);
@@ -112,6 +118,8 @@ TEST(PhaseEnvelope, PointsAreTheSaturationPointsOfTheExports) {
         const std::size_t stride = std::max<std::size_t>(1, t.env.points.size() / 12);
         for (std::size_t i = 0; i < t.env.points.size(); i += stride) {
             const EnvelopeTracePoint& p = t.env.points[i];
+            // A point of the region's limit is no saturation point.
+            if (p.kind == zeot::EnvelopeTracePointKind::region_limit) continue;
             SCOPED_TRACE("point " + std::to_string(i) + " T " + std::to_string(p.T) + " P " +
                          std::to_string(p.P));
             const double L = p.start_side ? 0.0 : 1.0;
@@ -142,7 +150,8 @@ TEST(PhaseEnvelope, PointsAreTheSaturationPointsOfTheExports) {
 }
 
 // ln K_i = g_i (ln phi_i^L - ln phi_i^V) and the material balance, recomputed
-// at each point from the model's roots and fugacities.
+// at each point from the model's roots and fugacities (on the region's limit
+// with the split's own vapour fraction).
 TEST(PhaseEnvelope, EveryPointSatisfiesTheEquilibriumCondition) {
     for (const Feed& f : kFeeds) {
         SCOPED_TRACE(f.name);
@@ -212,35 +221,272 @@ TEST(PhaseEnvelope, CurveClosesThroughTheCriticalPoint) {
     }
 }
 
-// Where a branch stops before the critical point (methane-rich feeds: past
-// the cricondenbar the dew equations run on into the two-phase region with
-// the ln K far from zero), the bubble branch is traced from its own
-// low-pressure end and follows the dew branch after a gap, down to the start
-// pressure.
-TEST(PhaseEnvelope, CurveStoppedPartWayKeepsBothBranches) {
+// The parts of a curve closed along the region's limit: the dew branch up to
+// points[limit_begin], the limit, the bubble branch from points[limit_end].
+struct Part {
+    const char* name;
+    std::size_t begin, end;  // [begin, end)
+};
+
+std::vector<Part> parts_of(const Envelope& e) {
+    const std::size_t b = static_cast<std::size_t>(e.limit_begin);
+    const std::size_t l = static_cast<std::size_t>(e.limit_end);
+    return {{"dew", 0, b + 1}, {"limit", b + 1, l}, {"bubble", l, e.points.size()}};
+}
+
+// The split equations at fixed (T, P) of a point in (ln K, beta), recomputed
+// from the model's roots and fugacities: the N equilibrium equations and the
+// material balance (the saturation solvers' liquid is x).
+std::vector<double> split_residuals(Model& m, const std::vector<double>& z, double T, double P,
+                                    const std::vector<double>& lnK, double beta) {
+    const int N = m.N;
+    zeot::set_special_pairs(m, T, zeot::PairLookup::reevaluate);
+    zeot::compute_eos_parameters(m, kR, T);
+    zeot::ExactTDerivatives d;
+    zeot::compute_exact_t_derivatives(m, kR, T, zeot::TDerivativeOrder::first, d);
+    double x[zeot::kMaxComponents], y[zeot::kMaxComponents];
+    double sx = 0.0, sy = 0.0, balance = 0.0;
+    for (int i = 0; i < N; ++i) {
+        const double K = std::exp(lnK[i]);
+        x[i] = z[i] / (1.0 - beta + beta * K);
+        y[i] = K * x[i];
+        sx += x[i];
+        sy += y[i];
+        balance += y[i] - x[i];
+    }
+    for (int i = 0; i < N; ++i) {
+        x[i] /= sx;
+        y[i] /= sy;
+    }
+    zeot::PhaseParameters ph;
+    double Z = 0.0, Vl = 0.0, Vv = 0.0;
+    std::vector<double> F(N + 1, HUGE_VAL);
+    if (!zeot::accurate_volume_root(m, kR, T, P, x, zeot::RootKind::liquid, ph, Z, Vl) ||
+        !zeot::accurate_volume_root(m, kR, T, P, y, zeot::RootKind::vapour, ph, Z, Vv)) {
+        return F;
+    }
+    zeot::LnPhiDerivatives l, v;
+    zeot::ln_phi_derivatives(m, d, kR, T, P, x, Vl, zeot::HelmholtzOrder::volume, l);
+    zeot::ln_phi_derivatives(m, d, kR, T, P, y, Vv, zeot::HelmholtzOrder::volume, v);
+    for (int i = 0; i < N; ++i) {
+        double g = 1.0;
+        if (m.k_correction_count > 0 && x[i] < 1.0) g = zeot::pair_weighted_sum(m, i, T, x);
+        F[i] = lnK[i] - g * (l.ln_phi[i] - v.ln_phi[i]);
+    }
+    F[N] = balance;
+    return F;
+}
+
+// |det| of a square matrix over the product of its column norms: 0 for a
+// singular matrix, 1 for orthogonal columns.
+double scaled_determinant(std::vector<std::vector<double>> A) {
+    const std::size_t n = A.size();
+    double scale = 1.0;
+    for (std::size_t j = 0; j < n; ++j) {
+        double s = 0.0;
+        for (std::size_t i = 0; i < n; ++i) s += A[i][j] * A[i][j];
+        scale *= std::sqrt(s);
+    }
+    double det = 1.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t p = k;
+        for (std::size_t r = k + 1; r < n; ++r) {
+            if (std::fabs(A[r][k]) > std::fabs(A[p][k])) p = r;
+        }
+        std::swap(A[k], A[p]);
+        det *= A[k][k];
+        if (A[k][k] == 0.0) return 0.0;
+        for (std::size_t r = k + 1; r < n; ++r) {
+            const double f = A[r][k] / A[k][k];
+            for (std::size_t j = k; j < n; ++j) A[r][j] -= f * A[k][j];
+        }
+    }
+    return std::fabs(det) / scale;
+}
+
+// The split at fixed (T, P) of a traced point in the saturation solvers'
+// labels (x the liquid): its ln K and vapour fraction.
+void split_of(const EnvelopeTracePoint& p, int N, std::vector<double>& lnK, double& beta) {
+    const bool swap = !p.start_side;
+    lnK.resize(N);
+    for (int i = 0; i < N; ++i) lnK[i] = swap ? -p.lnK[i] : p.lnK[i];
+    beta = swap ? 1.0 - p.beta : p.beta;
+}
+
+std::vector<double> split_residuals(Model& m, const std::vector<double>& z,
+                                    const EnvelopeTracePoint& p) {
+    std::vector<double> lnK;
+    double beta = 0.0;
+    split_of(p, m.N, lnK, beta);
+    return split_residuals(m, z, p.T, p.P, lnK, beta);
+}
+
+// The scaled determinant of the split's Jacobian in (ln K, beta) at the
+// point's (T, P), by central differences of the recomputed equations: 0 on
+// the fold that bounds the region of splits.
+double fold_measure(Model& m, const std::vector<double>& z, const EnvelopeTracePoint& p) {
+    const int N = m.N;
+    std::vector<double> lnK;
+    double beta = 0.0;
+    split_of(p, N, lnK, beta);
+    std::vector<std::vector<double>> A(N + 1, std::vector<double>(N + 1));
+    const double h = 1e-5;
+    for (int c = 0; c <= N; ++c) {
+        std::vector<double> up = lnK, down = lnK;
+        double bu = beta, bd = beta;
+        if (c < N) {
+            up[c] += h;
+            down[c] -= h;
+        } else {
+            bu += h;
+            bd -= h;
+        }
+        const std::vector<double> Fu = split_residuals(m, z, p.T, p.P, up, bu);
+        const std::vector<double> Fd = split_residuals(m, z, p.T, p.P, down, bd);
+        for (int r = 0; r <= N; ++r) A[r][c] = (Fu[r] - Fd[r]) / (2 * h);
+    }
+    return scaled_determinant(A);
+}
+
+// Methane-rich feeds with K-value correction pairs (methane-ethane: 907; the
+// natural gas: 907, 1107, 703, 903): past the tops of the dew and bubble
+// branches the equations run on into the region where the feed splits, and
+// the two-phase region is bounded between them by the fold of the split
+// equations at fixed (T, P), where the split ceases to exist with the phases
+// still apart. The envelope is one closed curve: dew branch, limit, bubble
+// branch, with no critical point.
+TEST(PhaseEnvelope, CurveClosesAlongTheRegionLimit) {
     for (int k : {0, 2}) {
         const Feed& f = kFeeds[k];
         SCOPED_TRACE(f.name);
-        const Traced t = trace(f);
+        Traced t = trace(f);
         const Envelope& e = t.env;
-        ASSERT_EQ(e.status, EnvelopeStatus::stopped);
-        ASSERT_GT(e.gap, 0);
-        ASSERT_LT(e.gap + 1, static_cast<int>(e.points.size()));
+        Model& m = *t.m;
+        const int N = m.N;
+        ASSERT_EQ(e.status, EnvelopeStatus::complete);
+        EXPECT_EQ(e.gap, -1);
         EXPECT_FALSE(e.critical.found);
+        ASSERT_GT(e.limit_begin, 0);
+        ASSERT_GT(e.limit_end, e.limit_begin + 2);
+        ASSERT_LT(e.limit_end + 1, static_cast<int>(e.points.size()));
         for (std::size_t i = 0; i < e.points.size(); ++i) {
-            EXPECT_EQ(e.points[i].start_side, static_cast<int>(i) <= e.gap) << i;
+            const int j = static_cast<int>(i);
+            const bool limit = j > e.limit_begin && j < e.limit_end;
+            EXPECT_EQ(e.points[i].kind == zeot::EnvelopeTracePointKind::region_limit, limit) << i;
+            EXPECT_EQ(e.points[i].start_side, j < e.limit_end) << i;
+        }
+        // From the dew branch's end (vapour fraction 1) to the bubble
+        // branch's (0), with the phases apart all along.
+        EXPECT_EQ(e.points[e.limit_begin].beta, 1.0);
+        EXPECT_EQ(e.points[e.limit_end].beta, 1.0);  // past the critical side: 1 - 0
+        for (int j = e.limit_begin + 1; j < e.limit_end; ++j) {
+            const EnvelopeTracePoint& p = e.points[j];
+            EXPECT_GT(p.beta, 0.0);
+            EXPECT_LT(p.beta, 1.0);
+            double lk = 0.0;
+            for (int i = 0; i < N; ++i) lk = std::fmax(lk, std::fabs(p.lnK[i]));
+            EXPECT_GT(lk, 0.2);
         }
         EXPECT_NEAR(e.points.back().P, e.points.front().P, 1e-9 * e.points.front().P);
-        // The bubble end at the start pressure: the feed is the liquid (the
-        // phase labelled y past the critical point).
-        const EnvelopeTracePoint& last = e.points.back();
-        for (std::size_t i = 0; i < f.z.size(); ++i) EXPECT_NEAR(last.y[i], f.z[i], 1e-12);
-        EXPECT_LT(last.T, e.points.front().T);
+
+        // Every limit point (and the two ends) satisfies the split equations
+        // to 1e-10, and the split's Jacobian in (ln K, beta) at fixed (T, P)
+        // is singular there (central differences of the recomputed
+        // equations); a point of either branch is no fold.
+        for (int j = e.limit_begin - 1; j <= e.limit_end + 1; ++j) {
+            const EnvelopeTracePoint& p = e.points[j];
+            SCOPED_TRACE("point " + std::to_string(j));
+            for (double r : split_residuals(m, f.z, p)) EXPECT_NEAR(r, 0.0, 1e-10);
+            const double D = fold_measure(m, f.z, p);
+            const bool fold = j >= e.limit_begin && j <= e.limit_end;
+            if (fold) {
+                EXPECT_LT(D, 1e-8);
+            } else {
+                EXPECT_GT(D, 1e-4);
+            }
+        }
+
+        // The isothermal equilibrium splits the feed just inside the curve
+        // and not just outside it, on each part: 1.5 % off the curve along
+        // its normal in (ln T, ln P), inside to the left of the direction of
+        // travel (up the dew branch, along the limit towards lower T, down
+        // the bubble branch).
+        const std::vector<double> ids = as_doubles(f.ids);
+        for (const Part& part : parts_of(e)) {
+            SCOPED_TRACE(part.name);
+            for (double u : {0.3, 0.6, 0.9}) {
+                const std::size_t i =
+                    part.begin + static_cast<std::size_t>(u * static_cast<double>(part.end - part.begin - 1));
+                ASSERT_GT(i, 0u);
+                ASSERT_LT(i + 1, e.points.size());
+                const EnvelopeTracePoint& p = e.points[i];
+                const double dT = std::log(e.points[i + 1].T / e.points[i - 1].T);
+                const double dP = std::log(e.points[i + 1].P / e.points[i - 1].P);
+                const double len = std::hypot(dT, dP);
+                const double nT = -dP / len, nP = dT / len;
+                for (double side : {1.0, -1.0}) {
+                    const double T = p.T * std::exp(side * 0.015 * nT);
+                    const double P = p.P * std::exp(side * 0.015 * nP);
+                    const std::vector<double> r = zeot::test::htzeot_result(ids, f.z, P * 1000.0, T);
+                    ASSERT_LE(r[3], 1.0) << "HTZEOT failed at " << T << " K " << P << " kPa";
+                    const bool split = r[2] > 0.0 && r[2] < 1.0;
+                    EXPECT_EQ(split, side > 0.0) << "point " << i << " at " << T << " K " << P << " kPa";
+                }
+            }
+        }
+
+        // The C++ call: one closed curve with its limit points marked, no
+        // critical point of the envelope, the equation of state's reported.
         const zeot::PhaseEnvelope pe =
             zeot::envelope(zeot::Mixture::from_ids(f.ids, f.z), zeot::EnvelopeOptions{});
-        EXPECT_FALSE(pe.envelope.complete);
+        EXPECT_TRUE(pe.envelope.complete);
+        EXPECT_FALSE(pe.critical.found);
+        EXPECT_TRUE(pe.eos_critical.found);
         ASSERT_EQ(pe.envelope.points.size(), e.points.size());
+        for (std::size_t i = 0; i < e.points.size(); ++i) {
+            const zeot::EnvelopePoint& q = pe.envelope.points[i];
+            const bool limit = e.points[i].kind == zeot::EnvelopeTracePointKind::region_limit;
+            EXPECT_EQ(q.kind == zeot::EnvelopePointKind::region_limit, limit) << i;
+            EXPECT_LT(q.liquid_molar_volume, q.vapour_molar_volume) << i;
+            if (limit) {
+                EXPECT_EQ(q.vapour_fraction, e.points[i].beta);
+            }
+        }
         EXPECT_EQ(pe.envelope.points.back().branch, zeot::EnvelopeBranch::bubble);
+        // A quality line ends at the limit: its two parts with a gap between,
+        // each ending on the fold.
+        for (double beta : {0.3, 0.5}) {
+            SCOPED_TRACE(beta);
+            const Traced q = trace(f, beta);
+            EXPECT_EQ(q.env.status, EnvelopeStatus::stopped);
+            ASSERT_GT(q.env.gap, 0);
+            EXPECT_FALSE(q.env.critical.found);
+            for (int j : {q.env.gap, q.env.gap + 1}) {
+                EXPECT_LT(fold_measure(m, f.z, q.env.points[j]), 1e-8) << j;
+            }
+        }
+    }
+}
+
+// Without correction pairs the envelope's critical point, where the traced
+// branches meet, is the equation of state's from the criticality conditions.
+TEST(PhaseEnvelope, CriticalPointIsTheMixturesCriticalPoint) {
+    const Feed feeds[] = {
+        {"propane-n-butane", {11, 13}, {0.5, 0.5}},
+        {"carbon dioxide-n-butane", {22, 13}, {0.5, 0.5}},
+        {"carbon dioxide-n-butane 30/70", {22, 13}, {0.3, 0.7}},
+        {"methane-n-butane", {7, 13}, {0.5, 0.5}},
+        {"methane-n-butane 20/80", {7, 13}, {0.2, 0.8}},
+    };
+    for (const Feed& f : feeds) {
+        SCOPED_TRACE(f.name);
+        Traced t = trace(f);
+        ASSERT_EQ(t.env.status, EnvelopeStatus::complete);
+        ASSERT_TRUE(t.env.critical.found);
+        const zeot::CriticalPoint c = zeot::mixture_critical_point(*t.m, kR, f.z.data());
+        ASSERT_TRUE(c.found);
+        EXPECT_NEAR(t.env.critical.T, c.T, 1e-5 * c.T);
+        EXPECT_NEAR(t.env.critical.P, c.P, 1e-5 * c.P);
     }
 }
 

@@ -510,10 +510,24 @@ enum class EnvelopeBranch {
     bubble,  // the mixture is the liquid (vapour_fraction 0), or the other side
 };
 
+// What a point of an envelope is.
+enum class EnvelopePointKind {
+    saturation,    // a dew or bubble point (a point of the quality line)
+    region_limit,  // a point of the two-phase region's upper limit where that
+                   // is no saturation curve: with K-value correction pairs the
+                   // dew and bubble branches of methane-rich feeds end before a
+                   // critical point, and the limit of the feed's splits (where
+                   // the split at (T, P) ceases to exist, with the phases still
+                   // apart) joins them. Its liquid and vapour are that split,
+                   // vapour_fraction its vapour fraction (from 1 at the dew end
+                   // to 0 at the bubble end), branch is dew.
+};
+
 // One point of a traced curve.
 struct EnvelopePoint {
     double T = 0.0;                        // K
     double P = 0.0;                        // Pa
+    EnvelopePointKind kind = EnvelopePointKind::saturation;
     EnvelopeBranch branch = EnvelopeBranch::dew;
     double vapour_fraction = 1.0;          // mol vapour / mol mixture of the curve
     std::vector<double> K;                 // y_i / x_i, mixture order
@@ -534,11 +548,17 @@ struct EnvelopeSpecialPoint {
 
 // One closed curve: a vapour fraction beta traced from low pressure up
 // through the critical point and down the other side, where it is the curve
-// of vapour fraction 1 - beta (the dew and bubble curves for beta = 1).
+// of vapour fraction 1 - beta (the dew and bubble curves for beta = 1). Where
+// the envelope's branches end at the region's limit instead (see
+// EnvelopePointKind::region_limit), the curve runs up the dew branch, along
+// the limit and down the bubble branch. A quality line ends at the limit: its
+// two parts (beta and 1 - beta, each from its low-pressure end) then follow
+// one another with complete false.
 struct EnvelopeCurve {
     double vapour_fraction = 1.0;  // beta of the points before the critical point
     std::vector<EnvelopePoint> points;
-    // The curve was traced to its end at low pressure on both sides.
+    // The curve was traced to its end at low pressure on both sides, as one
+    // closed curve.
     bool complete = false;
 };
 
@@ -547,7 +567,8 @@ struct PhaseEnvelope {
     std::vector<EnvelopeCurve> quality_lines; // one per EnvelopeOptions::quality_lines entry
     // Where the traced dew and bubble branches meet (all ln K pass through
     // zero): the critical point of the envelope, consistent with the
-    // saturation calculations.
+    // saturation calculations. Not found where the region's limit joins the
+    // branches (region_limit points).
     EnvelopeSpecialPoint critical;
     // The critical point of the equation of state from the criticality
     // conditions. Without K-value correction pairs it is the envelope's;

@@ -90,6 +90,8 @@ EnvelopePoint convert_point(const Model& m, const EnvelopeTracePoint& p) {
     const double Vv = swap ? p.Vl : p.Vv;
     out.T = p.T;
     out.P = p.P * 1000.0;
+    out.kind = p.kind == EnvelopeTracePointKind::region_limit ? zeot::EnvelopePointKind::region_limit
+                                                         : zeot::EnvelopePointKind::saturation;
     out.branch = swap ? EnvelopeBranch::bubble : EnvelopeBranch::dew;
     out.vapour_fraction = swap ? 1.0 - p.beta : p.beta;
     out.K.resize(N);

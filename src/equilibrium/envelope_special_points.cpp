@@ -130,12 +130,19 @@ void estimate_extremum(const TracedPoint& a, const TracedPoint& b, int N, int v,
     }
 }
 
+// Whether the stretch from points[i] to points[i + 1] is no part of a curve
+// of constant vapour fraction: the gap, or the region's limit.
+bool off_curve(const Envelope& env, std::size_t i) {
+    const int k = static_cast<int>(i);
+    return k == env.gap || (env.limit_begin >= 0 && k >= env.limit_begin && k < env.limit_end);
+}
+
 // The largest X_v of the curve: the interior maximum with the largest value.
-void locate_maximum(EnvelopeSystem& sys, const std::vector<TracedPoint>& traced, int gap, int v,
-                    EnvelopeTraceSpecialPoint& out) {
+void locate_maximum(EnvelopeSystem& sys, const std::vector<TracedPoint>& traced,
+                    const Envelope& env, int v, EnvelopeTraceSpecialPoint& out) {
     const int N = sys.m->N;
     for (std::size_t i = 0; i + 1 < traced.size(); ++i) {
-        if (static_cast<int>(i) == gap) continue;
+        if (off_curve(env, i)) continue;
         const TracedPoint& a = traced[i];
         const TracedPoint& b = traced[i + 1];
         if (!(a.t[v] > 0.0 && b.t[v] <= 1e-9 * std::fabs(b.t[largest_of(N + 2, b.t, -1)]))) continue;
@@ -183,15 +190,15 @@ void locate_special_points(EnvelopeSystem& sys, const std::vector<TracedPoint>& 
         }
     } else {
         for (std::size_t i = 0; i + 1 < traced.size(); ++i) {
-            if (traced[i].side == traced[i + 1].side || static_cast<int>(i) == env.gap) continue;
+            if (traced[i].side == traced[i + 1].side || off_curve(env, i)) continue;
             env.critical.found = true;
             locate_critical(sys, traced[i], traced[i + 1], env.critical.T, env.critical.P);
             env.critical.index = static_cast<int>(i);
             break;
         }
     }
-    locate_maximum(sys, traced, env.gap, N + 1, env.cricondenbar);
-    locate_maximum(sys, traced, env.gap, N, env.cricondentherm);
+    locate_maximum(sys, traced, env, N + 1, env.cricondenbar);
+    locate_maximum(sys, traced, env, N, env.cricondentherm);
 }
 
 }  // namespace zeot

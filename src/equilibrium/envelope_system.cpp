@@ -71,6 +71,7 @@ bool evaluate_envelope_equations(EnvelopeSystem& sys, const double* X, int s, do
 
     double xu[kMaxComponents], yu[kMaxComponents];
     double dx[kMaxComponents], dy[kMaxComponents];  // d x_j/d ln K_j, d y_j/d ln K_j
+    double bx[kMaxComponents], by[kMaxComponents];  // d x_j/d beta, d y_j/d beta
     double Sx = 0.0, Sy = 0.0;
     for (int i = 0; i < N; ++i) {
         const double K = std::exp(X[i]);
@@ -79,6 +80,8 @@ bool evaluate_envelope_equations(EnvelopeSystem& sys, const double* X, int s, do
         yu[i] = K * xu[i];
         dx[i] = -beta * K * xu[i] / t;
         dy[i] = yu[i] * (1.0 - beta) / t;
+        bx[i] = -xu[i] * (K - 1.0) / t;
+        by[i] = K * bx[i];
         Sx += xu[i];
         Sy += yu[i];
     }
@@ -110,6 +113,7 @@ bool evaluate_envelope_equations(EnvelopeSystem& sys, const double* X, int s, do
     const double* xl = liquid_is_x ? e.x : e.y;
     const double* dl = liquid_is_x ? dx : dy;
     const double Sl = liquid_is_x ? Sx : Sy;
+    const double* bl = liquid_is_x ? bx : by;
     for (int i = 0; i < N; ++i) {
         const double delta = lx.ln_phi[i] - ly.ln_phi[i];
         double g = 1.0;
@@ -121,21 +125,32 @@ bool evaluate_envelope_equations(EnvelopeSystem& sys, const double* X, int s, do
         }
         e.F[i] = X[i] - g * delta;
         double* row = e.J[i];
+        double db = 0.0;
         for (int j = 0; j < N; ++j) {
-            double v = -g * (lx.d_dn[i][j] / Sx * dx[j] - ly.d_dn[i][j] / Sy * dy[j]);
+            const double ax = lx.d_dn[i][j] / Sx, ay = ly.d_dn[i][j] / Sy;
+            double v = -g * (ax * dx[j] - ay * dy[j]);
+            db -= g * (ax * bx[j] - ay * by[j]);
             // d g_i/d l_j (unnormalised liquid l) = (f_ij - g_i)/sum(l).
-            if (applies) v -= delta * (c.factor[i][j] - g) / Sl * dl[j];
+            if (applies) {
+                const double dg = delta * (c.factor[i][j] - g) / Sl;
+                v -= dg * dl[j];
+                db -= dg * bl[j];
+            }
             row[j] = v;
         }
+        e.dF_dbeta[i] = db;
         row[i] += 1.0;
         row[N] = -T * (g * (lx.d_dT[i] - ly.d_dT[i]) + delta * dg_dT);
         row[N + 1] = -P * g * (lx.d_dP[i] - ly.d_dP[i]);
     }
     double balance = 0.0;
+    double balance_db = 0.0;
     for (int j = 0; j < N; ++j) {
         balance += yu[j] - xu[j];
+        balance_db += by[j] - bx[j];
         e.J[N][j] = dy[j] - dx[j];
     }
+    e.dF_dbeta[N] = balance_db;
     e.F[N] = balance;
     e.J[N][N] = 0.0;
     e.J[N][N + 1] = 0.0;
@@ -146,6 +161,38 @@ bool evaluate_envelope_equations(EnvelopeSystem& sys, const double* X, int s, do
         if (!finite(e.F[i])) return false;
     }
     return true;
+}
+
+double split_determinant(const EnvelopeEvaluation& e) {
+    const int n = e.n - 1;  // N + 1
+    double A[kEnvelopeUnknowns][kEnvelopeUnknowns];
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n - 1; ++j) A[i][j] = e.J[i][j];
+        A[i][n - 1] = e.dF_dbeta[i];
+    }
+    double det = 1.0;
+    for (int k = 0; k < n; ++k) {
+        int p = k;
+        for (int r = k + 1; r < n; ++r) {
+            if (std::fabs(A[r][k]) > std::fabs(A[p][k])) p = r;
+        }
+        if (A[p][k] == 0.0) return 0.0;
+        if (p != k) {
+            for (int j = k; j < n; ++j) {
+                const double tmp = A[k][j];
+                A[k][j] = A[p][j];
+                A[p][j] = tmp;
+            }
+            det = -det;
+        }
+        det *= A[k][k];
+        const double inv = 1.0 / A[k][k];
+        for (int r = k + 1; r < n; ++r) {
+            const double f = A[r][k] * inv;
+            for (int j = k + 1; j < n; ++j) A[r][j] -= f * A[k][j];
+        }
+    }
+    return det;
 }
 
 bool solve_linear(int n, double (*A)[kEnvelopeUnknowns], double* b) {

@@ -46,6 +46,9 @@ struct EnvelopeEvaluation {
     int n = 0;  // N + 2
     double F[kEnvelopeUnknowns] = {};
     double J[kEnvelopeUnknowns][kEnvelopeUnknowns] = {};  // J[row][column]
+    // dF_i/d beta at fixed (ln K, ln T, ln P), rows 0..N (the equilibrium
+    // equations and the material balance).
+    double dF_dbeta[kEnvelopeUnknowns] = {};
     double x[kMaxComponents] = {};  // normalised
     double y[kMaxComponents] = {};
     double Vx = 0.0;  // molar volume of the x phase, L/mol
@@ -60,6 +63,13 @@ enum class EnvelopeSide { start, past_critical };
 // volume root of the wanted kind is missing or a value is not finite.
 bool evaluate_envelope_equations(EnvelopeSystem& sys, const double* X, int s, double S,
                                  EnvelopeSide side, EnvelopeEvaluation& e);
+
+// The determinant of the Jacobian of the split at fixed (T, P): rows 0..N
+// (the N equilibrium equations and the material balance), columns ln K_1..N
+// and beta, from an evaluation. It vanishes where two splits of the feed at
+// (T, P) merge: the fold that bounds the region where the equations have a
+// split (with the K-value correction it can lie away from the critical point).
+double split_determinant(const EnvelopeEvaluation& e);
 
 // Solves A u = b in place (n <= kEnvelopeUnknowns) by Gaussian elimination
 // with partial pivoting; false for a singular matrix.

@@ -2,25 +2,24 @@
 // a converged point, its tangent from the Jacobian, a cubic predictor in the
 // specified variable, Newton's method as corrector, the step adapted to the
 // corrector's work, and the critical point crossed where all ln K_i pass
-// through zero.
+// through zero. A branch that meets the fold of the split equations (the
+// region's limit, envelope_limit.hpp) ends there, and the fold joins it to
+// the other branch.
 #include "equilibrium/phase_envelope.hpp"
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
+#include "equilibrium/envelope_limit.hpp"
 #include "equilibrium/envelope_special_points.hpp"
 #include "equilibrium/envelope_start.hpp"
 #include "equilibrium/envelope_system.hpp"
-#include "equilibrium/equilibrium.hpp"
-#include "model/phase.hpp"
-#include "model/utilities.hpp"
 
 namespace zeot {
 
 namespace {
 
-constexpr double kDefaultMaxStep = 0.25;  // in the specified ln variable
+constexpr double kDefaultMaxStep = 0.22;  // in the specified ln variable
 constexpr double kFirstStep = 0.1;
 // The smallest step: for a pure component its curve's end at the critical
 // point is found to it; a mixture's curve that stops at the boundary of a
@@ -29,8 +28,11 @@ constexpr double kMinStep = 1e-7;
 constexpr double kMinStepMixture = 1e-4;
 constexpr double kCriticalStep = 0.02;
 constexpr double kCriticalStepSlope = 0.5;
-// A flash split with both fractions above this is inside the two-phase region.
-constexpr double kInsideSplit = 1e-3;
+// The largest step along the region's limit (in ln K, ln T, ln P or beta).
+constexpr double kLimitMaxStep = 0.1;
+// Close to the critical point the split determinant vanishes with the ln K
+// (x and y both tend to z); a sign change there is not the region's limit.
+constexpr double kLimitLnK = 0.05;
 
 int largest_component(int n, const double* t) {
     int s = 0;
@@ -60,31 +62,11 @@ void fill_point(const EnvelopeSystem& sys, const double* X, EnvelopeSide side,
     p.start_side = side == EnvelopeSide::start;
 }
 
-// Whether the feed at (T, P) of the point X lies inside the two-phase
-// region: the isothermal equilibrium (the flash with its checks of a
-// single-phase answer, on a model of its own) splits it with both fractions
-// clear of 0 and 1. A saturation point of the feed lies on the region's
-// boundary, where the split is all one phase.
-bool feed_splits_inside(const EnvelopeSystem& sys, const double* X,
-                        std::unique_ptr<Model>& scratch) {
-    const Model& m = *sys.m;
-    const int N = m.N;
-    if (!scratch) scratch = std::make_unique<Model>();
-    double K[kMaxComponents];
-    EquilibriumState st;
-    bool pairs = false;
-    int err = 0;
-    if (solve_tp_equilibrium(*scratch, sys.R, N, m.ids, sys.z, K, std::exp(X[N + 1]),
-                             std::exp(X[N]), PropertyMode::enthalpies_only, st, pairs,
-                             err) != 0) {
-        return false;
-    }
-    return st.L > kInsideSplit && st.L < 1.0 - kInsideSplit;
-}
-
 // The continuation of one curve from its start, without its special points.
+// Where the curve meets the region's limit it ends there: limit then holds
+// that point (the start of the fold towards beta_end).
 Envelope trace_curve(Model& m, double R, const double* z, const EnvelopeTraceOptions& options,
-                     std::vector<TracedPoint>& traced) {
+                     std::vector<TracedPoint>& traced, double beta_end, LimitCurve& limit) {
     Envelope env;
     const int N = m.N;
     const int n = N + 2;
@@ -96,7 +78,8 @@ Envelope trace_curve(Model& m, double R, const double* z, const EnvelopeTraceOpt
     const double max_step = options.max_step > 0.0 ? options.max_step : kDefaultMaxStep;
 
     traced.reserve(256);
-    std::unique_ptr<Model> scratch;  // for the isothermal equilibrium, made where needed
+    limit.points.clear();
+    limit.records.clear();
     EnvelopeEvaluation e;
     TracedPoint first;
     if (!find_envelope_start(sys, options.start_pressure, first, e)) {
@@ -108,6 +91,7 @@ Envelope trace_curve(Model& m, double R, const double* z, const EnvelopeTraceOpt
     traced.push_back(first);
     env.points.emplace_back();
     fill_point(sys, first.X, first.side, e, env.points.back());
+    double det_last = split_determinant(e);
 
     // Travel from the start towards higher pressure.
     double h = kFirstStep;
@@ -177,33 +161,6 @@ Envelope trace_curve(Model& m, double R, const double* z, const EnvelopeTraceOpt
             }
             if (moved > 0.5 * stepped + 1e-8) ok = false;
         }
-        // Where the dew (bubble) branch falls in pressure before its
-        // critical point, the equations can run on into the two-phase region
-        // (methane-rich feeds, whose branches turn there with the ln K far
-        // from zero): such a point is no point of the envelope, and the
-        // branch ends.
-        if (ok && !pure && (sys.beta == 0.0 || sys.beta == 1.0) && side == EnvelopeSide::start &&
-            X[N + 1] < a.X[N + 1] && feed_splits_inside(sys, X, scratch)) {
-            // Where the pressure has just turned, the branch ends at its
-            // largest pressure, solved on the curve between the two points.
-            TracedPoint r, top;
-            for (int i = 0; i < n; ++i) r.X[i] = X[i];
-            r.side = side;
-            if (a.t[N + 1] > 0.0 && envelope_tangent(e, r.t)) {
-                double dot = 0.0;
-                for (int i = 0; i < n; ++i) dot += r.t[i] * (r.X[i] - a.X[i]);
-                if (dot < 0.0) {
-                    for (int i = 0; i < n; ++i) r.t[i] = -r.t[i];
-                }
-                if (r.t[N + 1] < 0.0 && solve_curve_extremum(sys, a, r, N + 1, top, e) &&
-                    top.X[N + 1] > a.X[N + 1]) {
-                    traced.push_back(top);
-                    env.points.emplace_back();
-                    fill_point(sys, top.X, top.side, e, env.points.back());
-                }
-            }
-            break;
-        }
         TracedPoint next;
         if (ok) {
             for (int i = 0; i < n; ++i) next.X[i] = X[i];
@@ -221,6 +178,26 @@ Envelope trace_curve(Model& m, double R, const double* z, const EnvelopeTraceOpt
         if (dot < 0.0) {
             for (int i = 0; i < n; ++i) next.t[i] = -next.t[i];
         }
+        // The region's limit: the split determinant changes sign between two
+        // points of the start side away from the critical point. The curve
+        // ends where it meets the limit.
+        const double det = split_determinant(e);
+        if (!pure && side == EnvelopeSide::start && a.side == EnvelopeSide::start &&
+            det * det_last < 0.0) {
+            double lk = 0.0;
+            for (int i = 0; i < N; ++i) {
+                lk = std::fmax(lk, std::fmin(std::fabs(a.X[i]), std::fabs(X[i])));
+            }
+            TracedPoint at;
+            if (lk > kLimitLnK &&
+                solve_curve_meets_limit(sys, a, next, det_last, det, beta_end, limit, at)) {
+                traced.push_back(at);
+                env.points.push_back(limit.records.front());
+                env.status = EnvelopeStatus::stopped;
+                break;
+            }
+        }
+        det_last = det;
         traced.push_back(next);
         env.points.emplace_back();
         fill_point(sys, next.X, next.side, e, env.points.back());
@@ -276,23 +253,63 @@ void mirror_point(int N, double beta, const TracedPoint& a, const EnvelopeTraceP
 Envelope trace_phase_envelope(Model& m, double R, const double* z,
                               const EnvelopeTraceOptions& options) {
     std::vector<TracedPoint> traced;
-    Envelope env = trace_curve(m, R, z, options, traced);
     const int N = m.N;
+    const double beta_other = 1.0 - options.beta;
+    LimitCurve limit;
+    Envelope env = trace_curve(m, R, z, options, traced, beta_other, limit);
+    EnvelopeSystem sys;
+    sys.m = &m;
+    sys.R = R;
+    sys.z = z;
+    sys.beta = options.beta;
     // A curve that stops before its critical point: the other side traced
     // from its own low-pressure end (the curve of vapour fraction 1 - beta),
-    // joined on with a gap between the two.
+    // joined on after the region's limit between the two (the envelope) or
+    // with a gap between the two (a quality line, or where the limit is not
+    // traced through).
+    const bool at_limit = !limit.points.empty();
+    bool joined = false;
     if (N > 1 && env.status == EnvelopeStatus::stopped && !traced.empty() &&
         traced.back().side == EnvelopeSide::start &&
         static_cast<int>(traced.size()) < options.max_points) {
         EnvelopeTraceOptions other = options;
-        other.beta = 1.0 - options.beta;
+        other.beta = beta_other;
         other.start_pressure = env.points.front().P;
         other.min_pressure = options.min_pressure > 0.0 ? options.min_pressure : other.start_pressure;
         other.max_points = options.max_points - static_cast<int>(traced.size());
         std::vector<TracedPoint> traced_other;
-        const Envelope e2 = trace_curve(m, R, z, other, traced_other);
+        LimitCurve limit_other;
+        const Envelope e2 = trace_curve(m, R, z, other, traced_other, options.beta, limit_other);
+        // The envelope: the limit from the end of this branch to the other's.
+        const bool envelope = options.beta == 0.0 || options.beta == 1.0;
+        const double limit_step =
+            options.max_step > 0.0 ? std::fmin(kLimitMaxStep, options.max_step) : kLimitMaxStep;
+        const int points_left =
+            options.max_points - static_cast<int>(traced.size() + traced_other.size());
+        if (envelope && at_limit && !limit_other.points.empty() &&
+            trace_region_limit(sys, beta_other, limit_step, points_left, limit)) {
+            const EnvelopeTracePoint& end = limit.records.back();
+            const EnvelopeTracePoint& other_end = limit_other.records.front();
+            joined = std::fabs(end.T - other_end.T) <= 1e-6 * other_end.T &&
+                     std::fabs(end.P - other_end.P) <= 1e-6 * other_end.P;
+        }
         if (!e2.points.empty()) {
-            env.gap = static_cast<int>(env.points.size()) - 1;
+            if (joined) {
+                env.limit_begin = static_cast<int>(env.points.size()) - 1;
+                for (std::size_t k = 1; k + 1 < limit.points.size(); ++k) {
+                    TracedPoint ta;
+                    for (int i = 0; i < N + 2; ++i) {
+                        ta.X[i] = limit.points[k].Y[i];
+                        ta.t[i] = limit.points[k].t[i];
+                    }
+                    ta.side = EnvelopeSide::start;
+                    traced.push_back(ta);
+                    env.points.push_back(limit.records[k]);
+                }
+                env.limit_end = static_cast<int>(env.points.size());
+            } else {
+                env.gap = static_cast<int>(env.points.size()) - 1;
+            }
             for (std::size_t k = e2.points.size(); k-- > 0;) {
                 TracedPoint ta;
                 EnvelopeTracePoint q;
@@ -300,14 +317,13 @@ Envelope trace_phase_envelope(Model& m, double R, const double* z,
                 traced.push_back(ta);
                 env.points.push_back(q);
             }
+            if (joined && e2.status == EnvelopeStatus::stopped) {
+                env.status = EnvelopeStatus::complete;
+            }
         }
     }
-    EnvelopeSystem sys;
-    sys.m = &m;
-    sys.R = R;
-    sys.z = z;
-    sys.beta = options.beta;
     locate_special_points(sys, traced, env);
+    if (env.limit_begin >= 0) locate_limit_maxima(sys, limit, env.limit_begin, env);
     return env;
 }
 

@@ -28,6 +28,15 @@
 
 namespace zeot {
 
+// What a point of a traced curve is.
+enum class EnvelopeTracePointKind {
+    saturation,    // a point of the curve of vapour fraction beta
+    region_limit,  // a point of the two-phase region's limit where that is no
+                   // saturation curve (envelope_limit.hpp): the fold where the
+                   // split of the feed at (T, P) ceases to exist; beta is the
+                   // split's vapour fraction there, x the liquid, y the vapour
+};
+
 // One point of a traced curve.
 struct EnvelopeTracePoint {
     double T = 0.0;     // K
@@ -42,6 +51,7 @@ struct EnvelopeTracePoint {
     // vapour is the phase whose volume is larger (the side the trace starts
     // on for beta = 1), false past the critical point.
     bool start_side = true;
+    EnvelopeTracePointKind kind = EnvelopeTracePointKind::saturation;
 };
 
 // A special point of an envelope: the critical point (where the ln K_i pass
@@ -58,9 +68,12 @@ struct EnvelopeTraceSpecialPoint {
 
 enum class EnvelopeStatus {
     complete,         // traced from the start pressure back down to it (a pure
-                      // component: up to its critical point, the curve's end)
+                      // component: up to its critical point, the curve's end;
+                      // the envelope of a feed whose branches end at the
+                      // region's limit: dew branch, limit, bubble branch)
     start_failed,     // no saturation point at the start pressure
-    stopped,          // the continuation failed after some points
+    stopped,          // the continuation failed after some points, or (a
+                      // quality line) its two parts end at the region's limit
     too_many_points,  // max_points reached before the curve closed
 };
 
@@ -75,12 +88,20 @@ struct EnvelopeTraceOptions {
 
 struct Envelope {
     EnvelopeStatus status = EnvelopeStatus::start_failed;
-    std::vector<EnvelopeTracePoint> points;  // in tracing order, one closed curve through the critical point
+    std::vector<EnvelopeTracePoint> points;  // in tracing order, one closed curve through the
+                                             // critical point or along the region's limit
     // Where the continuation stopped before the critical point, the other
     // side is traced from its own low-pressure end and follows the points of
     // the first: the curve is broken between points[gap] and points[gap + 1]
     // (-1: no gap).
     int gap = -1;
+    // Where the dew and bubble branches end at the limit of the two-phase
+    // region instead of a critical point (methane-rich feeds with K-value
+    // correction pairs), the limit joins them: points[limit_begin] is the end
+    // of the first branch, points[limit_end] that of the other, the points
+    // between them are of kind region_limit (-1: no limit in the curve).
+    int limit_begin = -1;
+    int limit_end = -1;
     EnvelopeTraceSpecialPoint critical;
     EnvelopeTraceSpecialPoint cricondenbar;
     EnvelopeTraceSpecialPoint cricondentherm;
