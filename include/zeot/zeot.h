@@ -2,8 +2,9 @@
  * zeot: thermodynamic properties and phase equilibria of fluid mixtures.
  *
  * C interface: the eight legacy entry points HTZEOT ... DEWZEOT, and the
- * zeot_ functions (data bank, error messages, and the reentrant calculations
- * zeot_calculate and zeot_calculate_batch).
+ * zeot_ functions (data bank, error messages, the reentrant calculations
+ * zeot_calculate and zeot_calculate_batch, and their _with_pairs forms that
+ * take the caller's interaction parameters).
  *
  * Convention of every zeot_ function (all that exist and all that are added):
  *   - calling convention ZEOT_CALL, the one of the legacy exports: __stdcall
@@ -241,7 +242,8 @@ enum {
     ZEOT_ERR_NO_SUCH_CALCULATION = 523,   /* zeot_calculate*: not one of ZEOT_CALC_* */
     ZEOT_ERR_REFUSED_COUNT = 524,         /* zeot_calculate_batch: count or threads negative */
     ZEOT_ERR_OUT_OF_MEMORY = 525,         /* zeot_calculate*: no memory for a model state */
-    ZEOT_ERR_UNKNOWN_COMPONENT = 600      /* no data-bank name, alias or identifier form */
+    ZEOT_ERR_UNKNOWN_COMPONENT = 600,     /* no data-bank name, alias or identifier form */
+    ZEOT_ERR_PAIR_DATA = 602              /* interaction parameters refused (struct zeot_pairs) */
 };
 
 /* Room of zeot_component.name, NUL included; every data-bank name fits. */
@@ -462,6 +464,127 @@ ZEOT_API int32_t ZEOT_CALL zeot_properties(int32_t n, const int32_t* ids, const 
                                            const struct zeot_state_values* state,
                                            struct zeot_derived_properties* out);
 
+/* ---- interaction parameters set by the caller ---- */
+
+/* The model's binary data in place of the data bank's for one call
+ * (docs/interaction-parameters.md; the C++ Mixture's overrides): pair
+ * factors of the mixing rule, special pairs (an NRTL alpha with interaction
+ * energies or a pair factor, each linear in T) and K-value correction pairs.
+ * The calculations that take them are the _with_pairs forms of the functions
+ * above and below: each is the function of the same name with one argument
+ * more, `const struct zeot_pairs* pairs`, placed after the mixture's
+ * arguments. pairs NULL, or every count 0, is the data bank's and gives the
+ * function without _with_pairs bit for bit. The functions without
+ * _with_pairs keep their signatures (callers of those are not touched).
+ * The arrays are the caller's, read during the call only; an entry whose
+ * pair appears again later in its array is replaced by the later one.
+ * A pairs argument is checked before anything is solved, after the mixture:
+ * ZEOT_ERR_REFUSED_ID when an identifier of an entry is not a component of
+ * the mixture, ZEOT_ERR_PAIR_DATA for a pair of one component, a value that
+ * is not finite, a pair factor of 0 (the mixing rule reserves it), a special
+ * pair of another form than the two below, a negative count, a count above
+ * 0 with its array NULL, or more than 20 ordered pairs of the mixture with a
+ * K-value correction (the bank's not removed and the caller's present).
+ * zeot_pairs_check gives the same code with a sentence naming the pair. */
+
+/* A pair factor of the unordered pair (id1, id2). 16 bytes, no padding. */
+struct zeot_pair_factor {
+    int32_t id1;
+    int32_t id2;
+    double value;  /* dimensionless; 1.0 leaves the cross energy uncorrected */
+};
+
+/* How a special pair sets its cross interaction (zeot::SpecialPairForm). */
+enum {
+    ZEOT_SPECIAL_PAIR_ENERGIES = 0,    /* C_12 and C_21 given directly */
+    ZEOT_SPECIAL_PAIR_FACTOR = 1       /* a pair factor linear in T */
+};
+
+/* A special pair of (id1, id2) in either order. Its presence is the flag
+ * present (1, or 0 to remove the bank's special pair), not a value: alpha 0
+ * is an ordinary value of a present pair. 16 + 8 * 8 = 80 bytes, no padding. */
+struct zeot_special_pair {
+    int32_t id1;
+    int32_t id2;
+    int32_t present;      /* 1 or 0 */
+    int32_t form;         /* ZEOT_SPECIAL_PAIR_* */
+    double alpha;         /* alpha = alpha + alpha_T T, dimensionless */
+    double alpha_T;       /* 1/K */
+    double energy_12;     /* J/mol, C of id1 around id2 = energy_12 + energy_12_T T */
+    double energy_12_T;   /* J/(mol K) */
+    double energy_21;     /* J/mol, C of id2 around id1 */
+    double energy_21_T;   /* J/(mol K) */
+    double factor;        /* ZEOT_SPECIAL_PAIR_FACTOR: factor + factor_T T */
+    double factor_T;      /* 1/K */
+};
+
+/* A K-value correction of the ordered pair (id1, id2): the K-value of id1 in
+ * the presence of id2 raised to sum_j x_j f_j, f = p1 + p2 tanh(p4 (T - p3)).
+ * present 0 removes the bank's pair of that order. 16 + 4 * 8 = 48 bytes. */
+struct zeot_k_correction {
+    int32_t id1;
+    int32_t id2;
+    int32_t present;   /* 1 or 0 */
+    int32_t reserved;  /* 0 */
+    double p1;         /* dimensionless */
+    double p2;         /* dimensionless */
+    double p3;         /* K */
+    double p4;         /* 1/K */
+};
+
+/* The caller's interaction parameters of one mixture: three arrays of the
+ * caller's with their counts (an array may be NULL when its count is 0). */
+struct zeot_pairs {
+    int32_t factor_count;
+    int32_t special_count;
+    int32_t k_count;
+    int32_t reserved;  /* 0 */
+    const struct zeot_pair_factor* factors;
+    const struct zeot_special_pair* special_pairs;
+    const struct zeot_k_correction* k_corrections;
+};
+
+/* The data bank's values of a pair (what applies without pairs): the pair
+ * factor of (id1, id2); the special pair from id1's side (present 0 with the
+ * rest neutral when the pair is not special); the K-value correction of the
+ * ordered pair (present 0 when it has none). 0, ZEOT_ERR_NULL_POINTER,
+ * ZEOT_ERR_REFUSED_ID (outside 1..48), ZEOT_ERR_PAIR_DATA (id1 == id2). */
+ZEOT_API int32_t ZEOT_CALL zeot_bank_pair_factor(int32_t id1, int32_t id2, double* value);
+ZEOT_API int32_t ZEOT_CALL zeot_bank_special_pair(int32_t id1, int32_t id2,
+                                                  struct zeot_special_pair* pair);
+ZEOT_API int32_t ZEOT_CALL zeot_bank_k_correction(int32_t id1, int32_t id2,
+                                                  struct zeot_k_correction* correction);
+
+/* The check of pairs for the mixture (n, ids): the code a calculation with
+ * them would be refused with (0 when they are accepted), and the sentence
+ * of a refusal, naming the pair, into the caller's buffer (text convention;
+ * an empty text for 0). Unlike the other functions it writes the sentence
+ * with a refusal: its return value is the code of the pairs (or
+ * ZEOT_ERR_NULL_POINTER for pairs NULL, the codes of a refused mixture
+ * 500-502, or ZEOT_ERR_TRUNCATED when the pairs are accepted but buffer
+ * cannot hold the empty text); a sentence that does not fit is truncated,
+ * with its full length in *length. */
+ZEOT_API int32_t ZEOT_CALL zeot_pairs_check(int32_t n, const int32_t* ids,
+                                            const struct zeot_pairs* pairs, char* buffer,
+                                            int32_t size, int32_t* length);
+
+/* zeot_calculate, zeot_calculate_batch and zeot_properties with the
+ * caller's interaction parameters (see above). */
+ZEOT_API int32_t ZEOT_CALL zeot_calculate_with_pairs(int32_t calculation, int32_t n,
+                                                     const int32_t* ids, const double* z,
+                                                     const struct zeot_pairs* pairs,
+                                                     const struct zeot_point* point,
+                                                     double* res, int32_t* quality);
+ZEOT_API int32_t ZEOT_CALL zeot_calculate_batch_with_pairs(
+    int32_t calculation, int32_t n, const int32_t* ids, const double* z,
+    const struct zeot_pairs* pairs, int32_t count, const struct zeot_point* points, double* res,
+    int32_t* codes, int32_t* qualities, int32_t threads);
+ZEOT_API int32_t ZEOT_CALL zeot_properties_with_pairs(int32_t n, const int32_t* ids,
+                                                      const double* z,
+                                                      const struct zeot_pairs* pairs,
+                                                      const struct zeot_state_values* state,
+                                                      struct zeot_derived_properties* out);
+
 /* ---- phase envelopes, critical points and binary diagrams ---- */
 
 /* These functions trace the model's phase boundary (zeot::envelope,
@@ -605,6 +728,29 @@ ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_txy(int32_t id1, int32_t id2, double P,
                                           int32_t points_per_branch,
                                           struct zeot_binary_point* points, int32_t capacity,
                                           int32_t* count);
+
+/* zeot_envelope, zeot_critical_point, zeot_pxy and zeot_txy with the
+ * caller's interaction parameters (the section above; for pxy and txy those
+ * of the binary (id1, id2)). */
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_envelope_with_pairs(
+    int32_t n, const int32_t* ids, const double* z, const struct zeot_pairs* pairs,
+    const double* quality_lines, int32_t quality_count, double start_pressure,
+    int32_t max_points, struct zeot_envelope_curve* curves, struct zeot_envelope_point* points,
+    double* K, double* x, double* y, int32_t capacity, int32_t* count,
+    struct zeot_envelope_special* special);
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_critical_point_with_pairs(
+    int32_t n, const int32_t* ids, const double* z, const struct zeot_pairs* pairs,
+    struct zeot_critical_point_result* result);
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_pxy_with_pairs(int32_t id1, int32_t id2,
+                                                     const struct zeot_pairs* pairs, double T,
+                                                     int32_t points_per_branch,
+                                                     struct zeot_binary_point* points,
+                                                     int32_t capacity, int32_t* count);
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_txy_with_pairs(int32_t id1, int32_t id2,
+                                                     const struct zeot_pairs* pairs, double P,
+                                                     int32_t points_per_branch,
+                                                     struct zeot_binary_point* points,
+                                                     int32_t capacity, int32_t* count);
 
 #endif /* !_WIN32 */
 

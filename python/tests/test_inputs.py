@@ -179,8 +179,8 @@ class ArgumentRanges(unittest.TestCase):
 class ExceptionHierarchy(unittest.TestCase):
     def test_the_subclass_follows_the_code(self):
         inputs = [500, 501, 502, 503, 504, 505, 506, 507, 508, 509,
-                  zeot.ERROR_UNKNOWN_COMPONENT, zeot.ERROR_MIXTURE_SYNTAX]
-        solvers = [3, 4, 57, 58, 60, 70, 90, 220, 300, 510, 520, 521, 522, 602, 700, 9999]
+                  zeot.ERROR_UNKNOWN_COMPONENT, zeot.ERROR_MIXTURE_SYNTAX, zeot.ERROR_PAIR_DATA]
+        solvers = [3, 4, 57, 58, 60, 70, 90, 220, 300, 510, 520, 521, 522, 603, 700, 9999]
         for code in inputs + solvers:
             with self.subTest(code=code):
                 e = zeot.Error(code, "message")

@@ -4,6 +4,8 @@
 # (the same codes as the C++ interface); every other code is the library's.
 ERROR_UNKNOWN_COMPONENT = 600
 ERROR_MIXTURE_SYNTAX = 601
+# Interaction parameters refused (a Mixture's pair data, or a file of them).
+ERROR_PAIR_DATA = 602
 
 # Refusal codes of the library (slot 4) that the mixture checks raise before
 # any call, as the exports would.
@@ -39,8 +41,10 @@ def _message_or_fallback(code):
 def is_input_refusal(code):
     """True for the codes that refuse input (500..509: the exports' refusals
     and the range refusals of the calculations; 600: an unknown name; 601:
-    malformed mixture text); every other code is a failure of a solver."""
-    return 500 <= code <= 509 or code in (ERROR_UNKNOWN_COMPONENT, ERROR_MIXTURE_SYNTAX)
+    malformed mixture text; 602: refused interaction parameters); every other
+    code is a failure of a solver."""
+    return 500 <= code <= 509 or code in (ERROR_UNKNOWN_COMPONENT, ERROR_MIXTURE_SYNTAX,
+                                          ERROR_PAIR_DATA)
 
 
 class Error(Exception):
@@ -58,7 +62,7 @@ class Error(Exception):
 
     ``Error(code, ...)`` makes an instance of one of two subclasses, chosen by
     the code: ``InputError`` (also a ``ValueError``) for the refusals of input
-    (codes 500..509, 600 and 601), ``SolverError`` (also a ``RuntimeError``)
+    (codes 500..509, 600, 601 and 602), ``SolverError`` (also a ``RuntimeError``)
     for every other code. ``except zeot.Error`` catches both.
     """
 

@@ -44,4 +44,9 @@ std::string range_refusal_message(std::string_view calculation, const char* quan
 // The mixture's interaction-parameter overrides in the model's form.
 void model_overrides(const Mixture& mixture, PairOverrides& out);
 
+// Sets the C caller's interaction parameters (null: none) on mixture, in
+// their order, each checked as by the set_ functions (Error 501 or
+// kErrorPairData, naming the pair).
+void set_c_pairs(const zeot_pairs* pairs, Mixture& mixture);
+
 }  // namespace zeot

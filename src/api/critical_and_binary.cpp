@@ -23,9 +23,14 @@ constexpr double kGasConstant = static_cast<double>(8.314f);
 constexpr int kMaxBranchPoints = 10000;
 
 // A model of the mixture's components and fractions, set up as every solver
-// sets it up. The model is some 60 kB: on the heap.
-std::unique_ptr<Model> model_of(const Mixture& mixture) {
+// sets it up, with the mixture's interaction parameters (pairs holds them
+// and must outlive the model's use). The model is some 60 kB: on the heap.
+std::unique_ptr<Model> model_of(const Mixture& mixture, PairOverrides& pairs) {
     auto m = std::make_unique<Model>();
+    if (mixture.has_overrides()) {
+        model_overrides(mixture, pairs);
+        m->pair_overrides = &pairs;
+    }
     const int N = static_cast<int>(mixture.size());
     set_up_mixture(*m, N, mixture.ids().data(), mixture.fractions().data());
     return m;
@@ -59,7 +64,8 @@ BinaryDiagram binary_diagram(const Mixture& binary, BinaryDiagramKind kind, doub
     BinaryDiagramTrace trace;
     {
         FpEnvironmentGuard fp_guard;
-        const auto m = model_of(binary);
+        PairOverrides pairs;
+        const auto m = model_of(binary, pairs);
         trace = trace_binary_diagram(*m, kGasConstant, kind, value, n);
     }
     if (!trace.ok) throw Error(ZEOT_ERR_NO_SATURATION_POINT);
@@ -90,7 +96,8 @@ CriticalPointResult critical_point(const Mixture& mixture) {
     double molar_mass = 0.0;  // g/mol
     {
         FpEnvironmentGuard fp_guard;
-        const auto m = model_of(mixture);
+        PairOverrides pairs;
+        const auto m = model_of(mixture, pairs);
         cp = mixture_critical_point(*m, kGasConstant, mixture.fractions().data());
         for (std::size_t i = 0; i < mixture.size(); ++i) {
             molar_mass += mixture.fractions()[i] * m->M[i];

@@ -125,6 +125,13 @@ PhaseEnvelope envelope(const Mixture& mixture, const EnvelopeOptions& options) {
     const std::vector<double>& z = mixture.fractions();
     // The model is some 60 kB: on the heap, one per call.
     const auto m = std::make_unique<Model>();
+    // The mixture's interaction parameters, read by the set-up and by the
+    // special-pair look-ups of every point: alive until the tracing ends.
+    PairOverrides pairs;
+    if (mixture.has_overrides()) {
+        model_overrides(mixture, pairs);
+        m->pair_overrides = &pairs;
+    }
     set_up_mixture(*m, N, ids.data(), z.data());
     const double R = kExportR;
 

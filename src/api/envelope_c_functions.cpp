@@ -30,13 +30,16 @@ static_assert(sizeof(zeot_binary_point) == 40, "layout of struct zeot_binary_poi
 
 // The mixture of (n, ids, z), or the code that refuses it. Identifiers and
 // amounts are checked by Mixture::from_ids with the codes of the exports.
+// The caller's interaction parameters (pairs, may be null) are set on it,
+// each checked as by the Mixture's set_ functions.
 std::int32_t make_mixture(std::int32_t n, const std::int32_t* ids, const double* z,
-                          Mixture& mixture) {
+                          const zeot_pairs* pairs, Mixture& mixture) {
     if (n < 1 || n > kMaxMixtureSize) return ZEOT_ERR_REFUSED_N;
     if (ids == nullptr || z == nullptr) return ZEOT_ERR_NULL_POINTER;
     const std::vector<int> id_list(ids, ids + n);
     const std::vector<double> amounts(z, z + n);
     mixture = Mixture::from_ids(id_list, amounts);
+    set_c_pairs(pairs, mixture);
     return ZEOT_OK;
 }
 
@@ -94,9 +97,10 @@ std::int32_t copy_diagram(const BinaryDiagram& d, zeot_binary_point* points,
     return total > capacity ? ZEOT_ERR_TRUNCATED : ZEOT_OK;
 }
 
-std::int32_t binary_diagram(std::int32_t id1, std::int32_t id2, double given, bool at_temperature,
-                            std::int32_t points_per_branch, zeot_binary_point* points,
-                            std::int32_t capacity, std::int32_t* count) {
+std::int32_t binary_diagram(std::int32_t id1, std::int32_t id2, const zeot_pairs* pairs,
+                            double given, bool at_temperature, std::int32_t points_per_branch,
+                            zeot_binary_point* points, std::int32_t capacity,
+                            std::int32_t* count) {
     if (count == nullptr || capacity < 0 || (capacity > 0 && points == nullptr)) {
         return ZEOT_ERR_NULL_POINTER;
     }
@@ -105,7 +109,8 @@ std::int32_t binary_diagram(std::int32_t id1, std::int32_t id2, double given, bo
     if (points_per_branch < 2) return ZEOT_ERR_REFUSED_STATE_VALUE;
     return guarded([&]() -> std::int32_t {
         // The fractions of the binary are not used by the diagrams.
-        const Mixture binary = Mixture::from_ids({id1, id2}, {0.5, 0.5});
+        Mixture binary = Mixture::from_ids({id1, id2}, {0.5, 0.5});
+        set_c_pairs(pairs, binary);
         const BinaryDiagram d = at_temperature ? pxy(binary, given, points_per_branch)
                                                : txy(binary, given, points_per_branch);
         return copy_diagram(d, points, capacity, count);
@@ -123,6 +128,17 @@ std::int32_t ZEOT_CALL zeot_envelope(std::int32_t n, const std::int32_t* ids, co
                                      zeot_envelope_curve* curves, zeot_envelope_point* points,
                                      double* K, double* x, double* y, std::int32_t capacity,
                                      std::int32_t* count, zeot_envelope_special* special) {
+    return zeot_envelope_with_pairs(n, ids, z, nullptr, quality_lines, quality_count,
+                                    start_pressure, max_points, curves, points, K, x, y,
+                                    capacity, count, special);
+}
+
+std::int32_t ZEOT_CALL zeot_envelope_with_pairs(
+    std::int32_t n, const std::int32_t* ids, const double* z, const zeot_pairs* pairs,
+    const double* quality_lines, std::int32_t quality_count, double start_pressure,
+    std::int32_t max_points, zeot_envelope_curve* curves, zeot_envelope_point* points, double* K,
+    double* x, double* y, std::int32_t capacity, std::int32_t* count,
+    zeot_envelope_special* special) {
     using namespace zeot;
     if (curves == nullptr || count == nullptr || special == nullptr || capacity < 0 ||
         (capacity > 0 && points == nullptr) || (quality_count > 0 && quality_lines == nullptr)) {
@@ -138,7 +154,7 @@ std::int32_t ZEOT_CALL zeot_envelope(std::int32_t n, const std::int32_t* ids, co
     }
     return guarded([&]() -> std::int32_t {
         Mixture mixture;
-        if (const std::int32_t refused = make_mixture(n, ids, z, mixture)) return refused;
+        if (const std::int32_t refused = make_mixture(n, ids, z, pairs, mixture)) return refused;
         EnvelopeOptions options;
         options.quality_lines.assign(quality_lines, quality_lines + quality_count);
         options.start_pressure = start_pressure;
@@ -213,11 +229,17 @@ std::int32_t ZEOT_CALL zeot_envelope(std::int32_t n, const std::int32_t* ids, co
 
 std::int32_t ZEOT_CALL zeot_critical_point(std::int32_t n, const std::int32_t* ids,
                                            const double* z, zeot_critical_point_result* result) {
+    return zeot_critical_point_with_pairs(n, ids, z, nullptr, result);
+}
+
+std::int32_t ZEOT_CALL zeot_critical_point_with_pairs(std::int32_t n, const std::int32_t* ids,
+                                                      const double* z, const zeot_pairs* pairs,
+                                                      zeot_critical_point_result* result) {
     using namespace zeot;
     if (result == nullptr) return ZEOT_ERR_NULL_POINTER;
     return guarded([&]() -> std::int32_t {
         Mixture mixture;
-        if (const std::int32_t refused = make_mixture(n, ids, z, mixture)) return refused;
+        if (const std::int32_t refused = make_mixture(n, ids, z, pairs, mixture)) return refused;
         const CriticalPointResult c = critical_point(mixture);
         zeot_critical_point_result r{};
         r.T = c.T;
@@ -232,13 +254,33 @@ std::int32_t ZEOT_CALL zeot_critical_point(std::int32_t n, const std::int32_t* i
 std::int32_t ZEOT_CALL zeot_pxy(std::int32_t id1, std::int32_t id2, double T,
                                 std::int32_t points_per_branch, zeot_binary_point* points,
                                 std::int32_t capacity, std::int32_t* count) {
-    return zeot::binary_diagram(id1, id2, T, true, points_per_branch, points, capacity, count);
+    return zeot::binary_diagram(id1, id2, nullptr, T, true, points_per_branch, points, capacity,
+                                count);
 }
 
 std::int32_t ZEOT_CALL zeot_txy(std::int32_t id1, std::int32_t id2, double P,
                                 std::int32_t points_per_branch, zeot_binary_point* points,
                                 std::int32_t capacity, std::int32_t* count) {
-    return zeot::binary_diagram(id1, id2, P, false, points_per_branch, points, capacity, count);
+    return zeot::binary_diagram(id1, id2, nullptr, P, false, points_per_branch, points, capacity,
+                                count);
+}
+
+std::int32_t ZEOT_CALL zeot_pxy_with_pairs(std::int32_t id1, std::int32_t id2,
+                                           const zeot_pairs* pairs, double T,
+                                           std::int32_t points_per_branch,
+                                           zeot_binary_point* points, std::int32_t capacity,
+                                           std::int32_t* count) {
+    return zeot::binary_diagram(id1, id2, pairs, T, true, points_per_branch, points, capacity,
+                                count);
+}
+
+std::int32_t ZEOT_CALL zeot_txy_with_pairs(std::int32_t id1, std::int32_t id2,
+                                           const zeot_pairs* pairs, double P,
+                                           std::int32_t points_per_branch,
+                                           zeot_binary_point* points, std::int32_t capacity,
+                                           std::int32_t* count) {
+    return zeot::binary_diagram(id1, id2, pairs, P, false, points_per_branch, points, capacity,
+                                count);
 }
 
 }  // extern "C"

@@ -208,4 +208,45 @@ void model_overrides(const Mixture& mixture, PairOverrides& out) {
     }
 }
 
+void set_c_pairs(const zeot_pairs* pairs, Mixture& mixture) {
+    if (pairs == nullptr) return;
+    const zeot_pairs& p = *pairs;
+    if (p.factor_count < 0 || p.special_count < 0 || p.k_count < 0 ||
+        (p.factor_count > 0 && p.factors == nullptr) ||
+        (p.special_count > 0 && p.special_pairs == nullptr) ||
+        (p.k_count > 0 && p.k_corrections == nullptr)) {
+        refuse("the interaction parameters have a negative count or a count without its array.");
+    }
+    for (std::int32_t k = 0; k < p.factor_count; ++k) {
+        mixture.set_pair_factor(p.factors[k].id1, p.factors[k].id2, p.factors[k].value);
+    }
+    for (std::int32_t k = 0; k < p.special_count; ++k) {
+        const zeot_special_pair& s = p.special_pairs[k];
+        SpecialPair o;
+        o.id1 = s.id1;
+        o.id2 = s.id2;
+        o.present = s.present != 0;
+        if (s.form != ZEOT_SPECIAL_PAIR_ENERGIES && s.form != ZEOT_SPECIAL_PAIR_FACTOR) {
+            check_pair(mixture, s.id1, s.id2);
+            refuse("the special pair " + pair_name(s.id1, s.id2) + " has no valid form.");
+        }
+        o.form = s.form == ZEOT_SPECIAL_PAIR_FACTOR ? SpecialPairForm::pair_factor
+                                                    : SpecialPairForm::energies;
+        o.alpha = s.alpha;
+        o.alpha_T = s.alpha_T;
+        o.energy_12 = s.energy_12;
+        o.energy_12_T = s.energy_12_T;
+        o.energy_21 = s.energy_21;
+        o.energy_21_T = s.energy_21_T;
+        o.factor = s.factor;
+        o.factor_T = s.factor_T;
+        mixture.set_special_pair(o);
+    }
+    for (std::int32_t k = 0; k < p.k_count; ++k) {
+        const zeot_k_correction& c = p.k_corrections[k];
+        mixture.set_k_correction(
+            KCorrection{c.id1, c.id2, c.present != 0, c.p1, c.p2, c.p3, c.p4});
+    }
+}
+
 }  // namespace zeot

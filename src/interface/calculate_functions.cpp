@@ -5,11 +5,13 @@
 // magnitude, so a fixed split would leave threads idle).
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "interface/fp_guard.hpp"
 #include "interface/own_state_call.hpp"
+#include "interface/pair_data_call.hpp"
 #include "interface/worker_threads.hpp"
 #include "zeot/zeot.h"
 
@@ -29,6 +31,7 @@ struct BatchWork {
     double* res;
     std::int32_t* codes;
     std::int32_t* qualities;
+    const PairOverrides* pairs;  // the caller's interaction parameters, or null
     std::atomic<std::size_t> next{0};
 };
 
@@ -48,58 +51,92 @@ void batch_worker(void* p) {
         for (std::size_t k = first; k < last; ++k) {
             std::int32_t quality = 0;
             b.codes[k] = compute_point(*b.row, b.n, b.ids, b.z, b.points[k], *state,
-                                       b.res + k * ZEOT_RESULT_SIZE, &quality);
+                                       b.res + k * ZEOT_RESULT_SIZE, &quality, b.pairs);
             if (b.qualities != nullptr) b.qualities[k] = quality;
         }
     }
     delete_own_state(state);
 }
 
-}  // namespace
+// The checks of the exports on a mixture, as the frame makes them; a
+// refused mixture is reported before its pairs are looked at.
+std::int32_t mixture_refusal(std::int32_t n, const std::int32_t* ids, const double* z) {
+    if (n < 1 || n > kMaxComponents) return ZEOT_ERR_REFUSED_N;
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (ids[i] < 1 || ids[i] > 48) return ZEOT_ERR_REFUSED_ID;
+        for (std::int32_t j = 0; j < i; ++j) {
+            if (ids[j] == ids[i]) return ZEOT_ERR_REFUSED_DUPLICATE_ID;
+        }
+    }
+    double sum = 0.0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (!std::isfinite(z[i]) || z[i] < 0.0) return ZEOT_ERR_REFUSED_COMPOSITION;
+        sum += z[i];
+    }
+    if (!(sum > 0.0) || !std::isfinite(sum)) return ZEOT_ERR_REFUSED_COMPOSITION_SUM;
+    return ZEOT_OK;
+}
 
-}  // namespace zeot
+// The pairs of a _with_pairs call in the model's form: 0 with *use null
+// (none given: the bank's) or pointing at out, or the code of a refusal.
+std::int32_t model_pairs(std::int32_t n, const std::int32_t* ids, const double* z,
+                         const zeot_pairs* pairs, PairOverrides& out, const PairOverrides*& use) {
+    use = nullptr;
+    if (!carries_pairs(pairs)) return ZEOT_OK;
+    const std::int32_t refused = mixture_refusal(n, ids, z);
+    if (refused != ZEOT_OK) return refused;
+    const std::int32_t code = pairs_from_c(n, ids, pairs, out);
+    if (code != ZEOT_OK) return code;
+    use = &out;
+    return ZEOT_OK;
+}
 
-extern "C" {
-
-int32_t ZEOT_CALL zeot_calculate(int32_t calculation, int32_t n, const int32_t* ids,
-                                 const double* z, const struct zeot_point* point, double* res,
-                                 int32_t* quality) {
-    const zeot::ExportRow* row = zeot::calculation_row(calculation);
+int32_t calculate(int32_t calculation, int32_t n, const int32_t* ids, const double* z,
+                  const zeot_pairs* pairs, const zeot_point* point, double* res,
+                  int32_t* quality) {
+    const ExportRow* row = calculation_row(calculation);
     if (ids == nullptr || z == nullptr || point == nullptr || res == nullptr) {
         return ZEOT_ERR_NULL_POINTER;
     }
     if (row == nullptr) return ZEOT_ERR_NO_SUCH_CALCULATION;
-    zeot::FpEnvironmentGuard fp_guard;
-    zeot::OwnState* state = zeot::new_own_state();
+    PairOverrides converted;
+    const PairOverrides* own_pairs = nullptr;
+    const std::int32_t refused = model_pairs(n, ids, z, pairs, converted, own_pairs);
+    if (refused != ZEOT_OK) return refused;
+    FpEnvironmentGuard fp_guard;
+    OwnState* state = new_own_state();
     if (state == nullptr) return ZEOT_ERR_OUT_OF_MEMORY;
     // Into a vector of the call's own: a failed call leaves the caller's as it was.
     double out[ZEOT_RESULT_SIZE];
     std::int32_t q = 0;
-    const std::int32_t code = zeot::compute_point(*row, n, ids, z, *point, *state, out, &q);
-    zeot::delete_own_state(state);
+    const std::int32_t code = compute_point(*row, n, ids, z, *point, *state, out, &q, own_pairs);
+    delete_own_state(state);
     if (code != ZEOT_OK) return code;
     std::memcpy(res, out, sizeof out);
     if (quality != nullptr) *quality = q;
     return ZEOT_OK;
 }
 
-int32_t ZEOT_CALL zeot_calculate_batch(int32_t calculation, int32_t n, const int32_t* ids,
-                                       const double* z, int32_t count,
-                                       const struct zeot_point* points, double* res,
-                                       int32_t* codes, int32_t* qualities, int32_t threads) {
-    const zeot::ExportRow* row = zeot::calculation_row(calculation);
+int32_t calculate_batch(int32_t calculation, int32_t n, const int32_t* ids, const double* z,
+                        const zeot_pairs* pairs, int32_t count, const zeot_point* points,
+                        double* res, int32_t* codes, int32_t* qualities, int32_t threads) {
+    const ExportRow* row = calculation_row(calculation);
     if (ids == nullptr || z == nullptr || points == nullptr || res == nullptr ||
         codes == nullptr) {
         return ZEOT_ERR_NULL_POINTER;
     }
     if (row == nullptr) return ZEOT_ERR_NO_SUCH_CALCULATION;
     if (count < 0 || threads < 0) return ZEOT_ERR_REFUSED_COUNT;
+    PairOverrides converted;
+    const PairOverrides* own_pairs = nullptr;
+    const std::int32_t refused = model_pairs(n, ids, z, pairs, converted, own_pairs);
+    if (refused != ZEOT_OK) return refused;
     if (count == 0) return ZEOT_OK;
 
-    unsigned workers = threads == 0 ? zeot::processor_count() : static_cast<unsigned>(threads);
+    unsigned workers = threads == 0 ? processor_count() : static_cast<unsigned>(threads);
     if (workers > static_cast<unsigned>(count)) workers = static_cast<unsigned>(count);
 
-    zeot::BatchWork b;
+    BatchWork b;
     b.row = row;
     b.n = n;
     b.ids = ids;
@@ -113,10 +150,48 @@ int32_t ZEOT_CALL zeot_calculate_batch(int32_t calculation, int32_t n, const int
     b.res = res;
     b.codes = codes;
     b.qualities = qualities;
-    zeot::run_on_threads(workers, zeot::batch_worker, &b);
+    b.pairs = own_pairs;  // read by every worker, alive until they have joined
+    run_on_threads(workers, batch_worker, &b);
     // Every thread without a state: no point has been run.
     if (b.next.load(std::memory_order_relaxed) < b.count) return ZEOT_ERR_OUT_OF_MEMORY;
     return ZEOT_OK;
+}
+
+}  // namespace
+
+}  // namespace zeot
+
+extern "C" {
+
+int32_t ZEOT_CALL zeot_calculate(int32_t calculation, int32_t n, const int32_t* ids,
+                                 const double* z, const struct zeot_point* point, double* res,
+                                 int32_t* quality) {
+    return zeot::calculate(calculation, n, ids, z, nullptr, point, res, quality);
+}
+
+int32_t ZEOT_CALL zeot_calculate_with_pairs(int32_t calculation, int32_t n, const int32_t* ids,
+                                            const double* z, const struct zeot_pairs* pairs,
+                                            const struct zeot_point* point, double* res,
+                                            int32_t* quality) {
+    return zeot::calculate(calculation, n, ids, z, pairs, point, res, quality);
+}
+
+int32_t ZEOT_CALL zeot_calculate_batch(int32_t calculation, int32_t n, const int32_t* ids,
+                                       const double* z, int32_t count,
+                                       const struct zeot_point* points, double* res,
+                                       int32_t* codes, int32_t* qualities, int32_t threads) {
+    return zeot::calculate_batch(calculation, n, ids, z, nullptr, count, points, res, codes,
+                                 qualities, threads);
+}
+
+int32_t ZEOT_CALL zeot_calculate_batch_with_pairs(int32_t calculation, int32_t n,
+                                                  const int32_t* ids, const double* z,
+                                                  const struct zeot_pairs* pairs, int32_t count,
+                                                  const struct zeot_point* points, double* res,
+                                                  int32_t* codes, int32_t* qualities,
+                                                  int32_t threads) {
+    return zeot::calculate_batch(calculation, n, ids, z, pairs, count, points, res, codes,
+                                 qualities, threads);
 }
 
 }  // extern "C"

@@ -114,6 +114,10 @@ extern "C" const char* ZEOT_CALL zeot_error_message(int32_t code) {
             return "There was no memory for the model state of the calculation.";
         case ZEOT_ERR_UNKNOWN_COMPONENT:
             return "Unknown component: not a data-bank name, an alias or an identifier 1 to 48.";
+        case ZEOT_ERR_PAIR_DATA:
+            return "Refused: interaction parameters of a pair (a pair of one component, a value "
+                   "that is not finite, a pair factor of 0, or more than 20 K-value correction "
+                   "pairs).";
         default: return "Unknown error code.";
     }
 }

@@ -5,6 +5,7 @@
 
 #include "interface/derived_properties_call.hpp"
 #include "interface/fp_guard.hpp"
+#include "interface/pair_data_call.hpp"
 #include "zeot/zeot.h"
 
 namespace zeot {
@@ -61,11 +62,12 @@ void copy_phase(const DerivedPhase& d, std::int32_t n, zeot_derived_phase& p) {
 
 }  // namespace zeot
 
-extern "C" {
+namespace zeot {
 
-int32_t ZEOT_CALL zeot_properties(int32_t n, const int32_t* ids, const double* z,
-                                  const struct zeot_state_values* state,
-                                  struct zeot_derived_properties* out) {
+namespace {
+
+int32_t properties(int32_t n, const int32_t* ids, const double* z, const zeot_pairs* pairs,
+                   const zeot_state_values* state, zeot_derived_properties* out) {
     if (ids == nullptr || z == nullptr || state == nullptr || out == nullptr) {
         return ZEOT_ERR_NULL_POINTER;
     }
@@ -84,11 +86,17 @@ int32_t ZEOT_CALL zeot_properties(int32_t n, const int32_t* ids, const double* z
         (vapour && !zeot::positive(state->vapour_molar_volume))) {
         return ZEOT_ERR_REFUSED_STATE_VALUE;
     }
+    zeot::PairOverrides converted;
+    if (zeot::carries_pairs(pairs)) {
+        const int32_t code = zeot::pairs_from_c(n, ids, pairs, converted);
+        if (code != ZEOT_OK) return code;
+    }
 
     zeot::DerivedPropertiesRequest r;
     r.n = n;
     r.ids = ids;
     r.z = z;
+    r.pairs = zeot::carries_pairs(pairs) ? &converted : nullptr;
     r.in.T = state->T;
     r.in.P = state->P / 1000.0;
     r.in.L = state->liquid_fraction;
@@ -121,6 +129,25 @@ int32_t ZEOT_CALL zeot_properties(int32_t n, const int32_t* ids, const double* z
     out->joule_thomson = d->has_equilibrium_joule_thomson ? d->equilibrium_joule_thomson : 0.0;
     out->saturation_slope = d->has_saturation_slope ? d->saturation_slope : 0.0;
     return ZEOT_OK;
+}
+
+}  // namespace
+
+}  // namespace zeot
+
+extern "C" {
+
+int32_t ZEOT_CALL zeot_properties(int32_t n, const int32_t* ids, const double* z,
+                                  const struct zeot_state_values* state,
+                                  struct zeot_derived_properties* out) {
+    return zeot::properties(n, ids, z, nullptr, state, out);
+}
+
+int32_t ZEOT_CALL zeot_properties_with_pairs(int32_t n, const int32_t* ids, const double* z,
+                                             const struct zeot_pairs* pairs,
+                                             const struct zeot_state_values* state,
+                                             struct zeot_derived_properties* out) {
+    return zeot::properties(n, ids, z, pairs, state, out);
 }
 
 }  // extern "C"
