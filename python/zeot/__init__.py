@@ -41,6 +41,7 @@ build tree ``build/`` of a source checkout, or by the system's loader.
 
 from ._errors import (
     ERROR_MIXTURE_SYNTAX,
+    ERROR_PAIR_DATA,
     ERROR_UNKNOWN_COMPONENT,
     Error,
     InputError,
@@ -57,6 +58,7 @@ from ._components import (
     components,
 )
 from ._mixture import Mixture
+from ._pairs import KCorrection, PairFactor, SpecialPair, SpecialPairForm
 from ._state import Calculation, PhaseState, State, calculation_name
 from ._calculations import (
     Input,
@@ -140,7 +142,12 @@ __all__ = [
     "txy",
     "DATA_BANK_SIZE",
     "ERROR_MIXTURE_SYNTAX",
+    "ERROR_PAIR_DATA",
     "ERROR_UNKNOWN_COMPONENT",
+    "KCorrection",
+    "PairFactor",
+    "SpecialPair",
+    "SpecialPairForm",
     "MAX_MIXTURE_SIZE",
     "Calculation",
     "ComponentInfo",

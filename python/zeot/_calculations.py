@@ -21,6 +21,7 @@ from typing import Optional
 from ._errors import REFUSED_PRESSURE, REFUSED_TEMPERATURE, Error
 from ._library import MAX_COMPONENTS, RESULT_SIZE, Point, library
 from ._mixture import Mixture
+from ._pairs import bound as bound_pairs
 from ._state import Calculation, State, read_state
 
 
@@ -127,7 +128,8 @@ def _run(calculation, mixture, T=0.0, P=0.0, H=0.0, S=0.0, L=0.0, T0=0.0, dT=0.0
     quality = ctypes.c_int32(0)
     # A model state of the call's own: no lock, and ctypes releases the
     # interpreter lock while the library computes.
-    status = lib.zeot_calculate(code, n, ids, z, point, res, quality)
+    # The mixture's interaction parameters, where it sets any.
+    status = bound_pairs(lib.zeot_calculate, mixture, 4)(code, n, ids, z, point, res, quality)
     if status != 0:
         raise Error(status)
     return read_state(calculation, mixture.ids, res[:], quality.value)

@@ -29,6 +29,7 @@ import threading
 from ._errors import REFUSED_PRESSURE, REFUSED_TEMPERATURE, Error
 from ._library import library
 from ._mixture import Mixture
+from ._pairs import bound as bound_pairs
 
 try:
     import numpy as np
@@ -281,7 +282,7 @@ def envelope(mixture, quality_lines=(), start_pressure=0.0, max_points=2000):
     if max_points < 2:
         raise Error(_REFUSED_STATE_VALUE,
                     "Refused: max_points of envelope is %d, fewer than 2." % max_points)
-    f = _function("zeot_envelope")
+    f = bound_pairs(_function("zeot_envelope"), mixture, 3)
     curves = (_Curve * (len(betas) + 1))()
     beta_array = (ctypes.c_double * max(len(betas), 1))(*betas)
     specials = _Specials()
@@ -350,7 +351,8 @@ def critical_point(mixture):
     met from the search's start."""
     n, ids, z = _mixture_arguments(mixture)
     result = _CriticalPoint()
-    status = _function("zeot_critical_point")(n, ids, z, ctypes.byref(result))
+    status = bound_pairs(_function("zeot_critical_point"), mixture, 3)(n, ids, z,
+                                                                     ctypes.byref(result))
     if status != 0:
         raise Error(status)
     return CriticalPoint(result.T, result.P, result.molar_volume, result.density)
@@ -413,7 +415,7 @@ def _diagram(kind, binary, given, points):
     if points < 2:
         raise Error(_REFUSED_STATE_VALUE,
                     "Refused: points of %s is %d, fewer than 2." % (kind, points))
-    f = _function("zeot_" + kind)
+    f = bound_pairs(_function("zeot_" + kind), binary, 2)
     id1, id2 = binary.ids
     count = ctypes.c_int32(0)
     capacity = 4 * points + 16

@@ -4,9 +4,11 @@ import math
 import operator
 import re
 
+from . import _pairs
 from ._components import MAX_MIXTURE_SIZE, DATA_BANK_SIZE, component_id, component_name
 from ._errors import (
     ERROR_MIXTURE_SYNTAX,
+    ERROR_PAIR_DATA,
     REFUSED_COMPOSITION,
     REFUSED_COMPOSITION_SUM,
     REFUSED_DUPLICATE_ID,
@@ -152,7 +154,7 @@ class Mixture:
     Error(500).
     """
 
-    __slots__ = ("_ids", "_fractions")
+    __slots__ = ("_ids", "_fractions", "_pairs")
 
     def __init__(self, parts=()):
         if isinstance(parts, (str, bytes)):
@@ -167,6 +169,7 @@ class Mixture:
             fractions = _normalised(fractions)
         self._ids = ids
         self._fractions = fractions
+        self._pairs = None
 
     @classmethod
     def from_ids(cls, ids, fractions):
@@ -180,6 +183,7 @@ class Mixture:
         m = cls.__new__(cls)
         m._ids = ids
         m._fractions = _normalised(fractions)
+        m._pairs = None
         return m
 
     @classmethod
@@ -213,6 +217,7 @@ class Mixture:
         m = cls.__new__(cls)
         m._fractions = _moles_of_mass(ids, fractions)
         m._ids = ids
+        m._pairs = None
         return m
 
     @classmethod
@@ -251,6 +256,7 @@ class Mixture:
         m = cls.__new__(cls)
         m._ids = tuple(_identifier(name) for name, _ in parts)
         m._fractions = tuple(z for _, z in parts)
+        m._pairs = None
         return m
 
     @property
@@ -293,7 +299,131 @@ class Mixture:
     def __eq__(self, other):
         if not isinstance(other, Mixture):
             return NotImplemented
-        return self._ids == other._ids and self._fractions == other._fractions
+        return (self._ids == other._ids and self._fractions == other._fractions
+                and (self._overrides() or _pairs.Overrides())
+                == (other._overrides() or _pairs.Overrides()))
+
+    def __copy__(self):
+        m = Mixture.__new__(Mixture)
+        m._ids, m._fractions = self._ids, self._fractions
+        m._pairs = self._overrides().copy() if self._overrides() is not None else None
+        return m
+
+    def __deepcopy__(self, memo):
+        return self.__copy__()
+
+    def __getstate__(self):
+        return (self._ids, self._fractions, self._overrides())
+
+    def __setstate__(self, state):
+        self._ids, self._fractions, self._pairs = state
+
+    # ---- interaction parameters (docs/interaction-parameters.md) ----
+    #
+    # The values in use are the caller's overrides, else the data bank's; an
+    # override belongs to this Mixture (and its copies) only. Identifiers are
+    # those of the mixture's components (names are taken too); another gives
+    # Error(501), a pair of one component Error(602).
+
+    def _overrides(self):
+        return getattr(self, "_pairs", None)
+
+    def _pair_ids(self, id1, id2):
+        return _identifier(id1), _identifier(id2)
+
+    def pair_factor(self, id1, id2):
+        """The pair factor in use for the pair (either order)."""
+        return _pairs.pair_factor(self, self._overrides(), *self._pair_ids(id1, id2))
+
+    def special_pair(self, id1, id2):
+        """The special pair in use (a zeot.SpecialPair from id1's side:
+        energy_12 is C of id1 around id2), or None when the pair is not
+        special."""
+        return _pairs.special_pair(self, self._overrides(), *self._pair_ids(id1, id2))
+
+    def k_correction(self, id1, id2):
+        """The K-value correction of the ordered pair in use (a
+        zeot.KCorrection), or None."""
+        return _pairs.k_correction(self, self._overrides(), *self._pair_ids(id1, id2))
+
+    def set_pair_factor(self, id1, id2, value):
+        """Overrides or adds the pair factor (a second setting of the pair
+        replaces the first). Error(602) for a value that is not finite or
+        0 (the mixing rule reserves it)."""
+        self._pairs = _pairs.with_pair_factor(self, self._overrides(),
+                                              *self._pair_ids(id1, id2), value)
+
+    def set_special_pair(self, pair):
+        """Overrides, adds (``present=True``; alpha 0 is still a special
+        pair) or removes (``present=False``) the special pair of
+        (pair.id1, pair.id2). Error(602) for a value that is not finite."""
+        pair = _pairs.dataclasses.replace(pair, id1=_identifier(pair.id1),
+                                          id2=_identifier(pair.id2))
+        self._pairs = _pairs.with_special_pair(self, self._overrides(), pair)
+
+    def set_k_correction(self, correction):
+        """Overrides, adds or removes (``present=False``) the K-value
+        correction of the ordered pair. Error(602) for a value that is not
+        finite, or beyond the 20 corrected pairs a mixture can hold."""
+        correction = _pairs.dataclasses.replace(correction, id1=_identifier(correction.id1),
+                                                id2=_identifier(correction.id2))
+        self._pairs = _pairs.with_k_correction(self, self._overrides(), correction)
+
+    def pair_factor_overrides(self):
+        """The pair factors set, in the order set (copies)."""
+        o = self._overrides()
+        return [_pairs.dataclasses.replace(f) for f in o.factors] if o else []
+
+    def special_pair_overrides(self):
+        o = self._overrides()
+        return [_pairs.dataclasses.replace(p) for p in o.special_pairs] if o else []
+
+    def k_correction_overrides(self):
+        o = self._overrides()
+        return [_pairs.dataclasses.replace(c) for c in o.k_corrections] if o else []
+
+    def has_overrides(self):
+        o = self._overrides()
+        return o is not None and not o.empty()
+
+    def clear_overrides(self):
+        self._pairs = None
+
+    def overrides_json(self):
+        """The overrides as the JSON document of the C++ Mixture (the same
+        text, byte for byte)."""
+        return _pairs.to_json(self._overrides())
+
+    def set_overrides_json(self, text):
+        """Replaces the overrides by those of a JSON document, each entry
+        checked as by the set_ functions; a refused document leaves the
+        mixture as it was (Error(602), or 501 / 600 for its identifiers)."""
+        o = _pairs.from_json(self, text)
+        self._pairs = None if o.empty() else o
+
+    def save_overrides(self, path):
+        """Writes overrides_json() to the file path (Error(602) when it cannot
+        be written)."""
+        try:
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.write(self.overrides_json())
+        except OSError:
+            raise Error(ERROR_PAIR_DATA, "Cannot write the interaction parameters to '%s'."
+                        % path) from None
+
+    def load_overrides(self, path):
+        """Replaces the overrides by those of the file path (a file the C++
+        interface or the command-line tool wrote or reads)."""
+        try:
+            with open(path, "r", encoding="utf-8") as f:
+                text = f.read()
+        except (OSError, UnicodeDecodeError):
+            raise Error(ERROR_PAIR_DATA, "Cannot read the interaction parameters from '%s'."
+                        % path) from None
+        try:
+            self.set_overrides_json(text)
+        except Error as e:
+            raise Error(e.code, "%s (file '%s')" % (e.message, path)) from None
 
     def __hash__(self):
         return hash((self._ids, self._fractions))

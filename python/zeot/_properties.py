@@ -14,6 +14,7 @@ from ._calculations import CALCULATION_CODES, _mixture_arrays
 from ._errors import Error
 from ._library import library
 from ._mixture import Mixture
+from ._pairs import bound as bound_pairs
 from ._state import State
 
 _N = 20  # ZEOT_MAX_COMPONENTS
@@ -144,7 +145,8 @@ def properties(mixture, state):
             values.y[i] = state.vapour.composition[i]
     ids, z = _mixture_arrays(mixture)
     out = _Properties()
-    status = function(n, ids, z, ctypes.byref(values), ctypes.byref(out))
+    status = bound_pairs(function, mixture, 3)(n, ids, z, ctypes.byref(values),
+                                                ctypes.byref(out))
     if status != 0:
         raise Error(status)
     both = state.liquid.present and state.vapour.present

@@ -28,6 +28,7 @@ from . import _calculations as calc
 from ._errors import REFUSED_PRESSURE, REFUSED_TEMPERATURE, Error
 from ._library import MAX_COMPONENTS, RESULT_SIZE, library
 from ._mixture import Mixture
+from ._pairs import bound as bound_pairs
 from ._state import (
     EXPORTS,
     SLOT_CV_VAPOUR,
@@ -250,7 +251,7 @@ def _run_batch(calculation, mixture, points, res, codes, qualities, threads):
     n = len(mixture)
     ids = (ctypes.c_int32 * max(n, 1))(*mixture.ids)
     z = (ctypes.c_double * max(n, 1))(*mixture.fractions)
-    status = library().zeot_calculate_batch(
+    status = bound_pairs(library().zeot_calculate_batch, mixture, 4)(
         calc.CALCULATION_CODES[calculation], n, ids, z, int(points.size), points.ctypes.data,
         res.ctypes.data, codes.ctypes.data, qualities.ctypes.data, int(threads))
     if status != 0:
