@@ -452,7 +452,7 @@ struct zeot_derived_properties {
 
 /* The derived properties of a state that a calculation of mixture (n, ids,
  * z) gave, as zeot::properties computes them (the data bank's interaction
- * parameters). Reentrant: a model state of the calling thread's own.
+ * parameters; zeot_properties_with_pairs below takes the caller's). Reentrant: a model state of the calling thread's own.
  * Returns 0 with *out written, or with nothing written:
  * ZEOT_ERR_NULL_POINTER, ZEOT_ERR_NO_SUCH_CALCULATION (state->calculation),
  * the refusal codes of the mixture (500, 501, 502, 506, 507),

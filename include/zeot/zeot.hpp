@@ -588,7 +588,8 @@ struct EnvelopeOptions {
     int max_points = 2000;        // per curve
 };
 
-// The phase envelope of a mixture. Throws Error for a mixture the
+// The phase envelope of a mixture (with its interaction parameters, as the
+// critical point and the binary diagrams below). Throws Error for a mixture the
 // calculations refuse, Error(72) where the tracer finds no saturation point
 // at its start pressure; a curve whose continuation fails part way keeps the
 // points traced (complete is false).
