@@ -41,12 +41,14 @@ typedef intptr_t (*zeot_host_fn8)(void*, void*, void*, void*, void*, void*, void
 typedef intptr_t (*zeot_host_fn9)(void*, void*, void*, void*, void*, void*, void*, void*, void*);
 typedef intptr_t (*zeot_host_fn10)(void*, void*, void*, void*, void*, void*, void*, void*, void*,
                                    void*);
+typedef intptr_t (*zeot_host_fn11)(void*, void*, void*, void*, void*, void*, void*, void*, void*,
+                                   void*, void*);
 
 /* The function pointer of GetProcAddress to the type of its arity, through
  * memcpy (no cast between unrelated function pointer types). */
 #define ZEOT_HOST_AS(type, fn, out) memcpy(&(out), &(fn), sizeof(out))
 
-/* Nine or ten arguments (zeot_calculate_batch), apart and never inlined, so
+/* Nine to eleven arguments (zeot_calculate_batch and its _with_pairs form), apart and never inlined, so
  * that callers with shorter argument arrays see no read past their end. */
 static __attribute__((noinline, unused)) intptr_t host_call_long(FARPROC fn, void* const* a,
                                                                   int nargs) {
@@ -55,10 +57,15 @@ static __attribute__((noinline, unused)) intptr_t host_call_long(FARPROC fn, voi
         ZEOT_HOST_AS(zeot_host_fn9, fn, f);
         return f(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
     }
-    {
+    if (nargs == 10) {
         zeot_host_fn10 f;
         ZEOT_HOST_AS(zeot_host_fn10, fn, f);
         return f(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+    }
+    {
+        zeot_host_fn11 f;
+        ZEOT_HOST_AS(zeot_host_fn11, fn, f);
+        return f(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10]);
     }
 }
 
@@ -101,7 +108,8 @@ static inline intptr_t host_call(FARPROC fn, void* const* a, int nargs, int shif
         break;
     }
     case 9:
-    case 10: r = host_call_long(fn, a, nargs); break;
+    case 10:
+    case 11: r = host_call_long(fn, a, nargs); break;
     default:
         *left = -1; /* no such arity: reported as a convention fault */
         break;

@@ -14,7 +14,11 @@
  *     written);
  *   - zeot_calculate_batch on 1, 3 and all threads (Win32 worker threads)
  *     with zeot_calculate of each point;
- *   - the refusals of arguments outside the functions' contract.
+ *   - the refusals of arguments outside the functions' contract;
+ *   - zeot_calculate_with_pairs and zeot_calculate_batch_with_pairs: without
+ *     pairs zeot_calculate bit for bit, with a pair factor another answer,
+ *     the batch on every thread count the single call, a pair factor of 0
+ *     refused with ZEOT_ERR_PAIR_DATA.
  *
  * Usage: zeot32_calculate_test <zeot32.dll | zeot64.dll>
  */
@@ -35,11 +39,13 @@ struct entry {
     FARPROC address;
 };
 
-enum { E_CALCULATE, E_BATCH, E_HT, E_TH, E_TS, E_TL, E_PL, E_BUB, E_BUBT, E_DEW, E_TOTAL };
+enum { E_CALCULATE, E_BATCH, E_CALCULATE_PAIRS, E_BATCH_PAIRS, E_HT, E_TH, E_TS, E_TL, E_PL, E_BUB, E_BUBT, E_DEW, E_TOTAL };
 
 static struct entry g_entries[E_TOTAL] = {
     {"zeot_calculate", "_zeot_calculate@28", 7, NULL},
     {"zeot_calculate_batch", "_zeot_calculate_batch@40", 10, NULL},
+    {"zeot_calculate_with_pairs", "_zeot_calculate_with_pairs@32", 8, NULL},
+    {"zeot_calculate_batch_with_pairs", "_zeot_calculate_batch_with_pairs@44", 11, NULL},
     {"HTZEOT", "_HTZEOT@24", 6, NULL},
     {"THZEOT", "_THZEOT@24", 6, NULL},
     {"TSZEOT", "_TSZEOT@24", 6, NULL},
@@ -254,6 +260,77 @@ static void check_batch(void) {
     if (codes[0] != -1) fail("refused batches", "wrote a code");
 }
 
+static int32_t calculate_pairs(const int32_t* ids, const double* z, const struct zeot_pairs* pairs,
+                               const struct zeot_point* p, double* res, const char* what) {
+    int32_t quality = 0;
+    void* args[8];
+    args[0] = ARG(ZEOT_CALC_FLASH_TP);
+    args[1] = ARG(2);
+    args[2] = (void*)ids;
+    args[3] = (void*)z;
+    args[4] = (void*)pairs;
+    args[5] = (void*)p;
+    args[6] = res;
+    args[7] = &quality;
+    return call(E_CALCULATE_PAIRS, args, what);
+}
+
+static void check_pairs(void) {
+    static const int32_t ids[2] = {7, 9};
+    static const double z[2] = {0.5, 0.5};
+    static const int32_t kThreads[] = {1, 3, 0};
+    struct zeot_pair_factor factor = {7, 9, 0.95};
+    struct zeot_pairs pairs;
+    struct zeot_point points[POINTS];
+    static double res[POINTS * ZEOT_RESULT_SIZE];
+    double bank[ZEOT_RESULT_SIZE], own[ZEOT_RESULT_SIZE];
+    int32_t codes[POINTS], quality = 0;
+    int k, t;
+    memset(&pairs, 0, sizeof pairs);
+    memset(points, 0, sizeof points);
+    for (k = 0; k < POINTS; ++k) {
+        points[k].T = 140.0 + 4.0 * k;
+        points[k].P = 2.0e6;
+    }
+    calculate(ZEOT_CALC_FLASH_TP, 2, ids, z, &points[10], bank, &quality, "bank");
+    if (calculate_pairs(ids, z, NULL, &points[10], own, "pairs NULL") != ZEOT_OK ||
+        memcmp(own, bank, sizeof own) != 0)
+        fail("pairs NULL", "not zeot_calculate bit for bit");
+    pairs.factor_count = 1;
+    pairs.factors = &factor;
+    if (calculate_pairs(ids, z, &pairs, &points[10], own, "a pair factor") != ZEOT_OK ||
+        own[ZEOT_SLOT_H_MIXTURE - 1] == bank[ZEOT_SLOT_H_MIXTURE - 1])
+        fail("a pair factor", "not applied");
+    for (t = 0; t < 3; ++t) {
+        void* args[11];
+        args[0] = ARG(ZEOT_CALC_FLASH_TP);
+        args[1] = ARG(2);
+        args[2] = (void*)ids;
+        args[3] = (void*)z;
+        args[4] = &pairs;
+        args[5] = ARG(POINTS);
+        args[6] = points;
+        args[7] = res;
+        args[8] = codes;
+        args[9] = NULL;
+        args[10] = ARG(kThreads[t]);
+        if (call(E_BATCH_PAIRS, args, "batch with pairs") != ZEOT_OK)
+            fail("batch with pairs", "did not return 0");
+        for (k = 0; k < POINTS; ++k) {
+            double single[ZEOT_RESULT_SIZE];
+            if (calculate_pairs(ids, z, &pairs, &points[k], single, "single with pairs") !=
+                    codes[k] ||
+                (codes[k] == ZEOT_OK &&
+                 memcmp(res + k * ZEOT_RESULT_SIZE, single, sizeof single) != 0))
+                fail("batch with pairs", "a point differs from the single call's");
+        }
+    }
+    factor.value = 0.0;
+    if (calculate_pairs(ids, z, &pairs, &points[10], own, "a pair factor of 0") !=
+        ZEOT_ERR_PAIR_DATA)
+        fail("a pair factor of 0", "not refused with ZEOT_ERR_PAIR_DATA");
+}
+
 int main(int argc, char** argv) {
     HMODULE dll;
     int e;
@@ -287,6 +364,7 @@ int main(int argc, char** argv) {
     }
     check_against_legacy();
     check_batch();
+    check_pairs();
     printf("%ld calls, %ld failures\n", g_calls, g_failures);
     return g_failures == 0 && g_calls > 100 ? 0 : 1;
 }
