@@ -120,17 +120,27 @@ def _run(calculation, mixture, T=0.0, P=0.0, H=0.0, S=0.0, L=0.0, T0=0.0, dT=0.0
                 or (reads_T0 and not MIN_TEMPERATURE <= T0 <= MAX_TEMPERATURE)
                 or (reads_P and not MIN_PRESSURE <= P <= MAX_PRESSURE)):
             _check_arguments(calculation, T, P, T0)
-    lib = library()
     ids, z = _mixture_arrays(mixture)
     point = Point(T, P, float(H), float(S), float(L), T0, float(dT))
+    # The result vector is the state's: it reads its fields from it when they
+    # are first read, after the call (see read_state).
     res = _ResultArray()
     quality = ctypes.c_int32(0)
     # A model state of the call's own: no lock, and ctypes releases the
     # interpreter lock while the library computes.
-    status = lib.zeot_calculate(code, n, ids, z, point, res, quality)
+    status = (_calculate or _load_calculate())(code, n, ids, z, point, res, quality)
     if status != 0:
         raise Error(status)
-    return read_state(calculation, mixture.ids, res[:], quality.value)
+    return read_state(calculation, mixture.ids, res, quality)
+
+
+_calculate = None
+
+
+def _load_calculate():
+    global _calculate
+    _calculate = library().zeot_calculate
+    return _calculate
 
 
 def flash_tp(mixture, T, P):
