@@ -70,6 +70,7 @@ class _Record:
 # properties of State and PhaseState (which first read every field).
 _dict_descriptor = _Record.__dict__["__dict__"]
 _instance_dict = _dict_descriptor.__get__
+_set_instance_dict = _dict_descriptor.__set__
 
 
 @dataclasses.dataclass(frozen=True)
@@ -277,7 +278,7 @@ _PHASE_PRIVATE = ("_res", "_phase")
 def read_phase(res, present, vapour, n):
     """One phase record from its slots (the vapour's follow the liquid's)."""
     record = _new_object(PhaseState)
-    _dict_descriptor.__set__(record, {
+    _set_instance_dict(record, {
         "_res": res,
         "_phase": (present, 1 if vapour else 0,
                    (SLOT_Y_FIRST if vapour else SLOT_X_FIRST) - 1, n),
@@ -286,8 +287,8 @@ def read_phase(res, present, vapour, n):
 
 
 # State made from a vector: its dictionary holds "calculation", "ids", "_res"
-# (the 80 slots) and "_quality" (BUBZEOT's quality argument: an int, or an
-# object with the int as .value, such as the ctypes c_int32 of the call).
+# (the 80 slots) and "_quality" (BUBZEOT's quality argument: an int, or a
+# sequence holding it first, such as the call's one-element ctypes array).
 
 def _state_slot(k):
     return lambda d: d["_res"][k - 1]
@@ -316,7 +317,7 @@ def _state_quality(d):
     if d["calculation"] is not Calculation.bubble_temperature:
         return None
     q = d["_quality"]
-    return q if isinstance(q, int) else q.value
+    return q if isinstance(q, int) else q[0]
 
 
 _STATE_READERS = {
@@ -345,10 +346,10 @@ def read_state(calculation, ids, res, quality=None):
     """The State of a successful call from its result vector (the 80 slots'
     doubles: a sequence the state keeps and reads its fields from, which
     nothing may change afterwards). ids is the mixture's tuple of
-    identifiers; quality BUBZEOT's quality argument, an int or an object with
-    it as .value (read only by a bubble_temperature state)."""
+    identifiers; quality BUBZEOT's quality argument, an int or a sequence
+    holding it first (read only by a bubble_temperature state)."""
     record = _new_object(State)
-    _dict_descriptor.__set__(record, {
+    _set_instance_dict(record, {
         "calculation": calculation,
         "ids": ids,
         "_res": res,
