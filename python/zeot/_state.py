@@ -187,16 +187,16 @@ class _Field:
 
 
 def _all_fields_read(record, private):
-    """The record's dictionary with every field read and the keys private (the
-    vector and what goes with it) removed: then it holds exactly the fields,
-    as that of a record made by the constructor."""
+    """The fields of a record as a dictionary (its __dict__): that of a record
+    made by the constructor itself; for one made from a result vector every
+    field is read first, and the dictionary is a copy without the keys private
+    (the vector and what goes with it). Nothing is removed from the record's
+    own dictionary, so that another thread reading a field meanwhile still
+    finds the vector."""
     d = _instance_dict(record)
-    if private[0] in d:
-        for f in dataclasses.fields(record):
-            getattr(record, f.name)
-        for key in private:
-            del d[key]
-    return d
+    if private[0] not in d:
+        return d
+    return {f.name: getattr(record, f.name) for f in dataclasses.fields(record)}
 
 
 def _reduce(record):
