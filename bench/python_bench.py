@@ -134,7 +134,7 @@ def bare_calls(inputs):
 
     calls = []
     for i in inputs:
-        _, n, ids, z, _ = calc._mixture_arrays(i.mixture)
+        _, n, ids, z, _ = calc._mixture_entry(i.mixture)
         point = calc._pack_point(i.T, i.P, i.H, i.S, i.liquid_fraction, i.T0, i.dT)
         calls.append((calc.CALCULATION_CODES[i.calculation], n, ids, z, point,
                       calc._ResultArray(), calc._QualityArray()))

@@ -86,7 +86,8 @@ _ARRAYS_KEPT = 64
 _arrays_of = {}
 
 
-def _mixture_arrays(mixture):
+def _mixture_entry(mixture):
+    """The entry of a mixture not in _arrays_of, put there."""
     if not isinstance(mixture, Mixture):
         raise TypeError("expected a zeot.Mixture, got %s" % type(mixture).__name__)
     if len(_arrays_of) >= _ARRAYS_KEPT:
@@ -95,6 +96,12 @@ def _mixture_arrays(mixture):
              mixture.ids)
     _arrays_of[id(mixture)] = entry
     return entry
+
+
+def _mixture_arrays(mixture):
+    """(ctypes identifiers, ctypes fractions) of a mixture, kept between calls."""
+    entry = _arrays_of.get(id(mixture)) or _mixture_entry(mixture)
+    return entry[2], entry[3]
 
 
 # For each calculation: its ZEOT_CALC_* value and whether it reads T, T0 and P
@@ -114,7 +121,7 @@ def _run(calculation, mixture, T=0.0, P=0.0, H=0.0, S=0.0, L=0.0, T0=0.0, dT=0.0
     lock, which other threads' calls wait for: it is kept short."""
     entry = _arrays_of.get(id(mixture))
     if entry is None:
-        entry = _mixture_arrays(mixture)
+        entry = _mixture_entry(mixture)
     _, n, ids, z, id_tuple = entry
     call = _CALLS.get(calculation)
     if call is None:
