@@ -313,7 +313,7 @@ Plot envelope_plot(const Options& options, const Mixture& mixture, const PhaseEn
         s.points.push_back(xy);
     }
     p.series.push_back(dew);
-    p.series.push_back(limit);
+    if (!limit.points.empty()) p.series.push_back(limit);
     p.series.push_back(bubble);
     // A quality line that ends at the region's limit is two parts, each
     // traced from its low-pressure end to the limit: drawn apart, so that no
