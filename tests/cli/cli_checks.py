@@ -445,6 +445,15 @@ def group_envelope_region_limit():
             b = p["vapour_fraction"]
             for n, zi in feed.items():
                 close((1 - b) * p["x"][n] + b * p["y"][n], zi, 1e-8, f"{mix}: balance of {n}")
+        # The limit bounds the region of splits: a flash of the feed just
+        # below a limit point splits it, just above it gives one phase.
+        p = pts[(first + last) // 2]
+        inside, _ = run_json("flash", "--mix", mix, "--T", repr(p["T"]), "--P",
+                             repr(p["P"] * 0.99))
+        outside, _ = run_json("flash", "--mix", mix, "--T", repr(p["T"]), "--P",
+                              repr(p["P"] * 1.01))
+        check(0 < inside["vapour_fraction"] < 1, f"{mix}: no split below the limit {inside}")
+        check(outside["vapour_fraction"] in (0, 1), f"{mix}: a split above the limit {outside}")
         # The CSV names the same kinds in the same rows.
         rows = list(csv.DictReader(io.StringIO(run("envelope", "--mix", mix).stdout)))
         kinds = [r["kind"] for r in rows if r["curve"] == "envelope"]
