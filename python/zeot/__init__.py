@@ -88,6 +88,8 @@ from ._sweep import (
 from ._envelope import (
     BRANCH_BUBBLE,
     BRANCH_DEW,
+    POINT_REGION_LIMIT,
+    POINT_SATURATION,
     BinaryBranch,
     BinaryDiagram,
     CriticalPoint,
@@ -128,6 +130,8 @@ __all__ = [
     # phase envelopes, critical points and binary diagrams (_envelope.py)
     "BRANCH_BUBBLE",
     "BRANCH_DEW",
+    "POINT_REGION_LIMIT",
+    "POINT_SATURATION",
     "BinaryBranch",
     "BinaryDiagram",
     "CriticalPoint",
