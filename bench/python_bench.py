@@ -15,7 +15,10 @@ met). Two measurements, each for every thread count of --threads:
    thread against that of BM_BatchEvaluate/<threads>: the target is at least
    0.8 of the C++ batch's speed-up. The same for the bubble and dew
    temperatures of that workload alone (400 states of 100 to 400 us), against
-   BM_BatchEvaluateBubbleDew/<threads>.
+   BM_BatchEvaluateBubbleDew/<threads>. Next to them the same loops around
+   nothing but the ctypes calls, with their arguments built beforehand and no
+   State ("bare ctypes calls"): the part of the interpreter the package
+   cannot remove.
 
 Usage (from the source tree, after building build/):
     ZEOT_LIBRARY=build/libzeot.so python3 bench/python_bench.py \\
@@ -123,6 +126,50 @@ def time_threads(inputs, threads, repetitions):
     return min(run_threads(inputs, threads) for _ in range(repetitions))
 
 
+def bare_calls(inputs):
+    """The arguments of zeot_calculate for each input, built beforehand (the
+    package's own conversions: mixture arrays, packed point), with a result
+    vector and quality of each input's own."""
+    from zeot import _calculations as calc
+
+    calls = []
+    for i in inputs:
+        _, n, ids, z, _ = calc._mixture_entry(i.mixture)
+        point = calc._pack_point(i.T, i.P, i.H, i.S, i.liquid_fraction, i.T0, i.dT)
+        calls.append((calc.CALCULATION_CODES[i.calculation], n, ids, z, point,
+                      calc._ResultArray(), calc._QualityArray()))
+    return calls
+
+
+def run_bare_threads(calls, threads):
+    """Seconds for Python threads sharing the prebuilt calls out: the same
+    loop as run_threads around nothing but the ctypes call (no argument
+    checks, no State): what is left of the interpreter's part."""
+    function = zeot._library.library().calculate_unchecked
+    counter = itertools.count()
+    n = len(calls)
+
+    def work():
+        while True:
+            k = next(counter)
+            if k >= n:
+                break
+            function(*calls[k])
+
+    workers = [threading.Thread(target=work) for _ in range(threads)]
+    start = time.perf_counter()
+    for w in workers:
+        w.start()
+    for w in workers:
+        w.join()
+    return time.perf_counter() - start
+
+
+def time_bare_threads(inputs, threads, repetitions):
+    calls = bare_calls(inputs)
+    return min(run_bare_threads(calls, threads) for _ in range(repetitions))
+
+
 def cpp_figures(zeot_bench, repetitions, threads):
     """Real times (s) of BM_TPSweep100k_CppBatch/<t> and BM_BatchEvaluate/<t>."""
     names = "|".join(("BM_TPSweep100k_CppBatch", "BM_TPSweep100k_CBatch", "BM_BatchEvaluate",
@@ -161,6 +208,8 @@ def main():
     mixed = {t: time_threads(inputs, t, a.repetitions) for t in threads}
     heavy_inputs = bubble_dew_inputs()
     heavy = {t: time_threads(heavy_inputs, t, a.repetitions) for t in threads}
+    mixed_bare = {t: time_bare_threads(inputs, t, a.repetitions) for t in threads}
+    heavy_bare = {t: time_bare_threads(heavy_inputs, t, a.repetitions) for t in threads}
     cpp = cpp_figures(a.zeot_bench, a.repetitions, threads) if a.zeot_bench else {}
 
     met = True
@@ -176,24 +225,27 @@ def main():
             t, sweep[t] * 1e3, "%.1f" % (c * 1e3) if c else "-",
             "%.1f" % (cxx * 1e3) if cxx else "-", "%.2f" % ratio if ratio else "-"))
 
-    for title, times, reference in (
-            ("Mixed workload of %d inputs" % len(inputs), mixed, "BM_BatchEvaluate"),
-            ("Bubble and dew temperatures, %d inputs" % len(heavy_inputs), heavy,
+    for title, times, bare, reference in (
+            ("Mixed workload of %d inputs" % len(inputs), mixed, mixed_bare, "BM_BatchEvaluate"),
+            ("Bubble and dew temperatures, %d inputs" % len(heavy_inputs), heavy, heavy_bare,
              "BM_BatchEvaluateBubbleDew")):
         print("\n%s, single states from Python threads" % title)
-        print("threads | Python (ms) | speed-up | C++ batch (ms) | speed-up | ratio of speed-ups")
+        print("threads | Python (ms) | speed-up | C++ batch (ms) | speed-up | ratio of speed-ups"
+              " | bare ctypes calls (ms) | speed-up")
         base = min(threads)
         for t in threads:
             up = times[base] / times[t]
+            bare_up = bare[base] / bare[t]
             cxx = cpp.get((reference, t))
             cxx_base = cpp.get((reference, base))
             cxx_up = cxx_base / cxx if cxx and cxx_base else None
             share = up / cxx_up if cxx_up else None
             if share is not None and t > base and share < 0.8:
                 met = False
-            print("%7d | %11.1f | %8.2f | %14s | %8s | %s" % (
+            print("%7d | %11.1f | %8.2f | %14s | %8s | %18s | %22.1f | %8.2f" % (
                 t, times[t] * 1e3, up, "%.1f" % (cxx * 1e3) if cxx else "-",
-                "%.2f" % cxx_up if cxx_up else "-", "%.2f" % share if share else "-"))
+                "%.2f" % cxx_up if cxx_up else "-", "%.2f" % share if share else "-",
+                bare[t] * 1e3, bare_up))
     if cpp:
         print("\ntargets (sweep within 1.3x, speed-up at least 0.8 of the C++ batch's): %s"
               % ("met" if met else "NOT met"))

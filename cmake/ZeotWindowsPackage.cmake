@@ -99,7 +99,7 @@ if(ZEOT_BUILD_TESTS)
       "-DDLLS=${_dlls}"
       -DHEADER=${ZEOT_PUBLIC_HEADER}
       -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_windows_zip.cmake)
-  set_tests_properties(zeot_windows_zip PROPERTIES TIMEOUT 300)
+  set_tests_properties(zeot_windows_zip PROPERTIES TIMEOUT 300 RESOURCE_LOCK zeot_windows_package)
 
   # cmake --install puts the DLLs (the built bytes), their import libraries,
   # the VBA module and the README into share/zeot/windows.

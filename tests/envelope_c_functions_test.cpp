@@ -1,6 +1,6 @@
 // The C functions of the phase envelope, the critical point and the binary
 // diagrams against the C++ interface they are built on: the same numbers bit
-// for bit in the caller's arrays, the array convention of zeot.h (capacity,
+// for bit in the caller's arrays (the kind of every point included), the array convention of zeot.h (capacity,
 // count, a truncated copy with status 521) and nothing written on failure.
 #include <gtest/gtest.h>
 
@@ -61,6 +61,7 @@ TEST(EnvelopeCFunctions, CopiesTheCppRecordsBitForBit) {
     ASSERT_EQ(call.status, ZEOT_OK);
     ASSERT_EQ(call.count, static_cast<std::int32_t>(total));
     std::int32_t first = 0;
+    std::size_t limit_points = 0;
     for (std::size_t c = 0; c < cpp.size(); ++c) {
         const zeot_envelope_curve& rec = call.curves[c];
         EXPECT_EQ(rec.vapour_fraction, cpp[c]->vapour_fraction);
@@ -79,6 +80,10 @@ TEST(EnvelopeCFunctions, CopiesTheCppRecordsBitForBit) {
             EXPECT_EQ(q.curve, static_cast<std::int32_t>(c));
             EXPECT_EQ(q.branch, p.branch == zeot::EnvelopeBranch::bubble ? ZEOT_BRANCH_BUBBLE
                                                                         : ZEOT_BRANCH_DEW);
+            const bool limit = p.kind == zeot::EnvelopePointKind::region_limit;
+            EXPECT_EQ(q.kind, limit ? ZEOT_POINT_REGION_LIMIT : ZEOT_POINT_SATURATION);
+            EXPECT_EQ(q.reserved, 0);
+            limit_points += limit ? 1 : 0;
             for (std::size_t k = 0; k < 2; ++k) {
                 EXPECT_EQ(call.K[2 * i + k], p.K[k]);
                 EXPECT_EQ(call.x[2 * i + k], p.liquid_composition[k]);
@@ -87,6 +92,11 @@ TEST(EnvelopeCFunctions, CopiesTheCppRecordsBitForBit) {
         }
         first += rec.count;
     }
+    // Methane-ethane 50/50 closes along the region's limit: the records
+    // carry points of both kinds.
+    EXPECT_GT(limit_points, 0u);
+    EXPECT_LT(limit_points, total);
+    EXPECT_FALSE(e.critical.found);
     // Nothing past the count.
     EXPECT_EQ(call.K[2 * total], -7.0);
     expect_special(call.special.critical, e.critical);

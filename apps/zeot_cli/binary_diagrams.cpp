@@ -140,9 +140,10 @@ Plot diagram_plot(const Options& options, const std::string& command, const Mixt
     for (std::size_t b = 0; b < d.branches.size(); ++b) {
         const BinaryDiagramBranch& br = d.branches[b];
         const std::string n = std::to_string(b);
-        PlotSeries bubble{"bubble-" + n, b == 0 ? "bubble curve (x)" : "", "#1f5fbf", false, false,
-                          {}};
-        PlotSeries dew{"dew-" + n, b == 0 ? "dew curve (y)" : "", "#d0432b", false, false, {}};
+        PlotSeries bubble{"bubble-" + n, b == 0 ? "bubble curve (x)" : "", "#1f5fbf",
+                          LineStyle::solid, false, {}};
+        PlotSeries dew{"dew-" + n, b == 0 ? "dew curve (y)" : "", "#d0432b", LineStyle::solid,
+                       false, {}};
         for (const BinaryDiagramPoint& q : br.points) {
             bubble.points.emplace_back(q.x1, value(q));
             dew.points.emplace_back(q.y1, value(q));

@@ -1,7 +1,8 @@
 // zeot envelope and zeot critical: the phase envelope of a mixture traced by
-// zeot::envelope (the dew curve, the critical point and the bubble curve as
-// one closed curve, and quality lines), written as CSV, JSON or an SVG plot;
-// and its special points with the critical point of the equation of state.
+// zeot::envelope (the dew curve, the critical point or the limit of the
+// two-phase region, and the bubble curve as one closed curve, and quality
+// lines), written as CSV, JSON or an SVG plot; and its special points with
+// the critical point of the equation of state.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,7 @@ namespace {
 
 const char* kDewColour = "#d0432b";
 const char* kBubbleColour = "#1f5fbf";
+const char* kLimitColour = "#5c3a1e";
 const char* kQualityColours[] = {"#2a9d8f", "#8e6bbf", "#e09f3e", "#5b8c2a", "#b5517d",
                                  "#3d7ea6"};
 
@@ -57,6 +59,37 @@ const char* branch_name(EnvelopeBranch b) {
     return b == EnvelopeBranch::bubble ? "bubble" : "dew";
 }
 
+const char* kind_name(EnvelopePointKind k) {
+    return k == EnvelopePointKind::region_limit ? "region_limit" : "saturation";
+}
+
+// How the envelope's dew and bubble branches are joined.
+enum class Junction {
+    critical_point,  // they meet at the envelope's critical point
+    region_limit,    // they end before one and the limit of the two-phase region joins them
+    none,            // the trace reached neither
+};
+
+Junction junction(const PhaseEnvelope& e) {
+    if (e.critical.found) return Junction::critical_point;
+    for (const EnvelopePoint& p : e.envelope.points) {
+        if (p.kind == EnvelopePointKind::region_limit) return Junction::region_limit;
+    }
+    return Junction::none;
+}
+
+const char* junction_name(Junction j) {
+    switch (j) {
+        case Junction::critical_point:
+            return "critical_point";
+        case Junction::region_limit:
+            return "region_limit";
+        case Junction::none:
+            break;
+    }
+    return "none";
+}
+
 std::string quality_label(double beta) {
     const double lo = std::min(beta, 1.0 - beta);
     if (std::fabs(lo - 0.5) < 1e-12) return "quality 0.5";
@@ -70,6 +103,7 @@ std::string envelope_csv(const Mixture& mixture, const PhaseEnvelope& e) {
     std::vector<std::string> header = {"curve",
                                        "curve_vapour_fraction",
                                        "branch",
+                                       "kind",
                                        "vapour_fraction",
                                        "T_K",
                                        "P_Pa",
@@ -86,6 +120,7 @@ std::string envelope_csv(const Mixture& mixture, const PhaseEnvelope& e) {
             std::vector<std::string> row = {name,
                                             format_number(c.vapour_fraction),
                                             branch_name(p.branch),
+                                            kind_name(p.kind),
                                             format_number(p.vapour_fraction),
                                             format_number(p.T),
                                             format_number(p.P),
@@ -114,8 +149,8 @@ std::string envelope_csv(const Mixture& mixture, const PhaseEnvelope& e) {
         if (!s->found) continue;
         std::vector<std::string> row(header.size());
         row[0] = name;
-        row[4] = format_number(s->T);
-        row[5] = format_number(s->P);
+        row[5] = format_number(s->T);
+        row[6] = format_number(s->P);
         out += csv_line(row);
     }
     return out;
@@ -161,6 +196,7 @@ void write_curve(JsonWriter& w, const std::vector<std::string>& names, const Env
         w.field("T", p.T);
         w.field("P", p.P);
         w.field("branch", branch_name(p.branch));
+        w.field("kind", kind_name(p.kind));
         w.field("vapour_fraction", p.vapour_fraction);
         w.field("liquid_density", p.liquid_density);
         w.field("vapour_density", p.vapour_density);
@@ -207,6 +243,7 @@ std::string envelope_json(const std::string& command, const Mixture& mixture,
     w.begin_array();
     for (const EnvelopeCurve& q : e.quality_lines) write_curve(w, names, q);
     w.end_array();
+    w.field("junction", junction_name(junction(e)));
     write_special(w, "critical", e.critical);
     write_special(w, "eos_critical", e.eos_critical);
     write_special(w, "cricondenbar", e.cricondenbar);
@@ -225,7 +262,19 @@ bool same_point(const EnvelopeSpecialPoint& a, const EnvelopeSpecialPoint& b) {
 Plot envelope_plot(const Options& options, const Mixture& mixture, const PhaseEnvelope& e) {
     Plot p;
     p.title = options.text("title").value_or("Phase envelope: " + mixture_label(mixture));
-    p.subtitle = "dew and bubble curves traced through the critical point";
+    const Junction joined = junction(e);
+    switch (joined) {
+        case Junction::critical_point:
+            p.subtitle = "dew and bubble curves traced through the critical point";
+            break;
+        case Junction::region_limit:
+            p.subtitle = "dew and bubble curves joined along the limit of the two-phase region "
+                         "(no critical point on the curve)";
+            break;
+        case Junction::none:
+            p.subtitle = "dew and bubble curves";
+            break;
+    }
     if (!e.quality_lines.empty()) p.subtitle += ", with lines of constant vapour fraction";
     if (!e.envelope.complete) p.subtitle += "; the trace stopped before the curve closed";
     p.x_title = "Temperature T / K";
@@ -234,31 +283,58 @@ Plot envelope_plot(const Options& options, const Mixture& mixture, const PhaseEn
 
     // The envelope as one curve: the dew branch up to the critical point,
     // the bubble branch on from it (both polylines hold the critical point,
-    // so they join there). A trace that did not reach the critical point
-    // leaves the gap between its branches open.
-    PlotSeries dew{"dew", "dew curve", kDewColour, false, false, {}};
-    PlotSeries bubble{"bubble", "bubble curve", kBubbleColour, false, false, {}};
-    for (const EnvelopePoint& q : e.envelope.points) {
-        PlotSeries& s = q.branch == EnvelopeBranch::bubble ? bubble : dew;
-        if (&s == &bubble && bubble.points.empty()) {
-            if (e.critical.found) {
-                dew.points.emplace_back(e.critical.T, e.critical.P * 1e-6);
-                bubble.points.emplace_back(e.critical.T, e.critical.P * 1e-6);
+    // so they join there). Where the region's limit joins the branches its
+    // points are a series of their own that holds the last dew point and the
+    // first bubble point, so that the three join. A trace that reached
+    // neither leaves the gap between its branches open.
+    PlotSeries dew{"dew", "dew curve", kDewColour, LineStyle::solid, false, {}};
+    PlotSeries bubble{"bubble", "bubble curve", kBubbleColour, LineStyle::solid, false, {}};
+    PlotSeries limit{"region-limit", "limit of the two-phase region", kLimitColour,
+                     LineStyle::dash_dot, false, {}};
+    const std::vector<EnvelopePoint>& pts = e.envelope.points;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const EnvelopePoint& q = pts[i];
+        const std::pair<double, double> xy(q.T, q.P * 1e-6);
+        if (q.kind == EnvelopePointKind::region_limit) {
+            if (limit.points.empty() && i > 0) {
+                limit.points.emplace_back(pts[i - 1].T, pts[i - 1].P * 1e-6);
             }
+            limit.points.push_back(xy);
+            if (i + 1 < pts.size() && pts[i + 1].kind != EnvelopePointKind::region_limit) {
+                limit.points.emplace_back(pts[i + 1].T, pts[i + 1].P * 1e-6);
+            }
+            continue;
         }
-        s.points.emplace_back(q.T, q.P * 1e-6);
+        PlotSeries& s = q.branch == EnvelopeBranch::bubble ? bubble : dew;
+        if (&s == &bubble && bubble.points.empty() && e.critical.found) {
+            dew.points.emplace_back(e.critical.T, e.critical.P * 1e-6);
+            bubble.points.emplace_back(e.critical.T, e.critical.P * 1e-6);
+        }
+        s.points.push_back(xy);
     }
     p.series.push_back(dew);
+    if (!limit.points.empty()) p.series.push_back(limit);
     p.series.push_back(bubble);
+    // A quality line that ends at the region's limit is two parts, each
+    // traced from its low-pressure end to the limit: drawn apart, so that no
+    // chord joins their ends on the limit.
     for (std::size_t k = 0; k < e.quality_lines.size(); ++k) {
         const EnvelopeCurve& c = e.quality_lines[k];
         char id[40];
         std::snprintf(id, sizeof id, "quality-%g", c.vapour_fraction);
-        PlotSeries s{id, quality_label(c.vapour_fraction),
-                     kQualityColours[k % (sizeof kQualityColours / sizeof *kQualityColours)],
-                     true, false, {}};
-        for (const EnvelopePoint& q : c.points) s.points.emplace_back(q.T, q.P * 1e-6);
+        const char* colour =
+            kQualityColours[k % (sizeof kQualityColours / sizeof *kQualityColours)];
+        PlotSeries s{id, quality_label(c.vapour_fraction), colour, LineStyle::dashed, false, {}};
+        PlotSeries other{std::string(id) + "-part-2", "", colour, LineStyle::dashed, false, {}};
+        for (std::size_t i = 0; i < c.points.size(); ++i) {
+            const EnvelopePoint& q = c.points[i];
+            const bool second = joined == Junction::region_limit && !other.points.empty();
+            const bool starts_second = joined == Junction::region_limit && i > 0 &&
+                                       q.branch != c.points[i - 1].branch;
+            (second || starts_second ? other : s).points.emplace_back(q.T, q.P * 1e-6);
+        }
         p.series.push_back(s);
+        if (!other.points.empty()) p.series.push_back(other);
     }
 
     const bool eos_apart = e.eos_critical.found && !(e.critical.found &&
@@ -325,6 +401,12 @@ void write_critical_json(const std::string& command, const Mixture& mixture,
     w.field("ok", true);
     write_mixture_json(w, "mixture", mixture);
     const EnvelopeSpecialPoint none;
+    w.key("junction");
+    if (e) {
+        w.value(junction_name(junction(*e)));
+    } else {
+        w.null();
+    }
     write_special(w, "critical", e ? e->critical : none);
     w.key("eos_critical");
     w.begin_object();
@@ -438,6 +520,13 @@ int run_critical(const std::string& name, const Options& options) {
     const EnvelopeSpecialPoint& therm = e ? e->cricondentherm : none;
     print_special("cricondenbar", bar.found, bar.T, bar.P, "");
     print_special("cricondentherm", therm.found, therm.T, therm.P, "");
+    if (e && junction(*e) == Junction::region_limit) {
+        std::printf(
+            "\nThe envelope has no critical point: with the K-value correction of this mixture\n"
+            "its dew and bubble branches end before they meet, at the limit of the two-phase\n"
+            "region, which joins them. The EOS critical point is the one of the equation of\n"
+            "state's criticality conditions, which the correction does not enter.\n");
+    }
     return kExitOk;
 }
 

@@ -26,6 +26,20 @@ std::string num(double v) {
     return buf;
 }
 
+// The stroke width of a line style and its dash pattern, as the text that
+// follows stroke-width="; the caller closes the last attribute's quote.
+std::string stroke_style(LineStyle style) {
+    switch (style) {
+        case LineStyle::dashed:
+            return "1.6\" stroke-dasharray=\"6 4";
+        case LineStyle::dash_dot:
+            return "2.2\" stroke-dasharray=\"8 3 1.5 3";
+        case LineStyle::solid:
+            break;
+    }
+    return "2.4";
+}
+
 // A tick label with no more digits than the tick step needs.
 std::string tick_label(double v, double step) {
     if (std::fabs(v) < 1e-12 * std::max(1.0, std::fabs(step))) v = 0.0;
@@ -621,8 +635,8 @@ std::string render_svg(const Plot& plot) {
             svg.raw("<g class=\"series\" id=\"" + xml_escape(s.id) + "\">\n");
             if (!pts.empty()) {
                 svg.raw("<polyline fill=\"none\" stroke=\"" + s.colour + "\" stroke-width=\"" +
-                        (s.dashed ? std::string("1.6\" stroke-dasharray=\"6 4") : "2.4") +
-                        "\" stroke-linejoin=\"round\" points=\"" + pts + "\"/>\n");
+                        stroke_style(s.style) + "\" stroke-linejoin=\"round\" points=\"" + pts +
+                        "\"/>\n");
                 if (!dots.empty()) svg.raw("<g fill=\"" + s.colour + "\">\n" + dots + "</g>\n");
             }
             svg.raw("</g>\n");
@@ -663,8 +677,7 @@ std::string render_svg(const Plot& plot) {
                     const PlotSeries& s = plot.series[r.index];
                     svg.line(lx + 8, row_y - 4, lx + 38, row_y - 4,
                              "stroke=\"" + s.colour + "\" stroke-width=\"" +
-                                 (s.dashed ? std::string("1.6\" stroke-dasharray=\"6 4") : "2.4") +
-                                 "\"");
+                                 stroke_style(s.style) + "\"");
                     svg.text(lx + 46, row_y, "start", r.text);
                 } else if (r.kind == LegendRow::Kind::marker) {
                     const PlotMarker& m = plot.markers[r.index];

@@ -1,5 +1,6 @@
 // A line plot written as SVG text: two axes with ticks, tick labels and axis
-// titles, polyline series (solid or dashed, with or without point dots),
+// titles, polyline series (solid, dashed or dash-dotted, with or without
+// point dots),
 // labelled point markers, a title that wraps or shrinks to the width, and a
 // legend placed where it covers no curve and no marker: in the first corner
 // of the plot area that is free (checked against every drawn segment), else
@@ -17,11 +18,18 @@
 
 namespace zeot::cli {
 
+// How a series' polyline is stroked.
+enum class LineStyle {
+    solid,     // 2.4 wide
+    dashed,    // 1.6 wide, dashes of 6
+    dash_dot,  // 2.2 wide, dashes of 8 and dots between
+};
+
 struct PlotSeries {
     std::string id;                                 // SVG id of its group ("dew", "quality-0.5")
     std::string label;                              // legend text; "" keeps it out of the legend
     std::string colour;                             // SVG colour, "#1f5fbf"
-    bool dashed = false;
+    LineStyle style = LineStyle::solid;
     bool dots = false;                              // a dot at every point
     std::vector<std::pair<double, double>> points;  // (x, y), drawn in this order
 };

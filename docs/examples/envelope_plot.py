@@ -3,8 +3,9 @@
     python3 docs/examples/envelope_plot.py [envelope.png]
 
 Traces the envelope with three quality lines (zeot.envelope), prints its
-special points and draws the dew and bubble branches, the quality lines, the
-critical point, the cricondenbar and the cricondentherm into a PNG (or any
+special points and draws the dew and bubble branches (and the limit of the
+two-phase region where it joins them), the quality lines, the critical point,
+the cricondenbar and the cricondentherm into a PNG (or any
 format matplotlib writes, by the file's extension). Needs the zeot package
 (python/ on PYTHONPATH, or installed) and matplotlib (Debian: python3-matplotlib).
 """
@@ -40,10 +41,18 @@ def plot(env, path):
     import matplotlib.pyplot as plt
 
     fig, ax = plt.subplots(figsize=(8, 5.6))
+    saturation = env.kind == zeot.POINT_SATURATION
     for branch, colour, label in ((zeot.BRANCH_DEW, "#d0432b", "dew curve"),
                                   (zeot.BRANCH_BUBBLE, "#1f5fbf", "bubble curve")):
-        on = env.branch == branch
+        on = (env.branch == branch) & saturation
         ax.plot(env.T[on], env.P[on] / 1e6, color=colour, lw=2, label=label)
+    # Where the branches end before a critical point, the limit of the
+    # two-phase region joins them (with the branch point at either end).
+    limit = [i for i in range(len(env.T)) if not saturation[i]]
+    if limit:
+        span = slice(max(limit[0] - 1, 0), limit[-1] + 2)
+        ax.plot(env.T[span], env.P[span] / 1e6, "-.", color="#5c3a1e", lw=2,
+                label="limit of the two-phase region")
     for line in env.quality_lines:
         ax.plot(line.T, line.P / 1e6, "--", lw=1.2,
                 label="vapour fraction %g / %g" % (line.vapour_fraction,

@@ -626,8 +626,18 @@ enum {
     ZEOT_BRANCH_BUBBLE = 1  /* vapour fraction 0, or the other side */
 };
 
+/* What a point of an envelope is (zeot::EnvelopePointKind). */
+enum {
+    ZEOT_POINT_SATURATION = 0,   /* a dew or bubble point (a point of the quality line) */
+    ZEOT_POINT_REGION_LIMIT = 1  /* a point of the two-phase region's upper limit that joins
+                                    dew and bubble branches ending before a critical point
+                                    (K-value correction pairs, methane-rich feeds): the split
+                                    of the feed where it ceases to exist, its vapour fraction
+                                    from 1 at the dew end to 0 at the bubble end, branch dew */
+};
+
 /* One point of a traced curve (zeot::EnvelopePoint without its arrays).
- * 64 bytes, no padding. */
+ * 72 bytes, no padding. */
 struct zeot_envelope_point {
     double T;                    /* K */
     double P;                    /* Pa */
@@ -638,6 +648,8 @@ struct zeot_envelope_point {
     double vapour_density;       /* kg/m3 */
     int32_t curve;               /* 0 the envelope, k the k-th quality line (1-based) */
     int32_t branch;              /* ZEOT_BRANCH_DEW or ZEOT_BRANCH_BUBBLE */
+    int32_t kind;                /* ZEOT_POINT_SATURATION or ZEOT_POINT_REGION_LIMIT */
+    int32_t reserved;            /* 0 */
 };
 
 /* One traced curve: its points are points[first .. first + count - 1].

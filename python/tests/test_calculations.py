@@ -277,6 +277,53 @@ class Calls(unittest.TestCase):
         with self.assertRaises(dataclasses.FrozenInstanceError):
             s.T = 1.0
 
+    def test_states_read_on_demand_behave_as_constructed_ones(self):
+        # A state reads its fields from its own result vector when they are
+        # first read: whatever is read first and whenever, later calls do not
+        # change it, and copies, pickles, asdict and replace see every field.
+        import copy
+        import dataclasses
+        import pickle
+
+        def constructed(record):
+            values = {}
+            for f in dataclasses.fields(record):
+                v = getattr(record, f.name)
+                if isinstance(v, zeot.PhaseState):
+                    v = constructed(v)
+                values[f.name] = v
+            return type(record)(**values)
+
+        cases = [
+            lambda: zeot.flash_tp(METHANE_ETHANE, 200.0, 2.0e6),
+            lambda: zeot.bubble_temperature(METHANE_ETHANE, 2.0e6),
+            lambda: zeot.dew_temperature(LIGHT_GAS, 2.0e6),
+            lambda: zeot.flash_tp(METHANE, 300.0, 1.0e6),
+        ]
+        references = [constructed(make()) for make in cases]
+        for k, (make, ref) in enumerate(zip(cases, references)):
+            with self.subTest(case=k):
+                first, second = make(), make()
+                # Other calls in between, then the fields read in another order.
+                for other in cases:
+                    other()
+                self.assertEqual(first.vapour.cv_mass, ref.vapour.cv_mass)
+                self.assertEqual(first.bubble_quality, ref.bubble_quality)
+                self.assertEqual(first, ref)
+                self.assertEqual(repr(second), repr(ref))
+                self.assertEqual(hash(make()), hash(ref))
+                for back in (pickle.loads(pickle.dumps(make())), copy.copy(make()),
+                             copy.deepcopy(make())):
+                    self.assertEqual(back, ref)
+                    self.assertIs(type(back), zeot.State)
+                self.assertEqual(dataclasses.asdict(make()), dataclasses.asdict(ref))
+                moved = dataclasses.replace(make(), T=1.0)
+                self.assertEqual((moved.T, moved.liquid, moved.P), (1.0, ref.liquid, ref.P))
+                self.assertEqual(vars(make().liquid), vars(ref.liquid))
+        # Read from the class, the fields are the defaults.
+        self.assertEqual((zeot.State.T, zeot.State.bubble_quality, zeot.PhaseState.cv,
+                          zeot.PhaseState.composition), (0.0, None, None, ()))
+
     def test_batch_reports_each_input_in_order(self):
         inputs = [
             zeot.Input.flash_tp(METHANE_ETHANE, 200.0, 2.0e6),

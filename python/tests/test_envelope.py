@@ -23,6 +23,11 @@ CLI = os.environ.get("ZEOT_CLI")
 # A mixture whose envelope closes through its critical point.
 MIX = {"propane": 0.5, "n-butane": 0.5}
 MIX_TEXT = "propane=0.5,n-butane=0.5"
+# Methane-rich mixtures with K-value correction pairs: the limit of the
+# two-phase region joins branches that end before a critical point.
+LIMIT_MIXES = ({"methane": 0.5, "ethane": 0.5},
+               {"nitrogen": 0.02, "methane": 0.85, "ethane": 0.07, "propane": 0.04,
+                "n-butane": 0.02})
 
 try:
     import numpy as np
@@ -51,7 +56,7 @@ class EnvelopeTest(unittest.TestCase):
         env = self.env
         n = len(env.T)
         self.assertGreater(n, 20)
-        for name in ("P", "beta", "branch", "liquid_density", "vapour_density",
+        for name in ("P", "beta", "branch", "kind", "liquid_density", "vapour_density",
                      "liquid_molar_volume", "vapour_molar_volume"):
             self.assertIsInstance(getattr(env, name), np.ndarray, name)
             self.assertEqual(len(getattr(env, name)), n, name)
@@ -67,6 +72,8 @@ class EnvelopeTest(unittest.TestCase):
         self.assertEqual(set(branch[:switch]), {zeot.BRANCH_DEW})
         self.assertEqual(set(branch[switch:]), {zeot.BRANCH_BUBBLE})
         np.testing.assert_array_equal(self.env.beta, np.where(self.env.branch == 0, 1.0, 0.0))
+        # Closed through its critical point: saturation points only.
+        self.assertEqual(set(self.env.kind), {zeot.POINT_SATURATION})
 
     def test_compositions_and_k_values(self):
         env = self.env
@@ -157,6 +164,7 @@ class EnvelopeTest(unittest.TestCase):
                 self.assertEqual(list(curve.K[i]), [p["K"]["propane"], p["K"]["n-butane"]])
                 self.assertEqual(list(curve.y[i]), [p["y"]["propane"], p["y"]["n-butane"]])
                 self.assertEqual(int(curve.branch[i]), 0 if p["branch"] == "dew" else 1)
+                self.assertEqual(int(curve.kind[i]), 0 if p["kind"] == "saturation" else 1)
         for name in ("critical", "eos_critical", "cricondenbar", "cricondentherm"):
             point = getattr(self.env, name)
             self.assertEqual(point.found, d[name]["found"], name)
@@ -181,6 +189,51 @@ class TwoCriticalPointsTest(unittest.TestCase):
         env = zeot.envelope(zeot.Mixture(MIX), max_points=10)
         self.assertFalse(env.complete)
         self.assertTrue(2 <= len(env.T) <= 10)
+
+
+class RegionLimitTest(unittest.TestCase):
+    """Envelopes joined along the limit of the two-phase region (lists or
+    arrays alike)."""
+
+    def test_the_limit_joins_the_branches(self):
+        self.assertEqual((zeot.POINT_SATURATION, zeot.POINT_REGION_LIMIT), (0, 1))
+        for feed in LIMIT_MIXES:
+            with self.subTest(feed=feed):
+                env = zeot.envelope(zeot.Mixture(feed))
+                self.assertTrue(env.complete)
+                self.assertFalse(env.critical.found)
+                self.assertTrue(env.eos_critical.found and env.cricondenbar.found and
+                                env.cricondentherm.found)
+                kind = [int(k) for k in env.kind]
+                branch = [int(b) for b in env.branch]
+                self.assertEqual(len(kind), len(env.T))
+                limit = [i for i, k in enumerate(kind) if k == zeot.POINT_REGION_LIMIT]
+                self.assertGreater(len(limit), 2)
+                first, last = limit[0], limit[-1]
+                # One stretch, on the dew branch, with the bubble branch after it.
+                self.assertEqual(limit, list(range(first, last + 1)))
+                self.assertEqual(set(branch[:last + 1]), {zeot.BRANCH_DEW})
+                self.assertEqual(set(branch[last + 1:]), {zeot.BRANCH_BUBBLE})
+                # The vapour fraction falls from the dew end to the bubble end.
+                beta = [float(env.beta[i]) for i in limit]
+                self.assertTrue(all(1 > a > b > 0 for a, b in zip(beta, beta[1:])), beta)
+                # Saturation points elsewhere: beta 1 on the dew branch, 0 on
+                # the bubble branch.
+                for i, k in enumerate(kind):
+                    if k == zeot.POINT_SATURATION:
+                        self.assertEqual(float(env.beta[i]), 1.0 if branch[i] == 0 else 0.0)
+
+    @unittest.skipUnless(CLI, "ZEOT_CLI names the command-line tool")
+    def test_the_kinds_of_the_cli(self):
+        feed = LIMIT_MIXES[1]
+        env = zeot.envelope(zeot.Mixture(feed))
+        text = ",".join("%s=%r" % kv for kv in feed.items())
+        out = subprocess.run([CLI, "envelope", "--mix", text, "--json"], capture_output=True,
+                             text=True, check=True)
+        d = json.loads(out.stdout)
+        self.assertEqual(d["junction"], "region_limit")
+        self.assertEqual([int(k) for k in env.kind],
+                         [0 if p["kind"] == "saturation" else 1 for p in d["envelope"]["points"]])
 
 
 class RefusalTest(unittest.TestCase):
@@ -232,11 +285,16 @@ class CFunctionTest(unittest.TestCase):
         return status, count.value, curves, points, Ks, special
 
     def test_capacity_count_and_truncation(self):
+        # struct zeot_envelope_point: seven doubles and four int32.
+        self.assertEqual(ctypes.sizeof(_envelope._Point), 72)
+        self.assertEqual(_envelope._Point.kind.offset, 64)
         status, total, curves, points, K, special = self.call(4000)
         self.assertEqual(status, 0)
         self.assertEqual(curves[0].first, 0)
         self.assertEqual(curves[0].count, total)
         self.assertEqual(special.critical.found, 1)
+        self.assertEqual({(p.kind, p.reserved) for p in points[:total]},
+                         {(_envelope.POINT_SATURATION, 0)})
         # capacity 0: only the count, at the price of the calculation.
         status0, total0, _, _, _, _ = self.call(0)
         self.assertEqual((status0, total0), (521, total))

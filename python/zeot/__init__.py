@@ -90,6 +90,8 @@ from ._sweep import (
 from ._envelope import (
     BRANCH_BUBBLE,
     BRANCH_DEW,
+    POINT_REGION_LIMIT,
+    POINT_SATURATION,
     BinaryBranch,
     BinaryDiagram,
     CriticalPoint,
@@ -130,6 +132,8 @@ __all__ = [
     # phase envelopes, critical points and binary diagrams (_envelope.py)
     "BRANCH_BUBBLE",
     "BRANCH_DEW",
+    "POINT_REGION_LIMIT",
+    "POINT_SATURATION",
     "BinaryBranch",
     "BinaryDiagram",
     "CriticalPoint",

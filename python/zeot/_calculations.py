@@ -16,12 +16,13 @@ several Python threads run in parallel.
 import ctypes
 import dataclasses
 import math
+import struct
 from typing import Optional
 
 from ._errors import REFUSED_PRESSURE, REFUSED_TEMPERATURE, Error
-from ._library import MAX_COMPONENTS, RESULT_SIZE, Point, library
+from ._library import MAX_COMPONENTS, RESULT_SIZE, library
 from ._mixture import Mixture
-from ._pairs import bound as bound_pairs
+from ._pairs import calculate_with_pairs
 from ._state import Calculation, State, read_state
 
 
@@ -75,27 +76,40 @@ _FractionArray = ctypes.c_double * MAX_COMPONENTS
 _ResultArray = ctypes.c_double * RESULT_SIZE
 
 
-# The ctypes arrays of the mixtures used last (a mixture is immutable), so
-# that a call spends no time building them again: every moment a call holds
-# the interpreter lock is a moment other threads wait for it. The library only
-# reads them, from any number of threads at once.
+# What a call passes for each of the mixtures used last (a mixture's
+# components and fractions never change): (mixture, N, ctypes identifiers, ctypes fractions, ids tuple), by
+# id() of the mixture, which the entry keeps alive (so that no other object
+# takes its id while it is here). A call then builds no arrays and runs no
+# Python __hash__: every moment a call holds the interpreter lock is a moment
+# other threads wait for it. The library only reads the arrays, from any
+# number of threads at once.
 _ARRAYS_KEPT = 64
 _arrays_of = {}
 
 
+def _mixture_entry(mixture):
+    """The entry of a mixture not in _arrays_of, put there."""
+    if not isinstance(mixture, Mixture):
+        raise TypeError("expected a zeot.Mixture, got %s" % type(mixture).__name__)
+    if len(_arrays_of) >= _ARRAYS_KEPT:
+        _arrays_of.clear()
+    entry = (mixture, len(mixture), _IdArray(*mixture.ids), _FractionArray(*mixture.fractions),
+             mixture.ids)
+    _arrays_of[id(mixture)] = entry
+    return entry
+
+
 def _mixture_arrays(mixture):
-    arrays = _arrays_of.get(mixture)
-    if arrays is None:
-        if len(_arrays_of) >= _ARRAYS_KEPT:
-            _arrays_of.clear()
-        arrays = (_IdArray(*mixture.ids), _FractionArray(*mixture.fractions))
-        _arrays_of[mixture] = arrays
-    return arrays
+    """(ctypes identifiers, ctypes fractions) of a mixture, kept between calls."""
+    entry = _arrays_of.get(id(mixture)) or _mixture_entry(mixture)
+    return entry[2], entry[3]
 
 
-# Whether each calculation reads T, T0 and P (for the range checks).
-_READS = {
-    c: (c in (Calculation.flash_tp, Calculation.saturation_pressure),
+# For each calculation: its ZEOT_CALC_* value and whether it reads T, T0 and P
+# (for the range checks).
+_CALLS = {
+    c: (CALCULATION_CODES[c],
+        c in (Calculation.flash_tp, Calculation.saturation_pressure),
         c is Calculation.bubble_temperature_near,
         c is not Calculation.saturation_pressure)
     for c in Calculation
@@ -104,35 +118,51 @@ _READS = {
 
 def _run(calculation, mixture, T=0.0, P=0.0, H=0.0, S=0.0, L=0.0, T0=0.0, dT=0.0):
     """Runs one calculation with the values given (it reads only those of its
-    export) and returns its State."""
-    if not isinstance(mixture, Mixture):
-        raise TypeError("expected a zeot.Mixture, got %s" % type(mixture).__name__)
-    code = CALCULATION_CODES.get(calculation)
-    if code is None:
+    export) and returns its State. Everything here runs under the interpreter
+    lock, which other threads' calls wait for: it is kept short."""
+    entry = _arrays_of.get(id(mixture))
+    if entry is None:
+        entry = _mixture_entry(mixture)
+    _, n, ids, z, id_tuple = entry
+    call = _CALLS.get(calculation)
+    if call is None:
         raise ValueError("unknown calculation %r" % (calculation,))
+    code, reads_T, reads_T0, reads_P = call
     T, P, T0 = float(T), float(P), float(T0)
-    n = len(mixture)
-    if n > 0:
-        # An empty mixture is refused by the library (500) before any argument.
-        # The comparisons are false for NaN: every value outside its range
-        # goes to the check that names it.
-        reads_T, reads_T0, reads_P = _READS[calculation]
-        if ((reads_T and not MIN_TEMPERATURE <= T <= MAX_TEMPERATURE)
-                or (reads_T0 and not MIN_TEMPERATURE <= T0 <= MAX_TEMPERATURE)
-                or (reads_P and not MIN_PRESSURE <= P <= MAX_PRESSURE)):
-            _check_arguments(calculation, T, P, T0)
-    lib = library()
-    ids, z = _mixture_arrays(mixture)
-    point = Point(T, P, float(H), float(S), float(L), T0, float(dT))
+    # An empty mixture is refused by the library (500) before any argument.
+    # The comparisons are false for NaN: every value outside its range goes
+    # to the check that names it.
+    if n and ((reads_T and not MIN_TEMPERATURE <= T <= MAX_TEMPERATURE)
+              or (reads_T0 and not MIN_TEMPERATURE <= T0 <= MAX_TEMPERATURE)
+              or (reads_P and not MIN_PRESSURE <= P <= MAX_PRESSURE)):
+        _check_arguments(calculation, T, P, T0)
+    # The struct zeot_point (seven doubles, no padding), the result vector and
+    # the quality argument; the result vector and the quality are the state's,
+    # which reads its fields from them when they are first read (read_state).
+    point = _pack_point(T, P, float(H), float(S), float(L), T0, float(dT))
     res = _ResultArray()
-    quality = ctypes.c_int32(0)
+    quality = _QualityArray()
     # A model state of the call's own: no lock, and ctypes releases the
     # interpreter lock while the library computes.
-    # The mixture's interaction parameters, where it sets any.
-    status = bound_pairs(lib.zeot_calculate, mixture, 4)(code, n, ids, z, point, res, quality)
+    pairs = getattr(mixture, "_pairs", None)
+    if pairs is None:
+        status = (_calculate or _load_calculate())(code, n, ids, z, point, res, quality)
+    else:  # the mixture's interaction parameters
+        status = calculate_with_pairs(pairs, code, n, ids, z, point, res, quality)
     if status != 0:
         raise Error(status)
-    return read_state(calculation, mixture.ids, res[:], quality.value)
+    return read_state(calculation, id_tuple, res, quality)
+
+
+_pack_point = struct.Struct("=7d").pack
+_QualityArray = ctypes.c_int32 * 1
+_calculate = None
+
+
+def _load_calculate():
+    global _calculate
+    _calculate = library().calculate_unchecked
+    return _calculate
 
 
 def flash_tp(mixture, T, P):
@@ -278,17 +308,8 @@ class Result:
 
 
 def _evaluate_one(inp):
-    return _run(
-        inp.calculation,
-        inp.mixture,
-        T=inp.T,
-        P=inp.P,
-        H=inp.H,
-        S=inp.S,
-        L=inp.liquid_fraction,
-        T0=inp.T0,
-        dT=inp.dT,
-    )
+    return _run(inp.calculation, inp.mixture, inp.T, inp.P, inp.H, inp.S, inp.liquid_fraction,
+                inp.T0, inp.dT)
 
 
 def evaluate(inputs, progress=None):
@@ -304,7 +325,8 @@ def evaluate(inputs, progress=None):
     threads.)
     """
     if isinstance(inputs, Input):
-        return _evaluate_one(inputs)
+        return _run(inputs.calculation, inputs.mixture, inputs.T, inputs.P, inputs.H, inputs.S,
+                    inputs.liquid_fraction, inputs.T0, inputs.dT)
     inputs = list(inputs)
     results = []
     for k, inp in enumerate(inputs):

@@ -1,18 +1,22 @@
 """Phase envelopes, critical points and binary diagrams.
 
 These call the native library's zeot_envelope, zeot_critical_point, zeot_pxy
-and zeot_txy (zeot.h), which trace the model's own phase boundary: every point
-satisfies the equilibrium condition of the saturation calculations, K-value
-correction pairs included, so a point of an envelope is the bubble or dew
+and zeot_txy (zeot.h), which trace the model's own phase boundary: every
+saturation point satisfies the equilibrium condition of the saturation
+calculations, K-value correction pairs included, so it is the bubble or dew
 point that bubble_pressure, dew_temperature and the others give at its T or
 P. Units are SI: K, Pa, m3/mol, kg/m3.
 
     import zeot
-    mix = zeot.Mixture({"methane": 0.5, "ethane": 0.5})
+    mix = zeot.Mixture({"propane": 0.5, "n-butane": 0.5})
     env = zeot.envelope(mix, quality_lines=(0.25, 0.5, 0.75))
     env.T, env.P                 # the closed curve: dew branch, critical point, bubble branch
     env.critical.T, env.cricondenbar.P
     env.quality_lines[1].T       # the curve of vapour fraction 0.5
+    gas = zeot.envelope(zeot.Mixture({"methane": 0.5, "ethane": 0.5}))
+    gas.kind == zeot.POINT_REGION_LIMIT  # where the region's limit joins branches
+                                         # that reach no critical point
+    gas.critical.found, gas.eos_critical.T  # False, the equation of state's
 
 Each call owns its model state and the library releases nothing between
 calls; ctypes drops the interpreter lock while the library runs, so calls from
@@ -40,6 +44,10 @@ except ImportError:  # lists instead of arrays
 BRANCH_DEW = 0
 BRANCH_BUBBLE = 1
 
+# zeot.h: what a point of an envelope is.
+POINT_SATURATION = 0     # a dew or bubble point (a point of the quality line)
+POINT_REGION_LIMIT = 1   # a point of the two-phase region's limit that joins the branches
+
 # zeot.h: codes of the array convention and of refused values.
 _TRUNCATED = 521
 _REFUSED_STATE_VALUE = 505
@@ -60,6 +68,8 @@ class _Point(ctypes.Structure):
         ("vapour_density", ctypes.c_double),
         ("curve", ctypes.c_int32),
         ("branch", ctypes.c_int32),
+        ("kind", ctypes.c_int32),
+        ("reserved", ctypes.c_int32),
     ]
 
 
@@ -190,10 +200,16 @@ class EnvelopeCurve:
     """One closed curve of an envelope: vapour fraction ``vapour_fraction``
     traced from low pressure up through the critical point and down the other
     side, where it is the curve of 1 - vapour_fraction (the dew and bubble
-    curves for 1).
+    curves for 1). Where the dew and bubble branches end before a critical
+    point (K-value correction pairs, methane-rich feeds), the envelope runs
+    up the dew branch, along the upper limit of the two-phase region (points
+    of kind POINT_REGION_LIMIT: the split of the feed where it ceases to
+    exist, ``beta`` its vapour fraction from 1 at the dew end to 0 at the
+    bubble end, branch BRANCH_DEW) and down the bubble branch.
 
     Per point, in tracing order: ``T`` (K), ``P`` (Pa), ``branch``
-    (BRANCH_DEW or BRANCH_BUBBLE), ``beta`` (the point's vapour fraction),
+    (BRANCH_DEW or BRANCH_BUBBLE), ``kind`` (POINT_SATURATION or
+    POINT_REGION_LIMIT), ``beta`` (the point's vapour fraction),
     ``K`` (y_i / x_i), ``x`` and ``y`` (liquid and vapour mole fractions; each
     of shape (points, components)), ``liquid_density`` and
     ``vapour_density`` (kg/m3), ``liquid_molar_volume`` and
@@ -204,12 +220,13 @@ class EnvelopeCurve:
     FIELDS = ("T", "P", "beta", "liquid_molar_volume", "vapour_molar_volume",
               "liquid_density", "vapour_density")
 
-    def __init__(self, vapour_fraction, complete, values, branch, K, x, y):
+    def __init__(self, vapour_fraction, complete, values, branch, kind, K, x, y):
         self.vapour_fraction = vapour_fraction
         self.complete = complete
         for name in self.FIELDS:
             setattr(self, name, _array(values[name]))
         self.branch = np.array(branch, dtype=int) if np is not None else list(branch)
+        self.kind = np.array(kind, dtype=int) if np is not None else list(kind)
         self.K = K
         self.x = x
         self.y = y
@@ -228,10 +245,11 @@ class PhaseEnvelope:
     also attributes of the envelope itself: ``env.T`` is ``env.curve.T``),
     ``quality_lines`` (one EnvelopeCurve per vapour fraction asked for, in
     that order), and the special points ``critical`` (where the traced dew
-    and bubble branches meet), ``eos_critical`` (the criticality conditions
-    of the equation of state; with K-value correction pairs it differs from
-    the envelope's), ``cricondenbar`` (largest pressure) and
-    ``cricondentherm`` (largest temperature)."""
+    and bubble branches meet; not found where the region's limit joins them,
+    see EnvelopeCurve), ``eos_critical`` (the criticality conditions of the
+    equation of state; with K-value correction pairs it differs from the
+    envelope's), ``cricondenbar`` (largest pressure) and ``cricondentherm``
+    (largest temperature)."""
 
     def __init__(self, mixture, curve, quality_lines, specials):
         self.mixture = mixture
@@ -244,7 +262,7 @@ class PhaseEnvelope:
 
     def __getattr__(self, name):
         # The per-point arrays of the envelope's own curve.
-        if name in EnvelopeCurve.FIELDS or name in ("branch", "K", "x", "y", "complete"):
+        if name in EnvelopeCurve.FIELDS or name in ("branch", "kind", "K", "x", "y", "complete"):
             return getattr(self.curve, name)
         raise AttributeError(name)
 
@@ -308,6 +326,7 @@ def envelope(mixture, quality_lines=(), start_pressure=0.0, max_points=2000):
         rows = range(c.first, c.first + c.count)
         values = {name: [] for name in EnvelopeCurve.FIELDS}
         branch = []
+        kind = []
         for i in rows:
             p = points[i]
             values["T"].append(p.T)
@@ -316,8 +335,9 @@ def envelope(mixture, quality_lines=(), start_pressure=0.0, max_points=2000):
             for name in EnvelopeCurve.FIELDS[3:]:
                 values[name].append(getattr(p, name))
             branch.append(p.branch)
+            kind.append(p.kind)
         lo, hi = c.first * n, (c.first + c.count) * n
-        made.append(EnvelopeCurve(c.vapour_fraction, bool(c.complete), values, branch,
+        made.append(EnvelopeCurve(c.vapour_fraction, bool(c.complete), values, branch, kind,
                                   _matrix(K[lo:hi], c.count, n), _matrix(x[lo:hi], c.count, n),
                                   _matrix(y[lo:hi], c.count, n)))
     special_points = {

@@ -132,6 +132,16 @@ class Library:
             function.argtypes = argtypes
             function.restype = ctypes.c_int32
             setattr(self, name, function)
+        # zeot_calculate once more, without argument types, for the calls of
+        # single states (_calculations._run): they pass exactly what the C
+        # function takes (ints for the two int32, ctypes arrays for the
+        # pointers, the struct zeot_point packed into bytes), which ctypes then
+        # passes on in less than half the time of the checked conversions;
+        # that time is spent under the interpreter lock, which the calls of
+        # other threads wait for.
+        calculate = handle["zeot_calculate"]
+        calculate.restype = ctypes.c_int32
+        self.calculate_unchecked = calculate
         message = handle.zeot_error_message
         message.argtypes = [ctypes.c_int32]
         message.restype = ctypes.c_char_p

@@ -512,3 +512,21 @@ def bound(plain, mixture, index):
         return f(*args[:index], ctypes.byref(c[0]), *args[index:])
 
     return call
+
+
+_calculate_with_pairs = None
+
+
+def calculate_with_pairs(overrides, code, n, ids, z, point, res, quality):
+    """zeot_calculate_with_pairs with the arguments of the single states'
+    unchecked zeot_calculate (_calculations._run) and the overrides' struct
+    zeot_pairs."""
+    global _calculate_with_pairs
+    f = _calculate_with_pairs
+    if f is None:
+        from ._library import library
+        f = library().handle["zeot_calculate_with_pairs"]
+        f.restype = ctypes.c_int32
+        _calculate_with_pairs = f
+    c = overrides.c_pairs()
+    return f(code, n, ids, z, ctypes.byref(c[0]), point, res, quality)

@@ -61,8 +61,20 @@ SLOT_X_FIRST = 40
 SLOT_Y_FIRST = 60
 
 
+class _Record:
+    """Base of State and PhaseState: records made from a result vector read
+    their fields when first read (see read_state)."""
+
+
+# The instance dictionary of a record, read and set without the __dict__
+# properties of State and PhaseState (which first read every field).
+_dict_descriptor = _Record.__dict__["__dict__"]
+_instance_dict = _dict_descriptor.__get__
+_set_instance_dict = _dict_descriptor.__set__
+
+
 @dataclasses.dataclass(frozen=True)
-class PhaseState:
+class PhaseState(_Record):
     """One phase of a state. When present is False every number is 0.0 and the
     composition is all zeros.
 
@@ -93,9 +105,13 @@ class PhaseState:
     viscosity: float = 0.0               # Pa s      = slot 21/22
     thermal_conductivity: float = 0.0    # W/(m K)   = slot 23/24
 
+    @property
+    def __dict__(self):
+        return _all_fields_read(self, _PHASE_PRIVATE)
+
 
 @dataclasses.dataclass(frozen=True)
-class State:
+class State(_Record):
     """The answer of one calculation, in SI units."""
 
     calculation: Calculation = Calculation.flash_tp
@@ -123,9 +139,9 @@ class State:
     # integer (BUBZEOT's quality argument). None otherwise.
     bubble_quality: Optional[int] = None
 
-
-def _slot(res, k):
-    return res[k - 1]
+    @property
+    def __dict__(self):
+        return _all_fields_read(self, _STATE_PRIVATE)
 
 
 def _per_mass(molar_value, molar_mass):
@@ -133,83 +149,216 @@ def _per_mass(molar_value, molar_mass):
     return molar_value / molar_mass if molar_mass > 0.0 else 0.0
 
 
+# ---- states read from a result vector on demand ----
+#
+# A calculation's State holds the call's result vector and reads each field
+# from it when the field is first read, keeping the value in the record's
+# dictionary (later reads find it there, as they find the fields of a record
+# made by the constructor). Building a state is then one object and one small
+# dictionary: the work under the interpreter lock per calculation, during
+# which the calls of other Python threads wait, stays a fraction of a
+# microsecond. The values are those the constructor would be given: the
+# records compare, hash, print, copy and pickle as records made by it.
+
 _new_object = object.__new__
-_set_attribute = object.__setattr__
 
 
-def _built(cls, fields):
-    """An instance of the frozen dataclass cls holding fields (a dict with
-    every field of cls): the same object as cls(**fields), without the cost of
-    the generated __init__, which sets each field through object.__setattr__
-    (a third of the time of a whole calculation for a quick flash)."""
-    obj = _new_object(cls)
-    _set_attribute(obj, "__dict__", fields)
-    return obj
+class _Field:
+    """A field of State or PhaseState as a class attribute: the default when
+    read from the class, and for a record made from a result vector the value
+    read(d) of its dictionary d, kept there. A non-data descriptor: a value in
+    the record's dictionary comes first, so records made by the constructor
+    never reach it."""
+
+    __slots__ = ("name", "read", "default")
+
+    def __init__(self, name, read, default):
+        self.name = name
+        self.read = read
+        self.default = default
+
+    def __get__(self, record, cls=None):
+        if record is None:
+            return self.default
+        d = _instance_dict(record)
+        value = self.read(d)
+        d[self.name] = value
+        return value
+
+
+def _all_fields_read(record, private):
+    """The fields of a record as a dictionary (its __dict__): that of a record
+    made by the constructor itself; for one made from a result vector every
+    field is read first, and the dictionary is a copy without the keys private
+    (the vector and what goes with it). Nothing is removed from the record's
+    own dictionary, so that another thread reading a field meanwhile still
+    finds the vector."""
+    d = _instance_dict(record)
+    if private[0] not in d:
+        return d
+    return {f.name: getattr(record, f.name) for f in dataclasses.fields(record)}
+
+
+def _reduce(record):
+    # Copies and pickles are made by the constructor, from the values.
+    cls = type(record)
+    return cls, tuple(getattr(record, f.name) for f in dataclasses.fields(cls))
+
+
+def _with_lazy_fields(cls, readers):
+    """Puts the readers of cls's fields (name -> read(d)) in place of the
+    defaults the dataclass left as class attributes (fields without a reader
+    are set when the record is made)."""
+    for f in dataclasses.fields(cls):
+        if f.name in readers:
+            setattr(cls, f.name, _Field(f.name, readers[f.name], f.default))
+    cls.__reduce__ = _reduce
+
+
+# PhaseState made from a vector: its dictionary holds "_res" (the 80 slots)
+# and "_phase": (present, o, first, n), o = 0 for the liquid's slots and 1 for
+# the vapour's, first the 0-based slot of its first mole fraction, n the
+# number of components.
+
+def _phase_per_mass(index):
+    def read(d):
+        present, o, first, n = d["_phase"]
+        res = d["_res"]
+        M = res[30 + o]
+        return res[index + o] / M if M > 0.0 else 0.0
+    return read
+
+
+def _phase_slot(index):
+    return lambda d: d["_res"][index + d["_phase"][1]]
+
+
+def _phase_cv(d):
+    present, o, first, n = d["_phase"]
+    return d["_res"][SLOT_CV_VAPOUR - 1] if o and present else None
+
+
+def _phase_cv_mass(d):
+    present, o, first, n = d["_phase"]
+    if not (o and present):
+        return None
+    res = d["_res"]
+    M = res[30 + o]
+    return res[SLOT_CV_VAPOUR - 1] / M if M > 0.0 else 0.0
+
+
+def _phase_composition(d):
+    present, o, first, n = d["_phase"]
+    return tuple(d["_res"][first : first + n])
+
+
+_PHASE_READERS = {
+    "present": lambda d: d["_phase"][0],
+    "composition": _phase_composition,
+    "molar_volume": lambda d: d["_res"][10 + d["_phase"][1]] / 1000.0,
+    "density": _phase_slot(8),
+    "molar_density": lambda d: d["_res"][12 + d["_phase"][1]] * 1000.0,
+    "molar_mass": _phase_slot(30),
+    "enthalpy": _phase_slot(4),
+    "entropy": _phase_slot(6),
+    "cp": _phase_slot(16),
+    "cv": _phase_cv,
+    "Z": _phase_slot(18),
+    "h_mass": _phase_per_mass(4),
+    "s_mass": _phase_per_mass(6),
+    "cp_mass": _phase_per_mass(16),
+    "cv_mass": _phase_cv_mass,
+    "viscosity": _phase_slot(20),
+    "thermal_conductivity": _phase_slot(22),
+}
+
+_PHASE_PRIVATE = ("_res", "_phase")
 
 
 def read_phase(res, present, vapour, n):
     """One phase record from its slots (the vapour's follow the liquid's)."""
-    o = 1 if vapour else 0
-    first = SLOT_Y_FIRST if vapour else SLOT_X_FIRST
-    M = res[30 + o]
-    H = res[4 + o]
-    S = res[6 + o]
-    cp = res[16 + o]
-    cv = res[SLOT_CV_VAPOUR - 1] if vapour and present else None
-    # The per-mass values as _per_mass gives them, written out: this runs
-    # under the interpreter lock for every state, so it is kept short.
-    has_mass = M > 0.0
-    return _built(PhaseState, {
-        "present": present,
-        "composition": tuple(res[first - 1 : first - 1 + n]),
-        "molar_volume": res[10 + o] / 1000.0,
-        "density": res[8 + o],
-        "molar_density": res[12 + o] * 1000.0,
-        "molar_mass": M,
-        "enthalpy": H,
-        "entropy": S,
-        "cp": cp,
-        "cv": cv,
-        "Z": res[18 + o],
-        "h_mass": H / M if has_mass else 0.0,
-        "s_mass": S / M if has_mass else 0.0,
-        "cp_mass": cp / M if has_mass else 0.0,
-        "cv_mass": None if cv is None else (cv / M if has_mass else 0.0),
-        "viscosity": res[20 + o],
-        "thermal_conductivity": res[22 + o],
+    record = _new_object(PhaseState)
+    _set_instance_dict(record, {
+        "_res": res,
+        "_phase": (present, 1 if vapour else 0,
+                   (SLOT_Y_FIRST if vapour else SLOT_X_FIRST) - 1, n),
     })
+    return record
+
+
+# State made from a vector: its dictionary holds "calculation", "ids", "_res"
+# (the 80 slots) and "_quality" (BUBZEOT's quality argument: an int, or a
+# sequence holding it first, such as the call's one-element ctypes array).
+
+def _state_slot(k):
+    return lambda d: d["_res"][k - 1]
+
+
+def _state_per_mass(k):
+    def read(d):
+        res = d["_res"]
+        M = res[SLOT_M_MIXTURE - 1]
+        return res[k - 1] / M if M > 0.0 else 0.0
+    return read
+
+
+def _state_phase(vapour):
+    # The liquid is reported when L != 0, the vapour when L != 1, both by the
+    # saturation calculations (the incipient phase).
+    def read(d):
+        res = d["_res"]
+        L = res[SLOT_LIQUID_FRACTION - 1]
+        present = _BOTH_PHASES[d["calculation"]] or L != (1.0 if vapour else 0.0)
+        return read_phase(res, present, vapour, len(d["ids"]))
+    return read
+
+
+def _state_quality(d):
+    if d["calculation"] is not Calculation.bubble_temperature:
+        return None
+    q = d["_quality"]
+    return q if isinstance(q, int) else q[0]
+
+
+_STATE_READERS = {
+    "T": _state_slot(SLOT_TEMPERATURE),
+    "P": _state_slot(SLOT_PRESSURE),
+    "vapour_fraction": _state_slot(SLOT_VAPOUR_FRACTION),
+    "liquid_fraction": _state_slot(SLOT_LIQUID_FRACTION),
+    "liquid": _state_phase(False),
+    "vapour": _state_phase(True),
+    "enthalpy": _state_slot(SLOT_H_MIXTURE),
+    "entropy": _state_slot(SLOT_S_MIXTURE),
+    "density": _state_slot(SLOT_RHO_MIXTURE),
+    "viscosity": _state_slot(SLOT_VISCOSITY_MIXTURE),
+    "molar_mass": _state_slot(SLOT_M_MIXTURE),
+    "h_mass": _state_per_mass(SLOT_H_MIXTURE),
+    "s_mass": _state_per_mass(SLOT_S_MIXTURE),
+    "surface_tension": _state_slot(SLOT_SURFACE_TENSION),
+    "liquid_volume_fraction": _state_slot(SLOT_LIQUID_VOLUME_FRACTION),
+    "bubble_quality": _state_quality,
+}
+
+_STATE_PRIVATE = ("_res", "_quality")
 
 
 def read_state(calculation, ids, res, quality=None):
-    """The State of a successful call from its result vector (a sequence of
-    the 80 slots' doubles)."""
-    both_phases = _BOTH_PHASES[calculation]
-    L = res[SLOT_LIQUID_FRACTION - 1]
-    n = len(ids)
-    H = res[SLOT_H_MIXTURE - 1]
-    S = res[SLOT_S_MIXTURE - 1]
-    M = res[SLOT_M_MIXTURE - 1]
-    has_mass = M > 0.0
-    return _built(State, {
+    """The State of a successful call from its result vector (the 80 slots'
+    doubles: a sequence the state keeps and reads its fields from, which
+    nothing may change afterwards). ids is the mixture's tuple of
+    identifiers; quality BUBZEOT's quality argument, an int or a sequence
+    holding it first (read only by a bubble_temperature state)."""
+    record = _new_object(State)
+    _set_instance_dict(record, {
         "calculation": calculation,
-        "ids": tuple(ids),
-        "T": res[SLOT_TEMPERATURE - 1],
-        "P": res[SLOT_PRESSURE - 1],
-        "vapour_fraction": res[SLOT_VAPOUR_FRACTION - 1],
-        "liquid_fraction": L,
-        "liquid": read_phase(res, both_phases or L != 0.0, False, n),
-        "vapour": read_phase(res, both_phases or L != 1.0, True, n),
-        "enthalpy": H,
-        "entropy": S,
-        "density": res[SLOT_RHO_MIXTURE - 1],
-        "viscosity": res[SLOT_VISCOSITY_MIXTURE - 1],
-        "molar_mass": M,
-        "h_mass": H / M if has_mass else 0.0,
-        "s_mass": S / M if has_mass else 0.0,
-        "surface_tension": res[SLOT_SURFACE_TENSION - 1],
-        "liquid_volume_fraction": res[SLOT_LIQUID_VOLUME_FRACTION - 1],
-        "bubble_quality": quality if calculation is Calculation.bubble_temperature else None,
+        "ids": ids,
+        "_res": res,
+        "_quality": quality,
     })
+    return record
 
 
 _BOTH_PHASES = {c: both for c, (_, both) in EXPORTS.items()}
+
+_with_lazy_fields(PhaseState, _PHASE_READERS)
+_with_lazy_fields(State, _STATE_READERS)

@@ -19,8 +19,9 @@ namespace zeot {
 namespace {
 
 // The layouts zeot.h documents.
-static_assert(sizeof(zeot_envelope_point) == 64, "layout of struct zeot_envelope_point");
+static_assert(sizeof(zeot_envelope_point) == 72, "layout of struct zeot_envelope_point");
 static_assert(offsetof(zeot_envelope_point, curve) == 56, "layout of struct zeot_envelope_point");
+static_assert(offsetof(zeot_envelope_point, kind) == 64, "layout of struct zeot_envelope_point");
 static_assert(sizeof(zeot_envelope_curve) == 24, "layout of struct zeot_envelope_curve");
 static_assert(sizeof(zeot_special_point) == 24, "layout of struct zeot_special_point");
 static_assert(sizeof(zeot_envelope_special) == 96, "layout of struct zeot_envelope_special");
@@ -189,6 +190,8 @@ std::int32_t ZEOT_CALL zeot_envelope_with_pairs(
                 q.curve = static_cast<std::int32_t>(c);
                 q.branch = p.branch == EnvelopeBranch::bubble ? ZEOT_BRANCH_BUBBLE
                                                               : ZEOT_BRANCH_DEW;
+                q.kind = p.kind == EnvelopePointKind::region_limit ? ZEOT_POINT_REGION_LIMIT
+                                                                   : ZEOT_POINT_SATURATION;
                 point_records.push_back(q);
                 // Arrays of another length than the mixture's would be a
                 // fault of the tracer; they are written as zeros rather

@@ -25,6 +25,7 @@
 #include "databank/pairs.hpp"
 #include "equilibrium/critical_point.hpp"
 #include "equilibrium/mixture_setup.hpp"
+#include "model/dense_linear_solve.hpp"
 #include "model/eos.hpp"
 #include "model/fugacity_derivatives.hpp"
 #include "model/pure_saturation.hpp"
@@ -77,36 +78,6 @@ double correction_factor(const Model& m, int i, int j, double T, double& slope) 
     const double t = std::tanh(p4 * (T - p3));
     slope = p2 * p4 * (1.0 - t * t);
     return p1 + p2 * t;
-}
-
-// Solves the n x n system a d = b by Gaussian elimination with partial
-// pivoting; false for a singular matrix.
-bool solve_linear(int n, double a[kUnknowns][kUnknowns], double* b) {
-    for (int c = 0; c < n; ++c) {
-        int p = c;
-        for (int r = c + 1; r < n; ++r) {
-            if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
-        }
-        if (!(std::fabs(a[p][c]) > 0.0)) return false;
-        if (p != c) {
-            for (int k = 0; k < n; ++k) std::swap(a[p][k], a[c][k]);
-            std::swap(b[p], b[c]);
-        }
-        for (int r = c + 1; r < n; ++r) {
-            const double f = a[r][c] / a[c][c];
-            for (int k = c; k < n; ++k) a[r][k] -= f * a[c][k];
-            b[r] -= f * b[c];
-        }
-    }
-    for (int c = n - 1; c >= 0; --c) {
-        double s = b[c];
-        for (int k = c + 1; k < n; ++k) s -= a[c][k] * b[k];
-        b[c] = s / a[c][c];
-    }
-    for (int c = 0; c < n; ++c) {
-        if (!std::isfinite(b[c])) return false;
-    }
-    return true;
 }
 
 // The volume root of the kind asked for; where the cubic has a single root of
@@ -229,7 +200,7 @@ public:
             }
             A[3][spec] = 1.0;
             b[3] = 0.0;
-            if (!solve_linear(kUnknowns, A, b)) return -1;
+            if (!solve_dense_linear(kUnknowns, A, b) || !all_finite(kUnknowns, b)) return -1;
             // Damped so that no variable moves too far in one step.
             double scale = 1.0;
             const double limits[kUnknowns] = {1.0, 1.0, 0.3, 0.1};
@@ -265,7 +236,7 @@ public:
         }
         A[3][spec] = 1.0;
         t[3] = 1.0;
-        return solve_linear(kUnknowns, A, t);
+        return solve_dense_linear(kUnknowns, A, t) && all_finite(kUnknowns, t);
     }
 
     double last_Z_L() const { return Z_L_; }

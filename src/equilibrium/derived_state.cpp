@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "databank/pairs.hpp"
+#include "model/dense_linear_solve.hpp"
 #include "model/eos.hpp"
 #include "model/ideal_gas.hpp"
 #include "zeot/zeot.h"
@@ -108,33 +109,6 @@ int derive_phase(Model& m, double R, double T, double P, const double* comp, dou
     return root ? 0 : ZEOT_ERR_NO_ROOT;
 }
 
-// Solves A u = b in place (Gaussian elimination, partial pivoting); false for
-// a singular A.
-bool solve_linear(int n, double (*A)[kMaxComponents], double* b) {
-    for (int k = 0; k < n; ++k) {
-        int p = k;
-        for (int i = k + 1; i < n; ++i) {
-            if (std::fabs(A[i][k]) > std::fabs(A[p][k])) p = i;
-        }
-        if (A[p][k] == 0.0) return false;
-        if (p != k) {
-            for (int j = 0; j < n; ++j) std::swap(A[p][j], A[k][j]);
-            std::swap(b[p], b[k]);
-        }
-        for (int i = k + 1; i < n; ++i) {
-            const double f = A[i][k] / A[k][k];
-            for (int j = k; j < n; ++j) A[i][j] -= f * A[k][j];
-            b[i] -= f * b[k];
-        }
-    }
-    for (int k = n - 1; k >= 0; --k) {
-        double s = b[k];
-        for (int j = k + 1; j < n; ++j) s -= A[k][j] * b[j];
-        b[k] = s / A[k][k];
-    }
-    return true;
-}
-
 // (dT/dP)_H of the feed of a split kept in equilibrium, K/kPa. The vapour
 // amounts v_j (l_j = z_j - v_j) follow T and P by the linearised condition
 // of equal fugacities, sum_j Phi_ij dv_j = -(dln phi_i^V - dln phi_i^L), with
@@ -170,7 +144,7 @@ bool equilibrium_joule_thomson(const Model& m, double R, const DerivedStateInput
         bT[a] = -(fv.d_dT[i] - fl.d_dT[i]);
         bP[a] = -(fv.d_dP[i] - fl.d_dP[i]);
     }
-    if (!solve_linear(n, A, bT) || !solve_linear(n, A2, bP)) return false;
+    if (!solve_dense_linear(n, A, bT) || !solve_dense_linear(n, A2, bP)) return false;
     const SinglePhaseProperties& pl = s.liquid.properties;
     const SinglePhaseProperties& pv = s.vapour.properties;
     double dH_dT = Lf * pl.cp + Vf * pv.cp;                          // J/(mol K)

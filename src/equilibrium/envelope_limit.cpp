@@ -2,6 +2,7 @@
 // fraction meets it, its continuation, and its largest T and P.
 #include "equilibrium/envelope_limit.hpp"
 
+#include "model/dense_linear_solve.hpp"
 #include <cmath>
 
 namespace zeot {
@@ -105,43 +106,6 @@ bool evaluate_limit(EnvelopeSystem& sys, const double* c, const double* Y, int s
     return true;
 }
 
-// Gaussian elimination with partial pivoting on an n x n system, n <= kLimitUnknowns.
-bool solve_dense(int n, double (*A)[kLimitUnknowns], double* b) {
-    for (int k = 0; k < n; ++k) {
-        int p = k;
-        for (int r = k + 1; r < n; ++r) {
-            if (std::fabs(A[r][k]) > std::fabs(A[p][k])) p = r;
-        }
-        if (!(std::fabs(A[p][k]) > 0.0) || !std::isfinite(A[p][k])) return false;
-        if (p != k) {
-            for (int j = k; j < n; ++j) {
-                const double tmp = A[k][j];
-                A[k][j] = A[p][j];
-                A[p][j] = tmp;
-            }
-            const double tmp = b[k];
-            b[k] = b[p];
-            b[p] = tmp;
-        }
-        const double inv = 1.0 / A[k][k];
-        for (int r = k + 1; r < n; ++r) {
-            const double f = A[r][k] * inv;
-            if (f == 0.0) continue;
-            for (int j = k + 1; j < n; ++j) A[r][j] -= f * A[k][j];
-            b[r] -= f * b[k];
-        }
-    }
-    for (int k = n - 1; k >= 0; --k) {
-        double v = b[k];
-        for (int j = k + 1; j < n; ++j) v -= A[k][j] * b[j];
-        b[k] = v / A[k][k];
-    }
-    for (int k = 0; k < n; ++k) {
-        if (!std::isfinite(b[k])) return false;
-    }
-    return true;
-}
-
 // Newton's method from Y (overwritten); the iterations taken or -1. The
 // differenced block of the Jacobian is formed at the first iteration and
 // again where the residual falls slowly.
@@ -166,7 +130,7 @@ int solve_limit_point(EnvelopeSystem& sys, const double* c, double* Y, int s, do
             for (int j = 0; j < n; ++j) A[i][j] = L.J[i][j];
             b[i] = -L.F[i];
         }
-        if (!solve_dense(n, A, b)) return -1;
+        if (!solve_dense_linear(n, A, b) || !all_finite(n, b)) return -1;
         double scale = 1.0;
         if (std::fabs(b[N]) > 0.1) scale = std::fmin(scale, 0.1 / std::fabs(b[N]));
         if (std::fabs(b[N + 1]) > 0.3) scale = std::fmin(scale, 0.3 / std::fabs(b[N + 1]));
@@ -185,7 +149,7 @@ bool limit_tangent(const LimitEvaluation& L, int N, double* t) {
         t[i] = 0.0;
     }
     t[n - 1] = 1.0;
-    return solve_dense(n, A, t);
+    return solve_dense_linear(n, A, t) && all_finite(n, t);
 }
 
 // The record of a point of the fold.
@@ -270,7 +234,7 @@ bool solve_curve_meets_limit(EnvelopeSystem& sys, const TracedPoint& a, const Tr
             for (int j = 0; j < N; ++j) A[i][j] = e.J[i][j];
             A[i][N] = e.dF_dbeta[i];
         }
-        if (!solve_linear(N + 1, A, w)) return false;
+        if (!solve_dense_linear(N + 1, A, w) || !all_finite(N + 1, w)) return false;
         double norm = 0.0;
         for (int j = 0; j <= N; ++j) norm += w[j] * w[j];
         norm = std::sqrt(norm);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "databank/pairs.hpp"
+#include "model/dense_linear_solve.hpp"
 #include "model/eos.hpp"
 #include "model/utilities.hpp"
 
@@ -195,46 +196,6 @@ double split_determinant(const EnvelopeEvaluation& e) {
     return det;
 }
 
-bool solve_linear(int n, double (*A)[kEnvelopeUnknowns], double* b) {
-    for (int k = 0; k < n; ++k) {
-        int p = k;
-        double best = std::fabs(A[k][k]);
-        for (int r = k + 1; r < n; ++r) {
-            if (std::fabs(A[r][k]) > best) {
-                best = std::fabs(A[r][k]);
-                p = r;
-            }
-        }
-        if (!(best > 0.0) || !finite(best)) return false;
-        if (p != k) {
-            for (int j = k; j < n; ++j) {
-                const double tmp = A[k][j];
-                A[k][j] = A[p][j];
-                A[p][j] = tmp;
-            }
-            const double tmp = b[k];
-            b[k] = b[p];
-            b[p] = tmp;
-        }
-        const double inv = 1.0 / A[k][k];
-        for (int r = k + 1; r < n; ++r) {
-            const double f = A[r][k] * inv;
-            if (f == 0.0) continue;
-            for (int j = k + 1; j < n; ++j) A[r][j] -= f * A[k][j];
-            b[r] -= f * b[k];
-        }
-    }
-    for (int k = n - 1; k >= 0; --k) {
-        double v = b[k];
-        for (int j = k + 1; j < n; ++j) v -= A[k][j] * b[j];
-        b[k] = v / A[k][k];
-    }
-    for (int k = 0; k < n; ++k) {
-        if (!finite(b[k])) return false;
-    }
-    return true;
-}
-
 int solve_envelope_point(EnvelopeSystem& sys, double* X, int s, double S, EnvelopeSide side,
                          EnvelopeEvaluation& e) {
     const int N = sys.m->N;
@@ -257,7 +218,7 @@ int solve_envelope_point(EnvelopeSystem& sys, double* X, int s, double S, Envelo
             for (int j = 0; j < n; ++j) A[i][j] = e.J[i][j];
             b[i] = -e.F[i];
         }
-        if (!solve_linear(n, A, b)) return -1;
+        if (!solve_dense_linear(n, A, b) || !all_finite(n, b)) return -1;
         // Limit the steps of ln T and ln P: a step beyond them leaves the
         // region the predictor aimed at.
         double scale = 1.0;
@@ -276,7 +237,7 @@ bool envelope_tangent(const EnvelopeEvaluation& e, double* t) {
         t[i] = 0.0;
     }
     t[n - 1] = 1.0;
-    return solve_linear(n, A, t);
+    return solve_dense_linear(n, A, t) && all_finite(n, t);
 }
 
 void predict_on_curve(const TracedPoint& a, const TracedPoint* b, int s, double S, int n,

@@ -71,10 +71,6 @@ bool evaluate_envelope_equations(EnvelopeSystem& sys, const double* X, int s, do
 // split (with the K-value correction it can lie away from the critical point).
 double split_determinant(const EnvelopeEvaluation& e);
 
-// Solves A u = b in place (n <= kEnvelopeUnknowns) by Gaussian elimination
-// with partial pivoting; false for a singular matrix.
-bool solve_linear(int n, double (*A)[kEnvelopeUnknowns], double* b);
-
 // Newton's method on the equations from X (overwritten with the solution).
 // On success e holds F and J at the solution. Returns the iterations taken,
 // or -1 on failure.

@@ -7,6 +7,7 @@
 #include "databank/pairs.hpp"
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/k_value_update.hpp"
+#include "model/dense_linear_solve.hpp"
 #include "model/eos.hpp"
 #include "model/pure_saturation.hpp"
 #include "model/utilities.hpp"
@@ -280,33 +281,6 @@ struct Residual {
     }
 };
 
-// Solves A d = b (n x n, row-major, overwritten) by Gaussian elimination with
-// partial pivoting. Returns false when A is singular.
-bool solve_linear(int n, double* A, double* b) {
-    for (int c = 0; c < n; ++c) {
-        int p = c;
-        for (int r = c + 1; r < n; ++r) {
-            if (std::fabs(A[r * n + c]) > std::fabs(A[p * n + c])) p = r;
-        }
-        if (!(std::fabs(A[p * n + c]) > 0.0)) return false;
-        if (p != c) {
-            for (int k = 0; k < n; ++k) std::swap(A[c * n + k], A[p * n + k]);
-            std::swap(b[c], b[p]);
-        }
-        for (int r = c + 1; r < n; ++r) {
-            const double f = A[r * n + c] / A[c * n + c];
-            for (int k = c; k < n; ++k) A[r * n + k] -= f * A[c * n + k];
-            b[r] -= f * b[c];
-        }
-    }
-    for (int c = n - 1; c >= 0; --c) {
-        double s = b[c];
-        for (int k = c + 1; k < n; ++k) s -= A[c * n + k] * b[k];
-        b[c] = s / A[c * n + c];
-    }
-    return true;
-}
-
 double max_abs(int n, const double* v) {
     double w = 0.0;
     for (int j = 0; j < n; ++j) w = std::fmax(w, std::fabs(v[j]));
@@ -361,7 +335,7 @@ int newton(Model& m, double R, const double* z, double T, bool k_correction_pair
         }
         double d[kMaxComponents + 1];
         for (int j = 0; j < n; ++j) d[j] = -r[j];
-        if (!solve_linear(n, J, d)) return 1;
+        if (!solve_dense_linear(n, J, n, d)) return 1;
         const double big = max_abs(n, d);
         double scale = big > kLargestLnPStep ? kLargestLnPStep / big : 1.0;
         bool accepted = false;

@@ -25,6 +25,11 @@ MIX = "methane=0.5,ethane=0.5"
 # correction pair (the two critical points are then one), and one with a pair.
 ENV_MIX = "propane=0.5,n-butane=0.5"
 PAIR_MIX = "nitrogen=0.5,methane=0.5"
+# Methane-rich mixtures with K-value correction pairs: their dew and bubble
+# branches end before a critical point and the limit of the two-phase region
+# joins them.
+LIMIT_MIXES = ("methane=0.5,ethane=0.5",
+               "nitrogen=0.02,methane=0.85,ethane=0.07,propane=0.04,n-butane=0.02")
 
 
 class CheckFailed(Exception):
@@ -329,8 +334,10 @@ def group_envelope():
     switch = branches.index("bubble")
     check(set(branches[:switch]) == {"dew"} and set(branches[switch:]) == {"bubble"},
           f"branch order {branches}")
+    check(d["junction"] == "critical_point", f"junction {d['junction']}")
     for p in pts:
         check(p["vapour_fraction"] == (1 if p["branch"] == "dew" else 0), f"point {p}")
+        check(p["kind"] == "saturation", f"point kind {p}")
         x, y, K = p["x"], p["y"], p["K"]
         check(set(x) == set(y) == set(K) == {"propane", "n-butane"}, f"point keys {p}")
         close(sum(x.values()), 1.0, 1e-9, "liquid mole fractions")
@@ -378,7 +385,8 @@ def group_envelope():
         rows = list(csv.DictReader(f))
     csv_text = run("envelope", "--mix", ENV_MIX, "--quality", "0.5").stdout
     check(list(csv.DictReader(io.StringIO(csv_text))) == rows, "--out differs from stdout")
-    for col in ("curve", "curve_vapour_fraction", "branch", "vapour_fraction", "T_K", "P_Pa",
+    for col in ("curve", "curve_vapour_fraction", "branch", "kind", "vapour_fraction", "T_K",
+                "P_Pa",
                 "liquid_density_kg_m3", "vapour_density_kg_m3", "K_propane", "x_n-butane",
                 "y_propane"):
         check(col in rows[0], f"CSV column {col} missing: {list(rows[0])}")
@@ -388,6 +396,8 @@ def group_envelope():
     tail = curves[-4:]
     check(tail == ["critical", "eos_critical", "cricondenbar", "cricondentherm"], f"{tail}")
     close(float(rows[-4]["T_K"]), Tc, 1e-9, "CSV critical T")
+    check({r["kind"] for r in rows[:-4]} == {"saturation"} and
+          {r["kind"] for r in rows[-4:]} == {""}, "CSV kinds of a closed envelope")
     first = rows[0]
     close(float(first["T_K"]), pts[0]["T"], 1e-9, "CSV and JSON T")
     close(float(first["P_Pa"]), pts[0]["P"], 1e-9, "CSV and JSON P")
@@ -398,6 +408,57 @@ def group_envelope():
     check(short["envelope"]["complete"] is False and len(short["envelope"]["points"]) <= 10,
           f"a trace of at most 10 points: {len(short['envelope']['points'])}")
     check("not traced to its end" in proc.stderr, f"no warning: {proc.stderr!r}")
+
+
+def limit_stretch(points):
+    """The indices of the region-limit points, checked to be one stretch
+    between the dew and the bubble saturation points."""
+    kinds = [p["kind"] for p in points]
+    check(set(kinds) == {"saturation", "region_limit"}, f"kinds {set(kinds)}")
+    first = kinds.index("region_limit")
+    last = len(kinds) - 1 - kinds[::-1].index("region_limit")
+    check(set(kinds[first:last + 1]) == {"region_limit"}, "the limit points are not one stretch")
+    check({p["branch"] for p in points[:last + 1]} == {"dew"} and
+          {p["branch"] for p in points[last + 1:]} == {"bubble"},
+          "the limit does not lie between the dew and the bubble branch")
+    return first, last
+
+
+def group_envelope_region_limit():
+    for mix in LIMIT_MIXES:
+        d, proc = run_json("envelope", "--mix", mix)
+        env = d["envelope"]
+        pts = env["points"]
+        check(env["complete"] is True and proc.stderr == "", f"{mix}: {env['complete']} "
+              f"{proc.stderr}")
+        check(d["junction"] == "region_limit", f"{mix}: junction {d['junction']}")
+        check(d["critical"]["found"] is False and d["eos_critical"]["found"] is True,
+              f"{mix}: critical {d['critical']}, eos {d['eos_critical']}")
+        first, last = limit_stretch(pts)
+        # Along the limit the vapour fraction falls from the dew end (1) to
+        # the bubble end (0), strictly inside; the split holds its material
+        # balance z = (1 - beta) x + beta y.
+        beta = [p["vapour_fraction"] for p in pts[first:last + 1]]
+        check(all(1 > a > b > 0 for a, b in zip(beta, beta[1:])), f"{mix}: beta {beta}")
+        feed = {c["name"]: c["fraction"] for c in d["mixture"]}
+        for p in pts[first:last + 1]:
+            b = p["vapour_fraction"]
+            for n, zi in feed.items():
+                close((1 - b) * p["x"][n] + b * p["y"][n], zi, 1e-8, f"{mix}: balance of {n}")
+        # The limit bounds the region of splits: a flash of the feed just
+        # below a limit point splits it, just above it gives one phase.
+        p = pts[(first + last) // 2]
+        inside, _ = run_json("flash", "--mix", mix, "--T", repr(p["T"]), "--P",
+                             repr(p["P"] * 0.99))
+        outside, _ = run_json("flash", "--mix", mix, "--T", repr(p["T"]), "--P",
+                              repr(p["P"] * 1.01))
+        check(0 < inside["vapour_fraction"] < 1, f"{mix}: no split below the limit {inside}")
+        check(outside["vapour_fraction"] in (0, 1), f"{mix}: a split above the limit {outside}")
+        # The CSV names the same kinds in the same rows.
+        rows = list(csv.DictReader(io.StringIO(run("envelope", "--mix", mix).stdout)))
+        kinds = [r["kind"] for r in rows if r["curve"] == "envelope"]
+        check(kinds == [p["kind"] for p in pts], f"{mix}: CSV kinds")
+        check("critical" not in [r["curve"] for r in rows], f"{mix}: a critical row in the CSV")
 
 
 def group_critical():
@@ -429,6 +490,21 @@ def group_critical():
     for text in ("envelope critical point", "EOS critical point", "cricondenbar",
                  "cricondentherm", "T / K", "P / Pa"):
         check(text in table, f"critical table lacks {text!r}:\n{table}")
+    check(d["junction"] == "critical_point" and "no critical point" not in table,
+          f"propane + n-butane: junction {d['junction']}")
+    # Branches that end at the region's limit: said plainly, with the EOS
+    # critical point, the cricondenbar and the cricondentherm still given.
+    gas = LIMIT_MIXES[1]
+    g, _ = run_json("critical", "--mix", gas)
+    check(g["junction"] == "region_limit" and g["critical"]["found"] is False, f"{g}")
+    for name in ("eos_critical", "cricondenbar", "cricondentherm"):
+        check(g[name]["found"] is True, f"natural gas: {name} {g[name]}")
+    table = run("critical", "--mix", gas).stdout
+    check("The envelope has no critical point" in table and "limit of the two-phase" in table,
+          f"natural gas: the table does not say why there is no critical point:\n{table}")
+    for name in ("EOS critical point", "cricondenbar", "cricondentherm"):
+        row = next(l for l in table.splitlines() if l.strip().startswith(name))
+        check("not found" not in row, f"natural gas: {row}")
 
 
 def group_binary():

@@ -9,7 +9,10 @@ promises: both branches of the envelope in their colours inside the plot
 frame, the axis titles and tick labels outside it, the title inside the
 picture (a six-component gas, whose title is long, included), a legend box
 that no plotted polyline crosses, and the special points drawn where the JSON
-puts them.
+puts them. A natural gas whose branches end at the limit of the two-phase
+region has that limit drawn dash-dotted in its own colour, through the points
+the JSON calls region_limit, joined to both branches, with its legend entry
+and a subtitle that says the curve has no critical point.
 """
 
 import json
@@ -23,8 +26,14 @@ import zlib
 ZEOT, RSVG, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
 BUBBLE = (0x1F, 0x5F, 0xBF)
 DEW = (0xD0, 0x43, 0x2B)
+LIMIT = (0x5C, 0x3A, 0x1E)
 MIX = "ethane=0.5,n-pentane=0.5"  # a wide envelope, closed through its critical point
 GAS = "methane=0.83,ethane=0.07,propane=0.04,n-butane=0.02,nitrogen=0.03,carbon dioxide=0.01"
+# Closed along the limit of the two-phase region, no critical point on the curve.
+NATURAL_GAS = "nitrogen=0.02,methane=0.85,ethane=0.07,propane=0.04,n-butane=0.02"
+THROUGH = "dew and bubble curves traced through the critical point"
+ALONG = "dew and bubble curves joined along the limit of the two-phase region"
+LIMIT_LABEL = "limit of the two-phase region"
 
 
 def fail(message):
@@ -199,6 +208,56 @@ def check_title_and_legend(pic):
     print(f"{pic.name}: title ink x {min(ink)}..{max(ink)} of {pic.width}, legend {box}")
 
 
+def series_points(pic, series_id):
+    """The points of a series' polyline, or None where it has none."""
+    m = re.search(r'id="%s">\s*<polyline [^>]*points="([^"]+)"' % series_id, pic.text)
+    return m.group(1).split() if m else None
+
+
+def check_subtitle(pic, expected, unexpected):
+    subtitle = " ".join(re.findall(r'<text [^>]*fill="#444"[^>]*>([^<]*)</text>',
+                                   pic.text.split('<g id="x-axis">')[0]))
+    if expected not in subtitle or any(u in subtitle for u in unexpected):
+        fail(f"{pic.name}: subtitle {subtitle!r}, expected {expected!r}")
+
+
+def check_limit(pic):
+    """The limit of the two-phase region: its own dash-dotted polyline
+    through the JSON's region_limit points, joined to the last dew point and
+    the first bubble point, drawn in its colour and in the legend."""
+    points = pic.data["envelope"]["points"]
+    limit = [p for p in points if p["kind"] == "region_limit"]
+    if not limit:
+        fail(f"{pic.name}: no region_limit point in the JSON")
+    m = re.search(r'id="region-limit">\s*<polyline fill="none" stroke="#5c3a1e" '
+                  r'stroke-width="[\d.]+" stroke-dasharray="([\d. ]+)"', pic.text)
+    if m is None or len(m.group(1).split()) != 4:
+        fail(f"{pic.name}: the limit is no dash-dotted polyline of its own colour")
+    drawn = series_points(pic, "region-limit")
+    dew, bubble = series_points(pic, "dew"), series_points(pic, "bubble")
+    if dew[-1] != drawn[0] or drawn[-1] != bubble[0]:
+        fail(f"{pic.name}: the limit ({drawn[0]} .. {drawn[-1]}) does not join the dew end "
+             f"{dew[-1]} and the bubble start {bubble[0]}")
+    inner = [tuple(float(v) for v in q.split(",")) for q in drawn[1:-1]]
+    if len(inner) != len(limit):
+        fail(f"{pic.name}: {len(inner)} limit points drawn, {len(limit)} in the JSON")
+    for (sx, sy), p in zip(inner, limit):
+        px, py = pic.to_user(p["T"], p["P"] * 1e-6)
+        if abs(px - sx) > 0.01 or abs(py - sy) > 0.01:
+            fail(f"{pic.name}: limit point drawn at ({sx}, {sy}), the JSON gives ({px:.2f}, "
+                 f"{py:.2f})")
+    # Its ink in the render, inside the limit's extent.
+    xs = [q[0] for q in inner]
+    ys = [q[1] for q in inner]
+    ink = count(pic.rows, min(xs) * pic.sx, min(ys) * pic.sy, max(xs) * pic.sx + 1,
+                max(ys) * pic.sy + 1, lambda q: near(q, LIMIT, 30))
+    if ink < 40:
+        fail(f"{pic.name}: {ink} pixels of the limit's colour along it")
+    if f">{LIMIT_LABEL}<" not in pic.text.split('<g id="legend">')[1]:
+        fail(f"{pic.name}: no legend entry for the limit")
+    print(f"{pic.name}: limit of {len(limit)} points, {ink} pixels of its colour")
+
+
 def check_markers(pic):
     """The special points are drawn where the JSON puts them: the marker's
     stated centre is the data mapped through the frame, and the rendered
@@ -283,6 +342,22 @@ def main():
     check_title_and_legend(pic)
     if check_markers(pic) < 3:
         fail("the closed envelope lacks one of its critical point, cricondenbar, cricondentherm")
+    check_subtitle(pic, THROUGH, (ALONG, "stopped"))
+    if series_points(pic, "region-limit") is not None or f">{LIMIT_LABEL}<" in pic.text:
+        fail("a region limit drawn on an envelope closed through its critical point")
+
+    # A natural gas closed along the limit of the two-phase region: no
+    # critical point, the EOS's drawn apart, the limit in its own style.
+    ng = Picture("natural-gas", ["envelope", "--mix", NATURAL_GAS])
+    if pic.data["junction"] != "critical_point" or ng.data["junction"] != "region_limit":
+        fail(f"junctions {pic.data['junction']}, {ng.data['junction']}")
+    if not ng.data["envelope"]["complete"] or ng.data["critical"]["found"]:
+        fail("the natural gas is not closed along the limit")
+    check_subtitle(ng, ALONG, (THROUGH, "stopped"))
+    check_title_and_legend(ng)
+    check_limit(ng)
+    if check_markers(ng) != 3 or 'id="eos-critical"' not in ng.text:
+        fail("the natural gas lacks one of its EOS critical point, cricondenbar, cricondentherm")
 
     # A six-component gas: its long title wraps inside the picture; the
     # legend stays off the curves.
@@ -291,6 +366,8 @@ def main():
         fail("the title of the six-component gas is not wrapped")
     check_title_and_legend(gas)
     check_markers(gas)
+    if gas.data["junction"] == "region_limit":
+        check_limit(gas)
 
     # The binary diagram through the same plotting code.
     pxy = Picture("pxy", ["pxy", "--mix", "methane,n-butane", "--T", "250"])
