@@ -232,6 +232,16 @@ class EveryCalculationAppliesThem(unittest.TestCase):
                 self.assertEqual(swept.vapour_fraction.tolist(), single)
                 self.assertNotEqual(swept.vapour_fraction.tolist(), bank)
 
+    def test_single_states_from_several_python_threads(self):
+        from concurrent.futures import ThreadPoolExecutor
+        m = shared_overrides(ternary())
+        temperatures = [250.0 + 2.0 * k for k in range(40)]
+        serial = [state_numbers(zeot.flash_tp(m, T, 1.5e6)) for T in temperatures]
+        with ThreadPoolExecutor(4) as pool:
+            threaded = list(pool.map(lambda T: state_numbers(zeot.flash_tp(m, T, 1.5e6)),
+                                     temperatures))
+        self.assertEqual(threaded, serial)
+
     def test_the_envelope_with_an_added_k_value_correction(self):
         bank = zeot.Mixture({"CO2": 0.4, "propane": 0.6})
         corrected = zeot.Mixture({"CO2": 0.4, "propane": 0.6})
