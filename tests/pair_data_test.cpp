@@ -205,7 +205,7 @@ TEST(PairData, AnAddedKValueCorrectionGivesTheCorrectedFlash) {
     EXPECT_NE(s.liquid_fraction, plain.liquid_fraction);
     const DerivedProperties d = properties(corrected, s);
     ASSERT_TRUE(d.joule_thomson);
-    EXPECT_NE(*d.joule_thomson, *properties(base, flash_tp(base, T, 0.9e6)).joule_thomson);
+    EXPECT_NE(*d.joule_thomson, *properties(base, plain).joule_thomson);
 
     // Removing the bank's correction of methane-ethane makes it an ordinary
     // mixture of equal fugacities.
