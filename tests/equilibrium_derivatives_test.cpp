@@ -282,29 +282,32 @@ TEST_F(EquilibriumDerivatives, SaturationSlopeIsTheSlopeOfTheSaturationPressure)
     }
 }
 
-// Binaries with a K-value correction pair, each state outside 0.95 < T/Tc < 1
-// of its components: a split at (T, P) and the bubble and dew points at T.
+// Mixtures with K-value correction pairs (nitrogen-methane, methane-ethane,
+// methane-propane; the last one holds all three), each state outside
+// 0.95 < T/Tc < 1 of its components: a split at (T, P) and the bubble and dew
+// points at T.
 struct CorrectedCase {
     const char* name;
-    int ids[2];
-    double z[2];
+    int n;
+    int ids[4];
+    double z[4];
     double T;  // K
     double P;  // kPa, of the split
 };
 
 const CorrectedCase kCorrectedCases[] = {
-    {"nitrogen_methane_130K", {3, 7}, {0.3, 0.7}, 130.0, 1000.0},
-    {"nitrogen_methane_140K", {3, 7}, {0.5, 0.5}, 140.0, 2000.0},
-    {"methane_ethane_200K", {7, 9}, {0.5, 0.5}, 200.0, 2000.0},
-    {"methane_propane_230K", {7, 11}, {0.4, 0.6}, 230.0, 3000.0},
+    {"nitrogen_methane_130K", 2, {3, 7}, {0.3, 0.7}, 130.0, 1000.0},
+    {"nitrogen_methane_140K", 2, {3, 7}, {0.5, 0.5}, 140.0, 2000.0},
+    {"methane_ethane_200K", 2, {7, 9}, {0.5, 0.5}, 200.0, 2000.0},
+    {"methane_propane_230K", 2, {7, 11}, {0.4, 0.6}, 230.0, 3000.0},
+    {"light_gas_170K", 4, {3, 7, 9, 11}, {0.1, 0.6, 0.2, 0.1}, 170.0, 2000.0},
 };
 
 class CorrectedEquilibriumDerivatives : public ::testing::TestWithParam<CorrectedCase> {
 protected:
-    static constexpr int n = 2;
-
     void SetUp() override {
         const CorrectedCase& c = GetParam();
+        n = c.n;
         setup = set_up_mixture(m, n, c.ids, c.z);
         ASSERT_TRUE(setup.k_correction_pairs);
         sys.m = &m;
@@ -314,7 +317,8 @@ protected:
 
     Mixture mixture() const {
         const CorrectedCase& c = GetParam();
-        return Mixture::from_ids({c.ids[0], c.ids[1]}, {c.z[0], c.z[1]});
+        return Mixture::from_ids(std::vector<int>(c.ids, c.ids + c.n),
+                                 std::vector<double>(c.z, c.z + c.n));
     }
 
     // The point of the curve of vapour fraction beta at T, from X (the
@@ -325,7 +329,7 @@ protected:
         sys.cache.T = -1.0;
         ASSERT_GE(solve_envelope_point(sys, X, n, std::log(T), EnvelopeSide::start, e), 0);
         for (int it = 0; it < 2; ++it) {
-            double A[kEnvelopeUnknowns][kEnvelopeUnknowns], b[kEnvelopeUnknowns];
+            double A[kEnvelopeUnknowns][kEnvelopeUnknowns] = {}, b[kEnvelopeUnknowns] = {};
             for (int i = 0; i < n + 2; ++i) {
                 for (int j = 0; j < n + 2; ++j) A[i][j] = e.J[i][j];
                 b[i] = -e.F[i];
@@ -342,9 +346,12 @@ protected:
     void corrected_split(double T, double P, double* lnK, double& beta) {
         for (int it = 0; it < 30; ++it) {
             sys.beta = beta;
-            double X[kEnvelopeUnknowns] = {lnK[0], lnK[1], std::log(T), std::log(P)};
+            double X[kEnvelopeUnknowns] = {};
+            std::copy(lnK, lnK + n, X);
+            X[n] = std::log(T);
+            X[n + 1] = std::log(P);
             ASSERT_TRUE(evaluate_envelope_equations(sys, X, n, X[n], EnvelopeSide::start, e));
-            double A[kEnvelopeUnknowns][kEnvelopeUnknowns], b[kEnvelopeUnknowns];
+            double A[kEnvelopeUnknowns][kEnvelopeUnknowns] = {}, b[kEnvelopeUnknowns] = {};
             double worst = 0.0;
             for (int i = 0; i <= n; ++i) {
                 for (int j = 0; j < n; ++j) A[i][j] = e.J[i][j];
@@ -382,7 +389,8 @@ protected:
 
     // The temperature of the corrected split at P with feed enthalpy H.
     double temperature_at(double H, double P, double T0, const double* lnK0, double beta0) {
-        double lnK[n] = {lnK0[0], lnK0[1]};
+        double lnK[kMaxComponents];
+        std::copy(lnK0, lnK0 + n, lnK);
         double beta = beta0;
         double Ta = T0, Tb = T0 + 0.01;
         double fa = feed_enthalpy(Ta, P, lnK, beta) - H;
@@ -405,6 +413,7 @@ protected:
         return out;
     }
 
+    int n = 0;
     Model m;
     MixtureSetup setup;
     EnvelopeSystem sys;
@@ -418,7 +427,7 @@ TEST_P(CorrectedEquilibriumDerivatives, JouleThomsonIsTheSlopeOfTheCorrectedSpli
     const State start = flash_tp(mixture(), c.T, c.P * 1000.0);
     ASSERT_GT(start.liquid_fraction, 0.05);
     ASSERT_LT(start.liquid_fraction, 0.95);
-    double lnK[n];
+    double lnK[kMaxComponents];
     for (int i = 0; i < n; ++i) {
         lnK[i] = std::log(start.vapour.composition[i] / start.liquid.composition[i]);
     }

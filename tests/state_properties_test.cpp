@@ -236,6 +236,9 @@ std::vector<CorrectedCase> corrected_cases() {
         {"nitrogen_methane_140K", Mixture({{"nitrogen", 0.5}, {"methane", 0.5}}), 140.0, 2.0e6},
         {"methane_ethane_200K", Mixture({{"methane", 0.5}, {"ethane", 0.5}}), 200.0, 2.0e6},
         {"methane_propane_230K", Mixture({{"methane", 0.4}, {"propane", 0.6}}), 230.0, 3.0e6},
+        {"light_gas_170K",
+         Mixture({{"nitrogen", 0.1}, {"methane", 0.6}, {"ethane", 0.2}, {"propane", 0.1}}), 170.0,
+         2.0e6},
     };
 }
 
