@@ -187,7 +187,8 @@ TEST(PairData, OverridesChangeTheModelWhereTheyShould) {
 
 // A K-value correction pair added to propane-n-butane, which has none in
 // the bank, gives the corrected second pass of the flash: the split moves,
-// and the state's equilibrium derivatives are those of a corrected mixture.
+// and the state's equilibrium Joule-Thomson coefficient is that of the
+// corrected condition.
 TEST(PairData, AnAddedKValueCorrectionGivesTheCorrectedFlash) {
     const Mixture base({{"propane", 0.5}, {"n-butane", 0.5}});
     const double T = 320.0, P = 1.0e6;
@@ -202,7 +203,9 @@ TEST(PairData, AnAddedKValueCorrectionGivesTheCorrectedFlash) {
     ASSERT_TRUE(corrected.k_correction(kPropane, kButane));
     const State s = flash_tp(corrected, T, 0.9e6);
     EXPECT_NE(s.liquid_fraction, plain.liquid_fraction);
-    EXPECT_FALSE(properties(corrected, s).joule_thomson);
+    const DerivedProperties d = properties(corrected, s);
+    ASSERT_TRUE(d.joule_thomson);
+    EXPECT_NE(*d.joule_thomson, *properties(base, plain).joule_thomson);
 
     // Removing the bank's correction of methane-ethane makes it an ordinary
     // mixture of equal fugacities.

@@ -220,18 +220,78 @@ TEST(SaturationSlope, FollowsTheSaturationPressures) {
     }
 }
 
-// Mixtures with a K-value correction pair (methane with ethane) have no
-// equilibrium derivative: their split is not one of equal fugacities.
-TEST(TwoPhaseQuantities, AreEmptyWhereTheSplitIsCorrected) {
-    const Mixture mix({{"methane", 0.5}, {"ethane", 0.5}});
-    const State s = flash_tp(mix, 200.0, 2.0e6);
-    ASSERT_GT(s.liquid_fraction, 0.0);
-    ASSERT_LT(s.liquid_fraction, 1.0);
-    const DerivedProperties d = properties(mix, s);
-    EXPECT_TRUE(d.speed_of_sound);
-    EXPECT_FALSE(d.joule_thomson);
-    EXPECT_FALSE(properties(mix, bubble_pressure(mix, 200.0)).saturation_slope);
+// Mixtures with K-value correction pairs: their split and saturation points
+// are those of the corrected condition, and so are the two-phase quantities.
+// Every state is outside 0.95 < T/Tc < 1 of its components.
+struct CorrectedCase {
+    std::string name;
+    Mixture mixture;
+    double T;  // K, of the split and of the bubble and dew points
+    double P;  // Pa, of the split
+};
+
+std::vector<CorrectedCase> corrected_cases() {
+    return {
+        {"nitrogen_methane_130K", Mixture({{"nitrogen", 0.3}, {"methane", 0.7}}), 130.0, 1.0e6},
+        {"nitrogen_methane_140K", Mixture({{"nitrogen", 0.5}, {"methane", 0.5}}), 140.0, 2.0e6},
+        {"methane_ethane_200K", Mixture({{"methane", 0.5}, {"ethane", 0.5}}), 200.0, 2.0e6},
+        {"methane_propane_230K", Mixture({{"methane", 0.4}, {"propane", 0.6}}), 230.0, 3.0e6},
+        {"light_gas_170K",
+         Mixture({{"nitrogen", 0.1}, {"methane", 0.6}, {"ethane", 0.2}, {"propane", 0.1}}), 170.0,
+         2.0e6},
+    };
 }
+
+class CorrectedStates : public ::testing::TestWithParam<CorrectedCase> {};
+
+// (dT/dP)_H of the split from THZEOT at P +- dP and the state's enthalpy.
+// The corrected flashes stop at about 1e-5 in ln K, and their error drifts
+// with P: the slope of their temperatures differs from the coefficient by up
+// to 1.6e-4 here (methane-propane), though the coefficient is the slope of
+// corrected splits solved to rounding to 1e-6 (equilibrium_derivatives_test).
+TEST_P(CorrectedStates, EquilibriumJouleThomsonFollowsTheEnthalpyFlash) {
+    const CorrectedCase& c = GetParam();
+    const State s = flash_tp(c.mixture, c.T, c.P);
+    ASSERT_GT(s.liquid_fraction, 0.05);
+    ASSERT_LT(s.liquid_fraction, 0.95);
+    const DerivedProperties d = properties(c.mixture, s);
+    EXPECT_TRUE(d.speed_of_sound);
+    ASSERT_TRUE(d.joule_thomson);
+    const double h = 1e-3 * c.P;
+    const double mu = (flash_ph(c.mixture, c.P + h, s.enthalpy).T -
+                       flash_ph(c.mixture, c.P - h, s.enthalpy).T) /
+                      (2.0 * h);
+    EXPECT_NEAR(*d.joule_thomson, mu, 3e-4 * std::fabs(mu));
+}
+
+// dP/dT of the bubble and dew curves against the saturation temperatures at
+// P +- dP, which settle the corrected condition to about 1e-10. (The
+// saturation pressures stop at a sum of about 1e-6 whose drift with T moves
+// their slope by up to 3e-5.)
+TEST_P(CorrectedStates, SaturationSlopeFollowsTheSaturationTemperatures) {
+    const CorrectedCase& c = GetParam();
+    for (double L : {1.0, 0.0}) {
+        const State s = saturation_pressure(c.mixture, c.T, L);
+        const DerivedProperties d = properties(c.mixture, s);
+        ASSERT_TRUE(d.saturation_slope) << "L = " << L;
+        EXPECT_FALSE(d.joule_thomson);
+        const State t = saturation_temperature(c.mixture, s.P, L);
+        const DerivedProperties dt = properties(c.mixture, t);
+        ASSERT_TRUE(dt.saturation_slope) << "L = " << L;
+        const double h = 1e-4 * s.P;
+        const double fd = 2.0 * h /
+                          (saturation_temperature(c.mixture, s.P + h, L).T -
+                           saturation_temperature(c.mixture, s.P - h, L).T);
+        EXPECT_NEAR(*dt.saturation_slope, fd, 1e-5 * std::fabs(fd)) << "L = " << L;
+        // The two calculations' points are one to their tolerances.
+        EXPECT_NEAR(*d.saturation_slope, fd, 5e-5 * std::fabs(fd)) << "L = " << L;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CorrectedStates, ::testing::ValuesIn(corrected_cases()),
+                         [](const ::testing::TestParamInfo<CorrectedCase>& p) {
+                             return p.param.name;
+                         });
 
 TEST(DerivedPropertiesOfTheInterface, TendToTheIdealGas) {
     const Mixture mix({{"methane", 1.0}});

@@ -442,8 +442,8 @@ struct zeot_derived_properties {
     struct zeot_derived_phase vapour;
     double K[ZEOT_MAX_COMPONENTS];   /* y_i / x_i when both phases are reported, else 0.0 */
     int32_t has_speed_of_sound;      /* a two-phase flash state */
-    int32_t has_joule_thomson;       /* a two-phase flash state without K-value correction */
-    int32_t has_saturation_slope;    /* a bubble or dew point without K-value correction */
+    int32_t has_joule_thomson;       /* a two-phase flash state, not water-methanol */
+    int32_t has_saturation_slope;    /* a bubble or dew point */
     int32_t unused;
     double speed_of_sound;           /* m/s, Wood's rule */
     double joule_thomson;            /* K/Pa, (dT/dP)_H with the phases in equilibrium */

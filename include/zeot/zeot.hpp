@@ -470,15 +470,16 @@ struct DerivedProperties {
     // m/s. Empty otherwise.
     std::optional<double> speed_of_sound;
     // A two-phase state of a flash: (dT/dP)_H of the feed with the phases kept
-    // in equilibrium (the slope of the enthalpy flash's temperature), K/Pa.
-    // Empty otherwise, and for mixtures with a K-value correction pair or the
-    // water-methanol enthalpy correction.
+    // in equilibrium (the slope of the enthalpy flash's temperature), K/Pa;
+    // for a mixture with a K-value correction pair, in its corrected
+    // equilibrium. Empty otherwise, and for mixtures with the water-methanol
+    // enthalpy correction.
     std::optional<double> joule_thomson;
     // A bubble or dew point (the saturation calculations): dP/dT of the
     // saturation curve of the feed at that point, from the equilibrium
     // condition (Clapeyron's relation with the partial molar enthalpies and
-    // volumes of the two phases), Pa/K. Empty otherwise, and for mixtures with
-    // a K-value correction pair.
+    // volumes of the two phases; for a mixture with a K-value correction pair
+    // the tangent of its corrected saturation curve), Pa/K. Empty otherwise.
     std::optional<double> saturation_slope;
 };
 

@@ -180,6 +180,87 @@ bool saturation_slope(const Model& m, const DerivedStateInput& in, const Derived
     return std::isfinite(slope);
 }
 
+// The corrected equilibrium (mixtures with K-value correction pairs): the
+// equations of the envelope system at the state, in X = (ln K_i, ln T, ln P)
+// with K_i = y_i/x_i and beta the vapour fraction, x the liquid root and y
+// the vapour root. False where a component is absent from a phase (ln K not
+// finite) or a phase's root is not the one found for the state.
+bool corrected_equations(Model& m, double R, const DerivedStateInput& in, const double* z,
+                         double beta, DerivedStateWork& work) {
+    const int N = m.N;
+    double X[kEnvelopeUnknowns] = {};
+    for (int i = 0; i < N; ++i) {
+        if (!(in.x[i] > 0.0) || !(in.y[i] > 0.0)) return false;
+        X[i] = std::log(in.y[i] / in.x[i]);
+    }
+    X[N] = std::log(in.T);
+    X[N + 1] = std::log(in.P);
+    EnvelopeSystem& sys = work.corrected;
+    sys.m = &m;
+    sys.R = R;
+    sys.z = z;
+    sys.beta = beta;
+    sys.cache.T = -1.0;  // the model of this call, not of an earlier one
+    return evaluate_envelope_equations(sys, X, N, X[N], EnvelopeSide::start,
+                                       work.corrected_equations);
+}
+
+bool same_root(double V_equations, double V_state) {
+    return std::fabs(V_equations - V_state) <= 1e-8 * std::fabs(V_state);
+}
+
+// (dT/dP)_H (K/kPa) of a split on the corrected condition: the N corrected
+// equations and the material balance in (ln K_i, beta) at fixed feed,
+// differentiated in ln T and ln P, give the vapour amounts
+// v_i = beta K_i z_i/(1 - beta + beta K_i); H moves with them by the
+// differences of the partial molar enthalpies, as for equal fugacities.
+bool corrected_joule_thomson(const Model& m, double R, const DerivedStateInput& in,
+                             const DerivedState& s, const double* z, double beta,
+                             const EnvelopeEvaluation& e, double& mu) {
+    const int N = m.N;
+    const int n = N + 1;
+    double A[kEnvelopeUnknowns][kEnvelopeUnknowns];
+    double A2[kEnvelopeUnknowns][kEnvelopeUnknowns];
+    double bT[kEnvelopeUnknowns];
+    double bP[kEnvelopeUnknowns];
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < N; ++j) A[i][j] = A2[i][j] = e.J[i][j];
+        A[i][N] = A2[i][N] = e.dF_dbeta[i];
+        bT[i] = -e.J[i][N];
+        bP[i] = -e.J[i][N + 1];
+    }
+    if (!solve_dense_linear(n, A, bT) || !solve_dense_linear(n, A2, bP)) return false;
+    const double T = in.T;
+    const double P = in.P;
+    const SinglePhaseProperties& pl = s.liquid.properties;
+    const SinglePhaseProperties& pv = s.vapour.properties;
+    const double Lf = 1.0 - beta;
+    double dH_dlnT = T * (Lf * pl.cp + beta * pv.cp);                  // J/mol
+    double dH_dlnP = P * (Lf * pl.dH_dP_T + beta * pv.dH_dP_T) * 1000.0;  // J/mol
+    for (int i = 0; i < N; ++i) {
+        const double K = in.y[i] / in.x[i];
+        const double t = 1.0 - beta + beta * K;
+        const double dv_dlnK = beta * (1.0 - beta) * K * z[i] / (t * t);
+        const double dv_dbeta = K * z[i] / (t * t);
+        const double dh = -R * T * T * (s.vapour.caloric_d_dT[i] - s.liquid.caloric_d_dT[i]);
+        dH_dlnT += dh * (dv_dlnK * bT[i] + dv_dbeta * bT[N]);
+        dH_dlnP += dh * (dv_dlnK * bP[i] + dv_dbeta * bP[N]);
+    }
+    mu = -(dH_dlnP / P) / (dH_dlnT / T);
+    return std::isfinite(mu);
+}
+
+// dP/dT (kPa/K) along the saturation curve of the corrected condition: the
+// tangent of the envelope system's curve of the point's beta in ln T.
+bool corrected_saturation_slope(const DerivedStateInput& in, const EnvelopeEvaluation& e,
+                                double& slope) {
+    double t[kEnvelopeUnknowns];
+    if (!envelope_tangent(e, t)) return false;
+    const int N = e.n - 2;
+    slope = in.P / in.T * t[N + 1] / t[N];
+    return std::isfinite(slope);
+}
+
 }  // namespace
 
 int derive_state(Model& m, double R, bool k_correction_pairs, PairLookup lookup,
@@ -192,6 +273,23 @@ int derive_state(Model& m, double R, bool k_correction_pairs, PairLookup lookup,
     const double T = in.T;
     const double P = in.P;
     set_special_pairs(m, T, lookup);
+    const bool both = in.liquid_present && in.vapour_present;
+    const bool saturation =
+        in.kind == StatePointKind::bubble_point || in.kind == StatePointKind::dew_point;
+    const bool split = in.kind == StatePointKind::split;
+    // The corrected equations first: they evaluate the model at T on the
+    // coefficient rows, before the phases leave a vapour fit in it.
+    double z[kMaxComponents] = {};
+    double beta = 0.0;
+    bool corrected = false;
+    if (both && k_correction_pairs && (saturation || (split && !m.water_methanol_active))) {
+        beta = split ? 1.0 - in.L : in.kind == StatePointKind::dew_point ? 1.0 : 0.0;
+        const double* feed = in.kind == StatePointKind::dew_point ? in.y : in.x;
+        for (int i = 0; i < m.N; ++i) {
+            z[i] = split ? in.L * in.x[i] + (1.0 - in.L) * in.y[i] : feed[i];
+        }
+        corrected = corrected_equations(m, R, in, z, beta, work);
+    }
     compute_eos_parameters(m, R, T);
     ideal_gas_heat_capacities(m, T);
     // The rows' second slopes serve the heat capacities of every phase but a
@@ -211,8 +309,10 @@ int derive_state(Model& m, double R, bool k_correction_pairs, PairLookup lookup,
             derive_phase(m, R, T, P, in.y, in.V_vapour, RootKind::vapour, work, out.vapour);
         if (err != 0) return err;
     }
-    const bool both = in.liquid_present && in.vapour_present;
-    if (both && in.kind == StatePointKind::split) {
+    // The corrected equations hold only for the roots of the state's phases.
+    corrected = corrected && same_root(work.corrected_equations.Vx, out.liquid.fugacity.V) &&
+                same_root(work.corrected_equations.Vy, out.vapour.fugacity.V);
+    if (both && split) {
         const SinglePhaseProperties& pl = out.liquid.properties;
         const SinglePhaseProperties& pv = out.vapour.properties;
         const double Ml = weighted(m, in.x, m.M) / 1000.0;
@@ -228,18 +328,24 @@ int derive_state(Model& m, double R, bool k_correction_pairs, PairLookup lookup,
             (1.0 - phi_l) / (rho_v * pv.speed_of_sound * pv.speed_of_sound);
         out.wood_speed_of_sound = 1.0 / std::sqrt(rho * compressibility);
         out.has_wood_speed = std::isfinite(out.wood_speed_of_sound);
-        if (!k_correction_pairs && !m.water_methanol_active) {
-            double mu = 0.0;
-            if (equilibrium_joule_thomson(m, R, in, out, mu)) {
-                out.has_equilibrium_joule_thomson = true;
-                out.equilibrium_joule_thomson = mu / 1000.0;
-            }
+        double mu = 0.0;
+        const bool found =
+            k_correction_pairs
+                ? corrected &&
+                      corrected_joule_thomson(m, R, in, out, z, beta, work.corrected_equations, mu)
+                : !m.water_methanol_active && equilibrium_joule_thomson(m, R, in, out, mu);
+        if (found) {
+            out.has_equilibrium_joule_thomson = true;
+            out.equilibrium_joule_thomson = mu / 1000.0;
         }
     }
-    if (both && !k_correction_pairs &&
-        (in.kind == StatePointKind::bubble_point || in.kind == StatePointKind::dew_point)) {
+    if (both && saturation) {
         double slope = 0.0;
-        if (saturation_slope(m, in, out, slope)) {
+        const bool found = k_correction_pairs
+                               ? corrected && corrected_saturation_slope(in, work.corrected_equations,
+                                                                         slope)
+                               : saturation_slope(m, in, out, slope);
+        if (found) {
             out.has_saturation_slope = true;
             out.saturation_slope = slope * 1000.0;
         }

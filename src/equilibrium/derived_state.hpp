@@ -6,6 +6,7 @@
 #pragma once
 
 #include "databank/pairs.hpp"
+#include "equilibrium/envelope_system.hpp"
 #include "model/derived_properties.hpp"
 #include "model/fugacity_derivatives.hpp"
 #include "model/model.hpp"
@@ -55,13 +56,16 @@ struct DerivedState {
     // with the volume fractions phi_k, in m/s.
     bool has_wood_speed = false;
     double wood_speed_of_sound = 0.0;
-    // Set for a split of a mixture without K-value correction pairs and
-    // without the water-methanol enthalpy correction: (dT/dP)_H of the feed
-    // with the phases kept in equilibrium (equal fugacities), K/Pa.
+    // Set for a split of a mixture without the water-methanol enthalpy
+    // correction: (dT/dP)_H of the feed with the phases kept in equilibrium,
+    // K/Pa. The equilibrium is that the solvers converge to: equal
+    // fugacities, or with K-value correction pairs the corrected condition
+    // ln K_i = g_i(x) (ln phi_i^L - ln phi_i^V) (envelope_system.hpp).
     bool has_equilibrium_joule_thomson = false;
     double equilibrium_joule_thomson = 0.0;
-    // Set at a bubble or dew point of a mixture without K-value correction
-    // pairs: dP/dT along the saturation curve of the feed, Pa/K.
+    // Set at a bubble or dew point: dP/dT along the saturation curve of the
+    // feed (of the corrected condition where the mixture has correction
+    // pairs), Pa/K.
     bool has_saturation_slope = false;
     double saturation_slope = 0.0;
 };
@@ -72,6 +76,10 @@ struct DerivedStateWork {
     ExactTDerivatives d;      // of the coefficient rows
     ExactTDerivatives d_fit;  // of a vapour on the carbon-dioxide fit
     ResidualHelmholtz f;
+    // The corrected equilibrium's equations at the state (mixtures with
+    // K-value correction pairs).
+    EnvelopeSystem corrected;
+    EnvelopeEvaluation corrected_equations;
 };
 
 // Needs the mixture set up in m (set_up_mixture, k_correction_pairs as it
