@@ -147,9 +147,12 @@ TEST(PairDataC, SameNumbersAsTheMixturesOverridesAndOthersThanTheBanks) {
         EXPECT_EQ(c.vapour.cp, d.vapour.cp);
         if (o.factors.empty() && o.special.empty()) {
             // A K-value correction leaves the phases' fugacities alone; the
-            // state's equilibrium derivative no longer applies.
-            EXPECT_EQ(c.has_joule_thomson, 0);
-            EXPECT_EQ(c_bank.has_joule_thomson, 1);
+            // state's equilibrium derivative follows the corrected condition,
+            // the same through C and C++, and another than the bank's.
+            ASSERT_EQ(c.has_joule_thomson, 1);
+            ASSERT_EQ(c_bank.has_joule_thomson, 1);
+            EXPECT_EQ(c.joule_thomson, d.joule_thomson.value());
+            EXPECT_NE(c.joule_thomson, c_bank.joule_thomson);
         } else {
             EXPECT_NE(c.liquid.ln_phi[0], c_bank.liquid.ln_phi[0]);
         }
