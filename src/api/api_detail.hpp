@@ -2,6 +2,7 @@
 // public header).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@ std::vector<std::string> closest_names(std::string_view name);
 // sentence of its own (an argument outside its range), *message receives
 // it; otherwise it is left empty and the library's sentence applies.
 int evaluate_into(const Input& in, State& s, std::string* message = nullptr);
+
+// The ZEOT_CALC_* value of a calculation: the C functions and this interface
+// run one mapping of calculations to exports (interface/own_state_call.cpp).
+std::int32_t calculation_code(Calculation c);
 
 // The argument ranges of the calculations: values outside them are refused
 // as clearly not meant (a temperature given in place of a pressure, a

@@ -69,16 +69,6 @@ std::string range_refusal_message(std::string_view calculation, const char* quan
     return m;
 }
 
-namespace {
-
-// res index of 1-based slot k.
-constexpr int slot(int k) { return k - 1; }
-
-// The arguments of one call as the caller gave them.
-struct CallArguments {
-    double P = 0.0, T = 0.0, H = 0.0, S = 0.0, L = 0.0, T0 = 0.0, dT = 0.0;
-};
-
 // The ZEOT_CALC_* value of a calculation: the C functions and this interface
 // run one mapping of calculations to exports (interface/own_state_call.cpp).
 std::int32_t calculation_code(Calculation c) {
@@ -94,6 +84,16 @@ std::int32_t calculation_code(Calculation c) {
     }
     return ZEOT_CALC_FLASH_TP;
 }
+
+namespace {
+
+// res index of 1-based slot k.
+constexpr int slot(int k) { return k - 1; }
+
+// The arguments of one call as the caller gave them.
+struct CallArguments {
+    double P = 0.0, T = 0.0, H = 0.0, S = 0.0, L = 0.0, T0 = 0.0, dT = 0.0;
+};
 
 // Frees the model state of a call on every way out.
 struct OwnStateDeleter {

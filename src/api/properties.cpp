@@ -14,20 +14,6 @@ namespace zeot {
 
 namespace {
 
-std::int32_t calculation_code_of(Calculation c) {
-    switch (c) {
-        case Calculation::flash_tp: return ZEOT_CALC_FLASH_TP;
-        case Calculation::flash_ph: return ZEOT_CALC_FLASH_PH;
-        case Calculation::flash_ps: return ZEOT_CALC_FLASH_PS;
-        case Calculation::bubble_temperature: return ZEOT_CALC_BUBBLE_TEMPERATURE;
-        case Calculation::bubble_temperature_near: return ZEOT_CALC_BUBBLE_TEMPERATURE_NEAR;
-        case Calculation::dew_temperature: return ZEOT_CALC_DEW_TEMPERATURE;
-        case Calculation::saturation_temperature: return ZEOT_CALC_SATURATION_TEMPERATURE;
-        case Calculation::saturation_pressure: return ZEOT_CALC_SATURATION_PRESSURE;
-    }
-    return ZEOT_CALC_FLASH_TP;
-}
-
 // One phase into p, reusing its vectors' storage.
 void phase_into(const DerivedPhase& d, int N, DerivedPhaseProperties& p) {
     if (!d.present) {
@@ -102,7 +88,7 @@ void properties(const Mixture& mixture, const State& state, DerivedProperties& o
     r.in.T = state.T;
     r.in.P = state.P / 1000.0;
     r.in.L = state.liquid_fraction;
-    r.in.kind = point_kind_of(calculation_code_of(state.calculation), state.liquid.present,
+    r.in.kind = point_kind_of(calculation_code(state.calculation), state.liquid.present,
                               state.vapour.present, state.liquid_fraction);
     r.in.liquid_present = state.liquid.present;
     r.in.vapour_present = state.vapour.present;

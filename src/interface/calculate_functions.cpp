@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "interface/fp_guard.hpp"
+#include "interface/input_checks.hpp"
 #include "interface/own_state_call.hpp"
 #include "interface/pair_data_call.hpp"
 #include "interface/worker_threads.hpp"
@@ -58,32 +59,14 @@ void batch_worker(void* p) {
     delete_own_state(state);
 }
 
-// The checks of the exports on a mixture, as the frame makes them; a
-// refused mixture is reported before its pairs are looked at.
-std::int32_t mixture_refusal(std::int32_t n, const std::int32_t* ids, const double* z) {
-    if (n < 1 || n > kMaxComponents) return ZEOT_ERR_REFUSED_N;
-    for (std::int32_t i = 0; i < n; ++i) {
-        if (ids[i] < 1 || ids[i] > 48) return ZEOT_ERR_REFUSED_ID;
-        for (std::int32_t j = 0; j < i; ++j) {
-            if (ids[j] == ids[i]) return ZEOT_ERR_REFUSED_DUPLICATE_ID;
-        }
-    }
-    double sum = 0.0;
-    for (std::int32_t i = 0; i < n; ++i) {
-        if (!std::isfinite(z[i]) || z[i] < 0.0) return ZEOT_ERR_REFUSED_COMPOSITION;
-        sum += z[i];
-    }
-    if (!(sum > 0.0) || !std::isfinite(sum)) return ZEOT_ERR_REFUSED_COMPOSITION_SUM;
-    return ZEOT_OK;
-}
-
 // The pairs of a _with_pairs call in the model's form: 0 with *use null
 // (none given: the bank's) or pointing at out, or the code of a refusal.
 std::int32_t model_pairs(std::int32_t n, const std::int32_t* ids, const double* z,
                          const zeot_pairs* pairs, PairOverrides& out, const PairOverrides*& use) {
     use = nullptr;
     if (!carries_pairs(pairs)) return ZEOT_OK;
-    const std::int32_t refused = mixture_refusal(n, ids, z);
+    // A refused mixture is reported before its pairs are looked at.
+    const std::int32_t refused = c_mixture_refusal(n, ids, z);
     if (refused != ZEOT_OK) return refused;
     const std::int32_t code = pairs_from_c(n, ids, pairs, out);
     if (code != ZEOT_OK) return code;

@@ -52,4 +52,21 @@ int check_export_arguments(const ExportArgs& args) {
     return 0;
 }
 
+std::int32_t c_mixture_refusal(std::int32_t n, const std::int32_t* ids, const double* z) {
+    if (n < 1 || n > kMaxComponents) return ZEOT_ERR_REFUSED_N;
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (ids[i] < 1 || ids[i] > kBankSize) return ZEOT_ERR_REFUSED_ID;
+        for (std::int32_t j = 0; j < i; ++j) {
+            if (ids[j] == ids[i]) return ZEOT_ERR_REFUSED_DUPLICATE_ID;
+        }
+    }
+    double sum = 0.0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (!std::isfinite(z[i]) || z[i] < 0.0) return ZEOT_ERR_REFUSED_COMPOSITION;
+        sum += z[i];
+    }
+    if (!(sum > 0.0) || !std::isfinite(sum)) return ZEOT_ERR_REFUSED_COMPOSITION_SUM;
+    return ZEOT_OK;
+}
+
 }  // namespace zeot

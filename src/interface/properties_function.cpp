@@ -5,30 +5,13 @@
 
 #include "interface/derived_properties_call.hpp"
 #include "interface/fp_guard.hpp"
+#include "interface/input_checks.hpp"
 #include "interface/pair_data_call.hpp"
 #include "zeot/zeot.h"
 
 namespace zeot {
 
 namespace {
-
-// The checks of the exports on a mixture, with their codes.
-std::int32_t check_mixture(std::int32_t n, const std::int32_t* ids, const double* z) {
-    if (n < 1 || n > ZEOT_MAX_COMPONENTS) return ZEOT_ERR_REFUSED_N;
-    double sum = 0.0;
-    for (std::int32_t i = 0; i < n; ++i) {
-        if (ids[i] < 1 || ids[i] > 48) return ZEOT_ERR_REFUSED_ID;
-        for (std::int32_t j = 0; j < i; ++j) {
-            if (ids[j] == ids[i]) return ZEOT_ERR_REFUSED_DUPLICATE_ID;
-        }
-    }
-    for (std::int32_t i = 0; i < n; ++i) {
-        if (!std::isfinite(z[i]) || z[i] < 0.0) return ZEOT_ERR_REFUSED_COMPOSITION;
-        sum += z[i];
-    }
-    if (!(sum > 0.0) || !std::isfinite(sum)) return ZEOT_ERR_REFUSED_COMPOSITION_SUM;
-    return ZEOT_OK;
-}
 
 bool positive(double v) { return std::isfinite(v) && v > 0.0; }
 
@@ -75,7 +58,7 @@ int32_t properties(int32_t n, const int32_t* ids, const double* z, const zeot_pa
         state->calculation > ZEOT_CALC_SATURATION_PRESSURE) {
         return ZEOT_ERR_NO_SUCH_CALCULATION;
     }
-    const int32_t refused = zeot::check_mixture(n, ids, z);
+    const int32_t refused = zeot::c_mixture_refusal(n, ids, z);
     if (refused != ZEOT_OK) return refused;
     if (!zeot::positive(state->T)) return ZEOT_ERR_REFUSED_TEMPERATURE;
     if (!zeot::positive(state->P)) return ZEOT_ERR_REFUSED_PRESSURE;

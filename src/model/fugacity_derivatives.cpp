@@ -66,19 +66,17 @@ void compute_exact_t_derivatives(const Model& m, double R, double T, TDerivative
             d.d2b_dt2[i] = m.d2b_dt2[i];
             continue;
         }
-        const double Tc = m.Tc[i];
-        const double Pc = m.Pc[i];
-        const double Tr = T / Tc;
+        const double Tr = T / m.Tc[i];
         double da1, da2, db1, db2;
         omega_slopes(m.c[i], Tr, da1, da2);
         omega_slopes(m.c[i] + 15, Tr, db1, db2);
-        // a = Omega_a R^2 Tc^2.5/Pc and b = Omega_b R Tc/Pc with dTr/dT = 1/Tc.
-        const double fa = R * R * Tc * std::sqrt(Tc) / Pc;
-        const double fb = R / Pc;
-        d.da_dt[i] = da1 * fa;
-        d.db_dt[i] = db1 * fb;
-        d.d2a_dt2[i] = da2 * fa / Tc;
-        d.d2b_dt2[i] = db2 * fb / Tc;
+        // a = Omega_a R^2 Tc^2.5/Pc and b = Omega_b R Tc/Pc with dTr/dT = 1/Tc:
+        // the unit factors of the derivatives are the model's own, built by
+        // compute_eos_parameters for R.
+        d.da_dt[i] = da1 * m.fda[i];
+        d.db_dt[i] = db1 * m.fdb[i];
+        d.d2a_dt2[i] = da2 * m.fd2a[i];
+        d.d2b_dt2[i] = db2 * m.fd2b[i];
     }
     PairMatrixSlopes first{d.ab_ratio_dt, d.pair_energy_dt, d.nrtl_weight_dt};
     pair_matrix_first_derivatives(m, R, T, d.da_dt, d.db_dt, first);

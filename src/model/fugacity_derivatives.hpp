@@ -26,8 +26,9 @@
 namespace zeot {
 
 // Exact temperature derivatives of the pure-component parameters and of the
-// pair matrices at one temperature. Needs compute_eos_parameters at T (and the
-// special pairs at T); it reads a, b and the pair matrices from the model.
+// pair matrices at one temperature. Needs compute_eos_parameters at T with the
+// same R (and the special pairs at T); it reads a, b, the pair matrices and
+// the unit factors from the model.
 struct ExactTDerivatives {
     double T = 0.0;
     double da_dt[kMaxComponents] = {};
