@@ -710,3 +710,6 @@ inline std::vector<Result> evaluate(std::span<const Input> inputs,
 #endif
 
 }  // namespace zeot
+
+// The mixed-refrigerant Joule-Thomson cycle and the composition optimiser.
+#include "mixed_refrigerant.hpp"
