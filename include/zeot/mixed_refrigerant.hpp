@@ -61,6 +61,11 @@ struct JouleThomsonOptions {
     std::optional<double> load;
     // Points of the recuperator's profile; 0 takes `temperatures`.
     int profile_points = 0;
+    // The profile's temperatures: false reads them off the table (monotone
+    // piecewise-cubic in h, no flash; off by up to about one table step
+    // where a stream crosses a dew or bubble point), true solves each on the
+    // flash (about five flash_tp per point and stream).
+    bool solve_profile = false;
 };
 
 // A state whose flash failed: its temperature, pressure and the library's code.
@@ -120,9 +125,10 @@ struct Recuperator {
     double h_cold_in = 0.0;   // J/mol, h(T_cold, P_low) of the table
     double h_cold_out = 0.0;  // J/mol, h_hot_in + q
     // profile_points points, equally spaced in duty from the warm end (0) to
-    // the cold end (duty). Their temperatures are interpolated (monotone
-    // piecewise-cubic) in the table's h(T) of each stream; the end
-    // temperatures T_hot_out and T_cold_out are solved with flash_tp.
+    // the cold end (duty). Their temperatures are read off the table's h(T)
+    // of each stream, or solved with flash_tp (JouleThomsonOptions::
+    // solve_profile); the end temperatures T_hot_out and T_cold_out are
+    // always solved with flash_tp.
     std::vector<RecuperatorPoint> profile;
     // Where the streams come closest: the smallest T_hot - T_cold at the
     // table's temperatures of either stream (the other stream interpolated)

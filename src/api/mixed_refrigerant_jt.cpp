@@ -218,7 +218,10 @@ JouleThomsonCycle mixed_refrigerant_jt(const Mixture& mixture,
         return c;
     }
     const int points = options.profile_points == 0 ? n : options.profile_points;
-    r = recuperator(s, q, points, &c.flash_calls);
+    r = recuperator(s, q, points,
+                    options.solve_profile ? ProfileTemperatures::solved
+                                          : ProfileTemperatures::interpolated,
+                    &c.flash_calls);
     r.load_mass = q / c.molar_mass;
     return c;
 }

@@ -88,7 +88,7 @@ MonotoneCurve stream_curve(const std::vector<double>& T, const std::vector<doubl
 }  // namespace
 
 Recuperator recuperator(const RecuperatorStreams& s, double q, int points,
-                        std::size_t* flash_calls) {
+                        ProfileTemperatures profile, std::size_t* flash_calls) {
     Recuperator r;
     const std::size_t n = s.T.size();
     r.load = q;
@@ -139,8 +139,22 @@ Recuperator recuperator(const RecuperatorStreams& s, double q, int points,
             p.duty = r.duty * k / (points - 1);
             p.h_hot = r.h_hot_in - p.duty;
             p.h_cold = r.h_cold_out - p.duty;
-            p.T_hot = hot(p.h_hot);
-            p.T_cold = cold(p.h_cold);
+            if (profile == ProfileTemperatures::solved) {
+                try {
+                    p.T_hot = solve_temperature(s.T, s.h_high, p.h_hot, s.enthalpy_high,
+                                                flash_calls);
+                    p.T_cold = solve_temperature(s.T, s.h_low, p.h_cold, s.enthalpy_low,
+                                                 flash_calls);
+                } catch (const Error& e) {
+                    r.profile.clear();
+                    r.reason = "a profile temperature's solve failed (code " +
+                               std::to_string(e.code()) + "): " + e.what();
+                    return r;
+                }
+            } else {
+                p.T_hot = hot(p.h_hot);
+                p.T_cold = cold(p.h_cold);
+            }
         }
     }
 

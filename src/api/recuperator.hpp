@@ -22,11 +22,14 @@ struct RecuperatorStreams {
     StreamEnthalpy enthalpy_low;
 };
 
+// How the profile's temperatures are found.
+enum class ProfileTemperatures { interpolated, solved };
+
 // The recuperator with load q (J/mol) and `points` profile points (>= 2).
 // Sets computed false with a reason where an end temperature lies outside
 // the table (the load exceeds dh_T at that end) or its solve fails.
 // *flash_calls is increased by the flashes made.
 Recuperator recuperator(const RecuperatorStreams& streams, double q, int points,
-                        std::size_t* flash_calls);
+                        ProfileTemperatures profile, std::size_t* flash_calls);
 
 }  // namespace zeot::cycle
