@@ -181,6 +181,7 @@ TEST(MixedRefrigerantJT, LoadAboveTheMinimumCrossesTheStreams) {
     o.load = 1.05 * ideal.min_dh;
     const JouleThomsonCycle over = mixed_refrigerant_jt(m, conditions_of(c), o);
     EXPECT_FALSE(over.recuperator.computed);
+    EXPECT_EQ(over.recuperator.status, RecuperatorStatus::load_exceeds_cold_end);
     EXPECT_NE(over.recuperator.reason.find("cold end"), std::string::npos)
         << over.recuperator.reason;
 
@@ -212,6 +213,7 @@ TEST(MixedRefrigerantJT, FailedStatesAreReportedNotSkipped) {
     ASSERT_FALSE(cycle.failures.empty());
     EXPECT_FALSE(cycle.minimum_over_all_points);
     EXPECT_FALSE(cycle.recuperator.computed);
+    EXPECT_EQ(cycle.recuperator.status, RecuperatorStatus::table_failed);
     EXPECT_NE(cycle.recuperator.reason.find("failed"), std::string::npos);
     // Every state is recomputed on its own: the failures are exactly those
     // that throw, with their codes, and the minimum is over the others.

@@ -100,6 +100,21 @@ struct RecuperatorPoint {
     double h_cold = 0.0;  // J/mol, h_cold_out - duty
 };
 
+// Whether the recuperator was computed, or why not.
+enum class RecuperatorStatus {
+    computed,
+    table_failed,           // a state of the table failed: the curves have a gap
+    enthalpy_not_rising,    // h(T) of a stream does not rise over the table
+    no_refrigeration,       // min dh_T <= 0 (and no load given)
+    load_exceeds_warm_end,  // the cold stream would leave above T_warm
+    load_exceeds_cold_end,  // the hot stream would reach the valve below T_cold
+    no_duty,                // the streams' enthalpies do not span the exchanger
+    solve_failed,           // a flash of a temperature solve failed
+};
+
+// Name of a status as written above.
+std::string recuperator_status_name(RecuperatorStatus status);
+
 // The counterflow recuperator between the warm end and the valve: the hot
 // (high-pressure) stream enters at T_warm and leaves towards the valve at
 // T_hot_out; the cold (low-pressure) stream enters from the load at T_cold
@@ -112,6 +127,7 @@ struct Recuperator {
     // enthalpy of a stream does not rise with temperature (then nothing below
     // is set and `reason` says why).
     bool computed = false;
+    RecuperatorStatus status = RecuperatorStatus::table_failed;
     std::string reason;
     double load = 0.0;        // J/mol, q
     double load_mass = 0.0;   // J/kg

@@ -764,6 +764,202 @@ ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_txy_with_pairs(int32_t id1, int32_t id2,
                                                      struct zeot_binary_point* points,
                                                      int32_t capacity, int32_t* count);
 
+/* ---- mixed-refrigerant Joule-Thomson cycle and composition optimiser ---- */
+
+/* zeot::cycle::mixed_refrigerant_jt and zeot::cycle::optimise_composition of
+ * zeot/mixed_refrigerant.hpp, under the convention of the envelope functions
+ * above (libzeot.so only; a mixture (n, ids, z); arrays (array, capacity,
+ * count); a failed call writes nothing; reentrant; SI units: K, Pa, J/mol,
+ * J/kg). The caller's interaction parameters come as `pairs` (NULL: the
+ * data bank's), checked as for the _with_pairs forms. docs/cycles.md
+ * describes the cycle and the optimiser. */
+
+/* The operating conditions (zeot::cycle::JouleThomsonConditions). 40 bytes. */
+struct zeot_jt_conditions {
+    double P_high;         /* Pa, the recuperator's hot stream */
+    double P_low;          /* Pa, below P_high */
+    double T_cold;         /* K, the cold end, where the load is taken */
+    double T_warm;         /* K, above T_cold */
+    int32_t temperatures;  /* of the table, equally spaced, both ends included (>= 2) */
+    int32_t reserved;      /* 0 */
+};
+
+/* One temperature of the table. 64 bytes, no padding. */
+struct zeot_jt_point {
+    double T;                     /* K */
+    double h_high;                /* J/mol, slot 25 of HTZEOT at (T, P_high); 0 if failed */
+    double h_low;                 /* J/mol, at (T, P_low) */
+    double dh;                    /* J/mol, h_low - h_high */
+    double dh_mass;               /* J/kg */
+    double vapour_fraction_high;  /* mol/mol */
+    double vapour_fraction_low;   /* mol/mol */
+    int32_t code_high;            /* 0, or the code of the failed flash at P_high */
+    int32_t code_low;             /* 0, or the code of the failed flash at P_low */
+};
+
+/* One point of the recuperator along its duty. 40 bytes. */
+struct zeot_recuperator_point {
+    double duty;    /* J/mol from the warm end */
+    double T_hot;   /* K, the high-pressure stream */
+    double T_cold;  /* K, the low-pressure stream */
+    double h_hot;   /* J/mol */
+    double h_cold;  /* J/mol */
+};
+
+/* Status of the recuperator (zeot::cycle::RecuperatorStatus). */
+enum {
+    ZEOT_RECUPERATOR_COMPUTED = 0,
+    ZEOT_RECUPERATOR_TABLE_FAILED = 1,          /* a state of the table failed */
+    ZEOT_RECUPERATOR_ENTHALPY_NOT_RISING = 2,   /* h(T) of a stream does not rise */
+    ZEOT_RECUPERATOR_NO_REFRIGERATION = 3,      /* min dh_T <= 0 */
+    ZEOT_RECUPERATOR_LOAD_EXCEEDS_WARM_END = 4, /* the cold stream would leave above T_warm */
+    ZEOT_RECUPERATOR_LOAD_EXCEEDS_COLD_END = 5, /* the hot stream would reach the valve below T_cold */
+    ZEOT_RECUPERATOR_NO_DUTY = 6,
+    ZEOT_RECUPERATOR_SOLVE_FAILED = 7           /* a flash of a temperature solve failed */
+};
+
+/* The numbers of one cycle besides its arrays (zeot::cycle::JouleThomsonCycle
+ * and its Recuperator). 8 * 4 + 4 * 4 + 8 * 13 + 4 * 4 = 168 bytes. */
+struct zeot_jt_summary {
+    double molar_mass;                /* kg/mol */
+    double min_dh;                    /* J/mol, over the temperatures that succeeded */
+    double min_dh_mass;               /* J/kg */
+    double T_at_min;                  /* K */
+    int32_t index_of_min;             /* into the points */
+    int32_t minimum_over_all_points;  /* 1 when no state failed */
+    int32_t failures;                 /* failed states (each point has up to two) */
+    int32_t recuperator_status;       /* ZEOT_RECUPERATOR_*; the values below are 0 unless 0 */
+    double load;                      /* J/mol */
+    double load_mass;                 /* J/kg */
+    double duty;                      /* J/mol */
+    double T_hot_out;                 /* K, the hot stream at the valve */
+    double T_cold_out;                /* K, the cold stream at the warm end */
+    double h_hot_in;                  /* J/mol */
+    double h_hot_out;
+    double h_cold_in;
+    double h_cold_out;
+    double pinch_dT;                  /* K, negative when the streams cross */
+    double pinch_duty;                /* J/mol from the warm end */
+    double pinch_T_hot;               /* K */
+    double pinch_T_cold;              /* K */
+    int32_t feasible;                 /* 1 when pinch_dT >= 0 to rounding */
+    int32_t flash_calls;
+    int32_t reserved[2];
+};
+
+/* The cycle of mixture (n, ids, z, pairs) at *conditions.
+ *   load          J/mol; 0 takes the ideal load min dh_T;
+ *   profile_points of the recuperator, 0 = temperatures (else >= 2);
+ *   solve_profile 1 solves the profile's temperatures on the flash, 0 reads
+ *                 them off the table;
+ *   threads       of the table's batch (0 = one per processor);
+ *   points        conditions->temperatures entries (required);
+ *   profile       the recuperator's points (profile capacity entries, array
+ *                 convention; *profile_count 0 when it was not computed);
+ *   summary       required.
+ * 0, ZEOT_ERR_TRUNCATED (the profile did not fit), ZEOT_ERR_NULL_POINTER,
+ * ZEOT_ERR_REFUSED_PRESSURE, ZEOT_ERR_REFUSED_TEMPERATURE (also P_low >=
+ * P_high, T_cold >= T_warm), ZEOT_ERR_REFUSED_STATE_VALUE (temperatures
+ * below 2, profile_points 1 or negative, a load negative or not finite),
+ * ZEOT_ERR_REFUSED_COUNT (threads negative), the codes of a refused mixture
+ * or pairs, or the code of the first failure when every state fails. A
+ * state that fails while others succeed is no failure of the call: its
+ * point carries its code. */
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_mixed_refrigerant_jt(
+    int32_t n, const int32_t* ids, const double* z, const struct zeot_pairs* pairs,
+    const struct zeot_jt_conditions* conditions, double load, int32_t profile_points,
+    int32_t solve_profile, int32_t threads, struct zeot_jt_point* points,
+    struct zeot_recuperator_point* profile, int32_t profile_capacity, int32_t* profile_count,
+    struct zeot_jt_summary* summary);
+
+/* What the optimiser maximises (zeot::cycle::Objective). */
+enum {
+    ZEOT_OBJECTIVE_JT_CAPACITY_MOLAR = 0,  /* min dh_T, J/mol */
+    ZEOT_OBJECTIVE_JT_CAPACITY_MASS = 1    /* min dh_T, J/kg */
+};
+
+/* A free component and the bounds of its mole fraction. 24 bytes. */
+struct zeot_free_component {
+    int32_t id;        /* a component of the mixture */
+    int32_t reserved;  /* 0 */
+    double lower;      /* mol/mol */
+    double upper;      /* mol/mol */
+};
+
+/* The optimiser's settings (zeot::cycle::OptimiseOptions). 40 bytes. */
+struct zeot_optimise_options {
+    int32_t objective;         /* ZEOT_OBJECTIVE_* */
+    int32_t starts;            /* >= 1 */
+    int32_t max_evaluations;   /* >= 1 */
+    int32_t threads;           /* 0 = one per processor */
+    uint64_t seed;
+    double tolerance;          /* in the scaled variables, e.g. 1e-4 */
+    double objective_tolerance; /* relative, e.g. 1e-7 */
+};
+
+/* Called on the calling thread after every round of evaluations (may be
+ * NULL); context is the caller's pointer, passed through. */
+typedef void(ZEOT_CALL* zeot_optimise_progress)(void* context, int32_t round,
+                                                 int32_t evaluations, int32_t failed,
+                                                 int32_t active_starts, int32_t has_best,
+                                                 double best_objective);
+
+/* The outcome besides its arrays. 32 bytes. */
+struct zeot_optimise_summary {
+    double best_objective;  /* in the objective's unit */
+    int32_t evaluations;    /* compositions evaluated */
+    int32_t infeasible;     /* compositions outside the bounds (not evaluated) */
+    int32_t failures;       /* evaluations that failed (the total, also when truncated) */
+    int32_t converged;      /* 1: every start ended by the tolerances */
+    int32_t starts;
+    int32_t reserved;
+};
+
+/* One start. 20 * 8 * 2 + 8 + 4 * 4 = 344 bytes. */
+struct zeot_start_outcome {
+    double initial_fractions[ZEOT_MAX_COMPONENTS];  /* mixture order */
+    double best_fractions[ZEOT_MAX_COMPONENTS];     /* 0 when has_best is 0 */
+    double best_objective;
+    int32_t evaluations;
+    int32_t restarts;
+    int32_t has_best;
+    int32_t converged;
+};
+
+/* An evaluation that failed. 20 * 8 + 16 + 8 = 184 bytes. */
+struct zeot_failed_evaluation {
+    double fractions[ZEOT_MAX_COMPONENTS];  /* mixture order */
+    double T;        /* K, of the failed state */
+    double P;        /* Pa */
+    int32_t code;
+    int32_t reserved;
+};
+
+/* The composition of mixture (n, ids, z, pairs) that maximises the
+ * objective at *conditions, varying the free components' mole fractions
+ * within their bounds (the last of them closes the sum; the others of the
+ * mixture keep their fractions of z, normalised).
+ *   best_fractions  n doubles (required): the best composition;
+ *   summary         required;
+ *   starts          options->starts entries, or NULL;
+ *   failures        failure_capacity entries (array convention), may be NULL
+ *                   with capacity 0; *failure_count the total.
+ * 0, ZEOT_ERR_TRUNCATED (the failures did not fit; everything else
+ * written), ZEOT_ERR_NULL_POINTER, ZEOT_ERR_REFUSED_ID (a free component
+ * not of the mixture), ZEOT_ERR_REFUSED_STATE_VALUE (the problem: see
+ * zeot::cycle::optimise_composition), the refusals of
+ * zeot_mixed_refrigerant_jt for the conditions, the codes of a refused
+ * mixture or pairs, or the code of the first failure when no evaluation
+ * succeeded. */
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_optimise_composition(
+    int32_t n, const int32_t* ids, const double* z, const struct zeot_pairs* pairs,
+    const struct zeot_jt_conditions* conditions, int32_t free_count,
+    const struct zeot_free_component* free_components,
+    const struct zeot_optimise_options* options, zeot_optimise_progress progress,
+    void* context, double* best_fractions, struct zeot_optimise_summary* summary,
+    struct zeot_start_outcome* starts, struct zeot_failed_evaluation* failures,
+    int32_t failure_capacity, int32_t* failure_count);
+
 #endif /* !_WIN32 */
 
 /* ---- version ---- */

@@ -32,7 +32,10 @@ names and the same State fields:
   and their derivatives, ...);
 - zeot.envelope traces the phase envelope (with quality lines, the critical
   point, cricondenbar and cricondentherm), zeot.critical_point solves the
-  criticality conditions, zeot.pxy and zeot.txy give binary diagrams.
+  criticality conditions, zeot.pxy and zeot.txy give binary diagrams;
+- zeot.mixed_refrigerant_jt gives the isothermal enthalpy difference of a
+  mixed-refrigerant Joule-Thomson cooler, its minimum and the recuperator,
+  zeot.optimise_composition the composition that maximises it.
 
 The native library is found through the environment variable ZEOT_LIBRARY,
 next to the package, in an installation made by ``cmake --install``, in the
@@ -103,6 +106,16 @@ from ._envelope import (
     pxy,
     txy,
 )
+from ._cycles import (
+    FailedEvaluation,
+    JouleThomsonCycle,
+    OptimiseResult,
+    Recuperator,
+    StartOutcome,
+    StateFailure,
+    mixed_refrigerant_jt,
+    optimise_composition,
+)
 from ._library import LibraryNotFound
 from ._properties import DerivedPhaseProperties, DerivedProperties, properties
 
@@ -129,6 +142,15 @@ def library_version():
 __version__ = "0.1.0"
 
 __all__ = [
+    # the mixed-refrigerant Joule-Thomson cycle and the optimiser (_cycles.py)
+    "FailedEvaluation",
+    "JouleThomsonCycle",
+    "OptimiseResult",
+    "Recuperator",
+    "StartOutcome",
+    "StateFailure",
+    "mixed_refrigerant_jt",
+    "optimise_composition",
     # phase envelopes, critical points and binary diagrams (_envelope.py)
     "BRANCH_BUBBLE",
     "BRANCH_DEW",

@@ -191,6 +191,7 @@ JouleThomsonCycle mixed_refrigerant_jt(const Mixture& mixture,
     // The recuperator needs the whole table, with enthalpies that rise with T.
     Recuperator& r = c.recuperator;
     if (!c.failures.empty()) {
+        r.status = RecuperatorStatus::table_failed;
         r.reason = std::to_string(c.failures.size()) +
                    " state(s) of the table failed: the recuperator's curves have a gap";
         return c;
@@ -203,6 +204,7 @@ JouleThomsonCycle mixed_refrigerant_jt(const Mixture& mixture,
     }
     for (const auto& [values, label] : {std::pair{&s.h_high, "P_high"}, {&s.h_low, "P_low"}}) {
         if (!strictly_increasing(*values)) {
+            r.status = RecuperatorStatus::enthalpy_not_rising;
             r.reason = std::string("the enthalpy at ") + label +
                        " does not rise with temperature over the table";
             return c;
@@ -214,6 +216,7 @@ JouleThomsonCycle mixed_refrigerant_jt(const Mixture& mixture,
     s.enthalpy_low = [&mixture, P_low](double T) { return flash_tp(mixture, T, P_low).enthalpy; };
     const double q = options.load ? *options.load : c.min_dh;
     if (!(q > 0.0)) {
+        r.status = RecuperatorStatus::no_refrigeration;
         r.reason = "min dh_T is " + format(q) + " J/mol: the cycle gives no refrigeration";
         return c;
     }

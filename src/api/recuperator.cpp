@@ -87,6 +87,20 @@ MonotoneCurve stream_curve(const std::vector<double>& T, const std::vector<doubl
 
 }  // namespace
 
+std::string recuperator_status_name(RecuperatorStatus status) {
+    switch (status) {
+        case RecuperatorStatus::computed: return "computed";
+        case RecuperatorStatus::table_failed: return "table_failed";
+        case RecuperatorStatus::enthalpy_not_rising: return "enthalpy_not_rising";
+        case RecuperatorStatus::no_refrigeration: return "no_refrigeration";
+        case RecuperatorStatus::load_exceeds_warm_end: return "load_exceeds_warm_end";
+        case RecuperatorStatus::load_exceeds_cold_end: return "load_exceeds_cold_end";
+        case RecuperatorStatus::no_duty: return "no_duty";
+        case RecuperatorStatus::solve_failed: return "solve_failed";
+    }
+    return "unknown";
+}
+
 Recuperator recuperator(const RecuperatorStreams& s, double q, int points,
                         ProfileTemperatures profile, std::size_t* flash_calls) {
     Recuperator r;
@@ -99,18 +113,21 @@ Recuperator recuperator(const RecuperatorStreams& s, double q, int points,
     r.h_cold_out = r.h_hot_in + q;
     r.h_hot_out = r.h_cold_in - q;
     if (r.h_cold_out > s.h_low.back()) {
+        r.status = RecuperatorStatus::load_exceeds_warm_end;
         r.reason = "the load " + format(q) + " J/mol exceeds dh_T at the warm end (" +
                    format(s.h_low.back() - s.h_high.back()) +
                    " J/mol): the cold stream would leave above T_warm";
         return r;
     }
     if (r.h_hot_out < s.h_high.front()) {
+        r.status = RecuperatorStatus::load_exceeds_cold_end;
         r.reason = "the load " + format(q) + " J/mol exceeds dh_T at the cold end (" +
                    format(s.h_low.front() - s.h_high.front()) +
                    " J/mol): the hot stream would reach the valve below T_cold";
         return r;
     }
     if (r.h_cold_out < s.h_low.front() || r.h_hot_out > s.h_high.back()) {
+        r.status = RecuperatorStatus::no_duty;
         r.reason = "the load " + format(q) +
                    " J/mol leaves no duty: the streams' enthalpies do not span the "
                    "recuperator";
@@ -120,6 +137,7 @@ Recuperator recuperator(const RecuperatorStreams& s, double q, int points,
         r.T_cold_out = solve_temperature(s.T, s.h_low, r.h_cold_out, s.enthalpy_low, flash_calls);
         r.T_hot_out = solve_temperature(s.T, s.h_high, r.h_hot_out, s.enthalpy_high, flash_calls);
     } catch (const Error& e) {
+        r.status = RecuperatorStatus::solve_failed;
         r.reason = "the end temperature solve failed (code " + std::to_string(e.code()) +
                    "): " + e.what();
         return r;
@@ -147,6 +165,7 @@ Recuperator recuperator(const RecuperatorStreams& s, double q, int points,
                                                  flash_calls);
                 } catch (const Error& e) {
                     r.profile.clear();
+                    r.status = RecuperatorStatus::solve_failed;
                     r.reason = "a profile temperature's solve failed (code " +
                                std::to_string(e.code()) + "): " + e.what();
                     return r;
@@ -184,6 +203,7 @@ Recuperator recuperator(const RecuperatorStreams& s, double q, int points,
     }
     r.feasible = r.pinch_dT >= -1e-9 * r.T_hot_in;
     r.computed = true;
+    r.status = RecuperatorStatus::computed;
     return r;
 }
 
