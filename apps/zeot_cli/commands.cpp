@@ -230,6 +230,71 @@ const std::vector<Command>& commands() {
           opt("out", "FILE", "write the CSV to FILE instead of standard output"),
           opt("title", "TEXT", "plot title"), json_option_def()},
          run_binary},
+        {"cycle mrjt",
+         "mixed-refrigerant Joule-Thomson cycle: dh_T, its minimum, the recuperator",
+         "zeot cycle mrjt --mix MIX --P-high PA --P-low PA --T-cold K --T-warm K [--json]",
+         "The recuperative Joule-Thomson cooler with the mixture: at each of\n"
+         "--temperatures temperatures from T_cold to T_warm (default 100, both ends\n"
+         "included) the isothermal enthalpy difference dh_T = h(T, P_low) - h(T, P_high)\n"
+         "from two flashes, its minimum (the ideal refrigeration capacity per mole and\n"
+         "per kilogram circulated) and where it occurs; then the counterflow\n"
+         "recuperator with the load (default the minimum; --load J/mol): the\n"
+         "high-pressure stream enters at T_warm, the returning stream enters at T_cold\n"
+         "and leaves at the warm end; no heat leak, no pressure drop, an isenthalpic\n"
+         "valve. Printed: the table, the minimum, the end temperatures, the pinch (the\n"
+         "smallest temperature difference of the streams, negative where they cross)\n"
+         "and the streams' temperatures along the duty (read off the table, or solved\n"
+         "with --solve-profile). A state whose flash fails is listed with its code\n"
+         "(and on standard error); the minimum then says it is over the others.\n"
+         "docs/cycles.md describes the calculation.\n\n"
+         "Units: T in K, P in Pa (both take units: 20bar, 25C), enthalpies in J/mol\n"
+         "and J/kg.\n\n"
+         "Example:\n"
+         "  zeot cycle mrjt --mix \"nitrogen=0.2,methane=0.3,ethane=0.25,propane=0.25\" \\\n"
+         "    --P-high 20bar --P-low 2bar --T-cold 100 --T-warm 300",
+         {mix_option_def(), mass_option_def(), opt("P-high", "PA", "high pressure"),
+          opt("P-low", "PA", "low pressure (below --P-high)"),
+          opt("T-cold", "K", "cold end, where the load is taken"),
+          opt("T-warm", "K", "warm end, where the high-pressure stream enters"),
+          opt("temperatures", "N", "temperatures of the table (default 100)"),
+          opt("load", "J_MOL", "refrigeration load of the recuperator (default min dh_T)"),
+          opt("profile-points", "N", "points of the recuperator profile (default: --temperatures)"),
+          opt("solve-profile", "", "solve the profile's temperatures on the flash"),
+          opt("threads", "N", "worker threads of the flashes (default 1)"), pairs_option_def(),
+          json_option_def()},
+         run_cycle_mrjt},
+        {"optimise",
+         "composition of a mixed refrigerant that maximises min dh_T",
+         "zeot optimise --mix MIX --free NAME=LO:HI,... --P-high PA --P-low PA --T-cold K "
+         "--T-warm K [--json]",
+         "Chooses the mole fractions of the components named in --free, each within\n"
+         "its bounds, that maximise the smallest dh_T of `zeot cycle mrjt` (per mole,\n"
+         "or per kilogram with --objective mass). The last component of --free closes\n"
+         "the sum (its fraction is what the others leave, within its own bounds); the\n"
+         "components of --mix not named keep their fractions. Nelder-Mead from\n"
+         "--starts starts (the fractions of --mix, then pseudo-random ones from\n"
+         "--seed), each restarted from its best point, the evaluations on --threads\n"
+         "worker threads; the same seed gives the same answer. Progress goes to\n"
+         "standard error; compositions whose evaluation failed are counted, listed\n"
+         "with --json, and never taken as good.\n\n"
+         "Units: T in K, P in Pa (both take units), the objective in J/mol or J/kg.\n\n"
+         "Example:\n"
+         "  zeot optimise --mix \"nitrogen=0.25,methane=0.25,ethane=0.25,propane=0.25\" \\\n"
+         "    --free nitrogen=0:0.6,methane=0:0.6,ethane=0:0.6,propane=0:0.6 \\\n"
+         "    --P-high 20bar --P-low 2bar --T-cold 100 --T-warm 300",
+         join({mix_option_def(), mass_option_def(),
+               opt("free", "NAME=LO:HI,...", "free components and bounds; the last closes the sum"),
+               opt("P-high", "PA", "high pressure"), opt("P-low", "PA", "low pressure"),
+               opt("T-cold", "K", "cold end"), opt("T-warm", "K", "warm end"),
+               opt("temperatures", "N", "temperatures of each cycle's table (default 100)"),
+               opt("objective", "molar|mass", "min dh_T per mole (default) or per kilogram"),
+               opt("starts", "N", "starts of the search (default 6)"),
+               opt("seed", "N", "seed of the random starts (default 1)"),
+               opt("max-evaluations", "N", "evaluations over all starts (default 4000)"),
+               opt("tolerance", "X", "size of the final simplex, in the bounds' widths (1e-4)"),
+               pairs_option_def(), json_option_def()},
+              sweep_common()),
+         run_optimise},
         {"components",
          "the data bank: names, aliases and constants",
          "zeot components [--json]",

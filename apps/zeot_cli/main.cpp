@@ -59,15 +59,24 @@ int main(int argc, char** argv) {
         std::printf("zeot %s\n", version);
         return zeot::cli::kExitOk;
     }
+    // A command of two words ("cycle mrjt") before one of one word.
     const Command* command = nullptr;
+    std::size_t words = 1;
     for (const Command& c : zeot::cli::commands()) {
-        if (c.name == args[0]) command = &c;
+        if (args.size() > 1 && c.name == args[0] + " " + args[1]) {
+            command = &c;
+            words = 2;
+        }
+    }
+    for (const Command& c : zeot::cli::commands()) {
+        if (command == nullptr && c.name == args[0]) command = &c;
     }
     if (command == nullptr) {
         std::fprintf(stderr, "zeot: unknown command '%s' (see zeot --help)\n", args[0].c_str());
         return zeot::cli::kExitUsage;
     }
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(words),
+                                        args.end());
     for (const std::string& a : rest) {
         if (a == "--help" || a == "-h") {
             std::fputs(zeot::cli::command_help(*command).c_str(), stdout);

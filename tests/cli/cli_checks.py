@@ -771,6 +771,68 @@ def group_properties():
                    "--pairs", "602")
 
 
+MR_MIX = "nitrogen=0.2,methane=0.3,ethane=0.25,propane=0.25"
+MR_CONDITIONS = ("--P-high", "20bar", "--P-low", "2bar", "--T-cold", "100", "--T-warm", "300")
+
+
+def group_cycles():
+    d, _ = run_json("cycle", "mrjt", "--mix", MR_MIX, *MR_CONDITIONS, "--temperatures", "21")
+    points = d["points"]
+    check(len(points) == 21 and d["failures"] == [] and d["minimum_over_all_points"], f"{d}")
+    # dh_T is the difference of the enthalpies `zeot flash` reports.
+    for p in (points[0], points[7], points[20]):
+        high, _ = run_json("flash", "--mix", MR_MIX, "--T", repr(p["T_K"]), "--P", "2e6")
+        low, _ = run_json("flash", "--mix", MR_MIX, "--T", repr(p["T_K"]), "--P", "2e5")
+        check(p["h_high_J_mol"] == high["enthalpy"] and p["h_low_J_mol"] == low["enthalpy"],
+              f"T = {p['T_K']}: {p} against the flashes")
+        check(p["dh_J_mol"] == low["enthalpy"] - high["enthalpy"], f"dh at {p['T_K']}")
+    smallest = min(points, key=lambda p: p["dh_J_mol"])
+    check(d["min_dh_J_mol"] == smallest["dh_J_mol"] and d["T_at_min_K"] == smallest["T_K"],
+          f"minimum {d['min_dh_J_mol']} at {d['T_at_min_K']}")
+    r = d["recuperator"]
+    check(r["status"] == "computed" and abs(r["pinch_dT_K"]) < 1e-9 and r["feasible"], f"{r}")
+    close(r["h_cold_out_J_mol"] - r["h_hot_in_J_mol"], r["load_J_mol"], 1e-9, "warm-end balance")
+    close(r["h_cold_in_J_mol"] - r["h_hot_out_J_mol"], r["load_J_mol"], 1e-9, "cold-end balance")
+    check(len(r["profile"]) == 21, "profile points")
+    table = run("cycle", "mrjt", "--mix", MR_MIX, *MR_CONDITIONS, "--temperatures", "21").stdout
+    for text in ("minimum dh_T", "<- minimum", "recuperator: load", "pinch", "T_hot/K"):
+        check(text in table, f"cycle mrjt table lacks {text!r}:\n{table}")
+    # A smaller load: a pinch above zero.
+    lower, _ = run_json("cycle", "mrjt", "--mix", MR_MIX, *MR_CONDITIONS, "--temperatures", "21",
+                        "--load", repr(0.8 * d["min_dh_J_mol"]))
+    check(lower["recuperator"]["pinch_dT_K"] > 0.5, f"{lower['recuperator']['pinch_dT_K']}")
+    # Refused conditions and command-line mistakes.
+    one_line_error(run("cycle", "mrjt", "--mix", MR_MIX, "--P-high", "2bar", "--P-low", "20bar",
+                       "--T-cold", "100", "--T-warm", "300", expect=1), "504")
+    run("cycle", "mrjt", "--mix", MR_MIX, "--P-high", "20bar", expect=2)
+    # Failed states: listed with their codes, told on standard error.
+    os.makedirs(WORK, exist_ok=True)
+    pairs = os.path.join(WORK, "failing_pairs.json")
+    with open(pairs, "w") as f:
+        json.dump({"pair_factors": [{"id1": "methane", "id2": "ethane", "value": -5.0}]}, f)
+    bad, proc = run_json("cycle", "mrjt", "--mix", MR_MIX, *MR_CONDITIONS, "--temperatures",
+                         "41", "--pairs", pairs)
+    check(bad["failures"] and not bad["minimum_over_all_points"], f"{bad['failures']}")
+    check(bad["recuperator"]["status"] == "table_failed", f"{bad['recuperator']}")
+    check(proc.stderr.count("warning: the flash at") == len(bad["failures"]), proc.stderr)
+
+    # The optimiser: the same answer on any thread count, progress on
+    # standard error, the best cycle's minimum is the objective.
+    args = ("optimise", "--mix", "nitrogen=0.2,methane=0.5,propane=0.3", "--free",
+            "methane=0:0.8,propane=0:1", "--P-high", "20bar", "--P-low", "2bar", "--T-cold",
+            "110", "--T-warm", "300", "--temperatures", "30", "--starts", "3")
+    a, proc = run_json(*args, "--threads", "1", "--progress")
+    b, _ = run_json(*args, "--threads", "4", "--no-progress")
+    check(a["best"] == b["best"] and a["best_objective"] == b["best_objective"], f"{a} {b}")
+    check("optimise: round" in proc.stderr, f"no progress on stderr: {proc.stderr!r}")
+    check(a["cycle"]["min_dh_J_mol"] == a["best_objective"], "objective and its cycle")
+    check(a["best"]["nitrogen"] == 0.2 or abs(a["best"]["nitrogen"] - 0.2) < 1e-15, f"{a['best']}")
+    check(len(a["starts"]) == 3 and a["failures"] == [] and a["converged"], f"{a}")
+    one_line_error(run("optimise", "--mix", "nitrogen=0.2,methane=0.5,propane=0.3", "--free",
+                       "methane=0:0.8", "--P-high", "20bar", "--P-low", "2bar", "--T-cold", "110",
+                       "--T-warm", "300", expect=1), "505")
+
+
 GROUPS = {name[len("group_"):]: fn for name, fn in globals().items() if name.startswith("group_")}
 
 if __name__ == "__main__":
