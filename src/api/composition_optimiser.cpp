@@ -190,8 +190,43 @@ struct Start {
 struct Evaluation {
     bool feasible = false;
     std::vector<double> fractions;
-    std::size_t first_input = 0;
 };
+
+// The objective of one composition, or the failure that leaves it without.
+struct Outcome {
+    bool ok = false;
+    double objective = 0.0;
+    int code = 0;
+    double T = 0.0;
+    double P = 0.0;
+    std::string message;
+};
+
+// The objectives of a round's compositions. The Joule-Thomson objectives run
+// every composition's table in one batch of flashes on the worker threads
+// (another cycle's objective gets its own branch here).
+std::vector<Outcome> evaluate_round(const std::vector<Mixture>& mixtures,
+                                    const OptimiseOptions& options) {
+    std::vector<Outcome> outcomes(mixtures.size());
+    std::vector<Input> inputs;
+    inputs.reserve(mixtures.size() * 2 * static_cast<std::size_t>(options.jt.temperatures));
+    for (const Mixture& m : mixtures) append_jt_inputs(m, options.jt, inputs);
+    EvaluateOptions batch;
+    batch.threads = options.threads;
+    const std::vector<Result> results = evaluate(inputs, batch);
+    const std::size_t per_table = 2 * static_cast<std::size_t>(options.jt.temperatures);
+    for (std::size_t i = 0; i < mixtures.size(); ++i) {
+        const JtMinimum m = jt_minimum(options.jt, results.data() + i * per_table);
+        Outcome& o = outcomes[i];
+        o.ok = m.ok;
+        o.objective = options.objective == Objective::jt_capacity_mass ? m.min_dh_mass : m.min_dh;
+        o.code = m.code;
+        o.T = m.T;
+        o.P = m.P;
+        o.message = m.message;
+    }
+    return outcomes;
+}
 
 }  // namespace
 
@@ -243,7 +278,7 @@ OptimiseResult optimise_composition(const Mixture& start, const OptimiseOptions&
     while (true) {
         // The compositions every running start asks for.
         std::vector<Evaluation> evaluations;
-        std::vector<Input> inputs;
+        std::vector<Mixture> mixtures;
         std::vector<std::pair<std::size_t, std::size_t>> owners;  // (start, first evaluation)
         for (std::size_t k = 0; k < starts.size(); ++k) {
             Start& s = starts[k];
@@ -254,8 +289,7 @@ OptimiseResult optimise_composition(const Mixture& start, const OptimiseOptions&
                 e.feasible = composition.feasible(u);
                 if (e.feasible) {
                     e.fractions = composition.fractions(u);
-                    e.first_input = inputs.size();
-                    append_jt_inputs(composition.mixture(e.fractions), options.jt, inputs);
+                    mixtures.push_back(composition.mixture(e.fractions));
                 }
                 evaluations.push_back(std::move(e));
             }
@@ -265,27 +299,23 @@ OptimiseResult optimise_composition(const Mixture& start, const OptimiseOptions&
             budget_spent = true;
             break;
         }
-        for (const Evaluation& e : evaluations) {
-            if (!e.feasible) ++result.infeasible;
-        }
 
-        EvaluateOptions batch;
-        batch.threads = options.threads;
-        const std::vector<Result> results = evaluate(inputs, batch);
-
+        const std::vector<Outcome> outcomes = evaluate_round(mixtures, options);
         std::vector<double> values(evaluations.size(), kInfinity);
+        std::size_t next = 0;
         for (std::size_t i = 0; i < evaluations.size(); ++i) {
             const Evaluation& e = evaluations[i];
-            if (!e.feasible) continue;
-            ++result.evaluations;
-            const JtMinimum m = jt_minimum(options.jt, results.data() + e.first_input);
-            if (!m.ok) {
-                result.failures.push_back({e.fractions, m.code, m.T, m.P, m.message});
+            if (!e.feasible) {
+                ++result.infeasible;
                 continue;
             }
-            const double objective =
-                options.objective == Objective::jt_capacity_mass ? m.min_dh_mass : m.min_dh;
-            values[i] = -objective;
+            ++result.evaluations;
+            const Outcome& o = outcomes[next++];
+            if (!o.ok) {
+                result.failures.push_back({e.fractions, o.code, o.T, o.P, o.message});
+                continue;
+            }
+            values[i] = -o.objective;
         }
 
         // Hand the values back; a finished run restarts from its best point
