@@ -244,8 +244,10 @@ const std::vector<Command>& commands() {
          "valve. Printed: the table, the minimum, the end temperatures, the pinch (the\n"
          "smallest temperature difference of the streams, negative where they cross)\n"
          "and the streams' temperatures along the duty (read off the table, or solved\n"
-         "with --solve-profile). A state whose flash fails is listed with its code\n"
-         "(and on standard error); the minimum then says it is over the others.\n"
+         "with --solve-profile). --svg draws dh_T over T, --profile-svg the two\n"
+         "streams along the duty with the pinch. A state whose flash fails is listed\n"
+         "with its code"
+         " (and on standard error); the minimum then says it is over the others.\n"
          "docs/cycles.md describes the calculation.\n\n"
          "Units: T in K, P in Pa (both take units: 20bar, 25C), enthalpies in J/mol\n"
          "and J/kg.\n\n"
@@ -260,8 +262,10 @@ const std::vector<Command>& commands() {
           opt("load", "J_MOL", "refrigeration load of the recuperator (default min dh_T)"),
           opt("profile-points", "N", "points of the recuperator profile (default: --temperatures)"),
           opt("solve-profile", "", "solve the profile's temperatures on the flash"),
-          opt("threads", "N", "worker threads of the flashes (default 1)"), pairs_option_def(),
-          json_option_def()},
+          opt("threads", "N", "worker threads of the flashes (default 1)"),
+          opt("svg", "FILE", "draw dh_T over T into FILE"),
+          opt("profile-svg", "FILE", "draw the recuperator's streams along the duty into FILE"),
+          pairs_option_def(), json_option_def()},
          run_cycle_mrjt},
         {"optimise",
          "composition of a mixed refrigerant that maximises min dh_T",

@@ -7,8 +7,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "chart_output.hpp"
 #include "commands.hpp"
 #include "json_writer.hpp"
+#include "svg_plot.hpp"
 
 namespace zeot::cli {
 
@@ -149,6 +151,63 @@ void print_summary(const cycle::JouleThomsonCycle& c) {
         r.feasible ? "" : "  -- the streams cross: the load is not feasible");
 }
 
+std::string conditions_label(const cycle::JouleThomsonConditions& c) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "P_high = %g MPa, P_low = %g MPa, T_cold = %g K, T_warm = %g K",
+                  c.P_high * 1e-6, c.P_low * 1e-6, c.T_cold, c.T_warm);
+    return buf;
+}
+
+// dh_T over the table, with its minimum.
+Plot dh_plot(const Mixture& m, const cycle::JouleThomsonCycle& c) {
+    Plot p;
+    p.title = "Isothermal enthalpy difference: " + mixture_label(m);
+    p.subtitle = conditions_label(c.conditions);
+    p.x_title = "Temperature T / K";
+    p.y_title = "h(T, P_low) - h(T, P_high) / (J/mol)";
+    PlotSeries dh{"dh", "dh_T", "#1f5fbf", LineStyle::solid, false, {}};
+    for (const cycle::IsothermalPoint& q : c.points) {
+        if (q.ok) dh.points.emplace_back(q.T, q.dh);
+    }
+    p.series.push_back(dh);
+    char label[96];
+    std::snprintf(label, sizeof label, "minimum %.4g J/mol at %.4g K", c.min_dh, c.T_at_min);
+    p.markers.push_back({"minimum", label, false, "", "#d0432b", MarkerShape::disc, c.T_at_min,
+                         c.min_dh});
+    for (const cycle::StateFailure& f : c.failures) {
+        p.markers.push_back({"failed", "failed", false, "", "#111111", MarkerShape::triangle, f.T,
+                             c.min_dh});
+    }
+    if (!c.minimum_over_all_points) p.notes.push_back("states failed: minimum over the others");
+    return p;
+}
+
+// The recuperator's streams along the duty, with the pinch.
+Plot profile_plot(const Mixture& m, const cycle::JouleThomsonCycle& c) {
+    const cycle::Recuperator& r = c.recuperator;
+    Plot p;
+    p.title = "Recuperator: " + mixture_label(m);
+    char sub[240];
+    std::snprintf(sub, sizeof sub, "%s; load %.4g J/mol", conditions_label(c.conditions).c_str(),
+                  r.load);
+    p.subtitle = sub;
+    p.x_title = "Duty from the warm end / (J/mol)";
+    p.y_title = "Temperature T / K";
+    PlotSeries hot{"hot", "high-pressure stream", "#d0432b", LineStyle::solid, false, {}};
+    PlotSeries cold{"cold", "low-pressure stream", "#1f5fbf", LineStyle::solid, false, {}};
+    for (const cycle::RecuperatorPoint& q : r.profile) {
+        hot.points.emplace_back(q.duty, q.T_hot);
+        cold.points.emplace_back(q.duty, q.T_cold);
+    }
+    p.series.push_back(hot);
+    p.series.push_back(cold);
+    char label[96];
+    std::snprintf(label, sizeof label, "pinch %.3g K", r.pinch_dT);
+    p.markers.push_back({"pinch", label, false, "", "#111111", MarkerShape::ring, r.pinch_duty,
+                         0.5 * (r.pinch_T_hot + r.pinch_T_cold)});
+    return p;
+}
+
 // Progress of the optimiser on standard error: redrawn in place on a
 // terminal, one line a second elsewhere.
 class OptimiserProgress {
@@ -216,6 +275,17 @@ int run_cycle_mrjt(const std::string& name, const Options& options) {
         c = cycle::mixed_refrigerant_jt(mixture, conditions, o);
     } catch (const Error& e) {
         return report_failure(name, options, e, "Joule-Thomson cycle of " + mixture.to_string());
+    }
+    if (const auto svg = options.text("svg")) {
+        write_file(*svg, render_svg(dh_plot(mixture, c)), "--svg");
+    }
+    if (const auto svg = options.text("profile-svg")) {
+        if (!c.recuperator.computed) {
+            std::fprintf(stderr, "zeot %s: warning: no recuperator to draw in %s: %s\n",
+                         name.c_str(), svg->c_str(), c.recuperator.reason.c_str());
+        } else {
+            write_file(*svg, render_svg(profile_plot(mixture, c)), "--profile-svg");
+        }
     }
     for (const cycle::StateFailure& f : c.failures) {
         std::fprintf(stderr, "zeot %s: warning: the flash at T = %.6g K, P = %.6g Pa failed "

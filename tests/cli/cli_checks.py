@@ -797,6 +797,18 @@ def group_cycles():
     table = run("cycle", "mrjt", "--mix", MR_MIX, *MR_CONDITIONS, "--temperatures", "21").stdout
     for text in ("minimum dh_T", "<- minimum", "recuperator: load", "pinch", "T_hot/K"):
         check(text in table, f"cycle mrjt table lacks {text!r}:\n{table}")
+    # The pictures: dh_T with its minimum, the streams with the pinch.
+    os.makedirs(WORK, exist_ok=True)
+    dh_svg = os.path.join(WORK, "dh.svg")
+    profile_svg = os.path.join(WORK, "profile.svg")
+    run("cycle", "mrjt", "--mix", MR_MIX, *MR_CONDITIONS, "--temperatures", "21", "--svg", dh_svg,
+        "--profile-svg", profile_svg)
+    for path, ids in ((dh_svg, ("dh", "minimum")), (profile_svg, ("hot", "cold", "pinch"))):
+        with open(path) as f:
+            text = f.read()
+        check(text.startswith("<svg") or text.startswith("<?xml"), f"{path} is no SVG")
+        for i in ids:
+            check(f'id="{i}"' in text, f"{path} lacks the group {i!r}")
     # A smaller load: a pinch above zero.
     lower, _ = run_json("cycle", "mrjt", "--mix", MR_MIX, *MR_CONDITIONS, "--temperatures", "21",
                         "--load", repr(0.8 * d["min_dh_J_mol"]))
