@@ -57,7 +57,8 @@ struct JouleThomsonOptions {
     unsigned threads = 1;
     // The refrigeration load q of the recuperator, J/mol; empty takes the
     // ideal load, min dh_T. A load above min dh_T makes the streams cross
-    // (pinch_dT < 0, feasible false).
+    // (pinch_dT < 0, feasible false), or, above dh_T at an end, leaves no
+    // recuperator (RecuperatorStatus says which end).
     std::optional<double> load;
     // Points of the recuperator's profile; 0 takes `temperatures`.
     int profile_points = 0;
@@ -170,7 +171,7 @@ struct JouleThomsonCycle {
     double T_at_min = 0.0;     // K
     std::size_t index_of_min = 0;  // into points
     Recuperator recuperator;
-    // flash_tp calls made (the table's and the end-temperature solves').
+    // flash_tp calls made (the table's and the temperature solves').
     std::size_t flash_calls = 0;
 };
 
@@ -178,9 +179,9 @@ struct JouleThomsonCycle {
 // conditions. Throws Error(504) for a pressure that is not finite or
 // outside 1 Pa..1 GPa or P_low >= P_high, Error(503) for such a
 // temperature or T_cold >= T_warm, Error(505) for fewer than 2
-// temperatures, a negative profile_points or a load that is not finite and
+// temperatures, profile_points negative or 1, or a load that is not finite and
 // positive, the mixture's refusal codes, and the code of the first failure
-// when every temperature fails. Reentrant (every flash runs on a model
+// when no temperature of the table succeeds at both pressures. Reentrant (every flash runs on a model
 // state of its own).
 JouleThomsonCycle mixed_refrigerant_jt(const Mixture& mixture,
                                        const JouleThomsonConditions& conditions,
