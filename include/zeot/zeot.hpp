@@ -710,3 +710,4 @@ inline std::vector<Result> evaluate(std::span<const Input> inputs,
 #endif
 
 }  // namespace zeot
+#include "zeot/cycle.hpp"  // refrigeration cycles (zeot::cycle)
