@@ -173,9 +173,11 @@ VapourCompressionResult vapour_compression(const Mixture& refrigerant,
     r.isentropic_discharge_temperature = isentropic.T;
 
     const int interior = spec.profile_points;
-    const StateValues evap_saturation[] = {low.evaporator_dew};
+    // (The valve outlet of a cycle with little lift may still be liquid:
+    // then the evaporator's bubble point lies inside it too.)
+    const StateValues evap_saturation[] = {evap_bubble, low.evaporator_dew};
     r.evaporator = cycle_detail::exchanger_profile(solver, Pe, low.valve_outlet,
-                                                   low.evaporator_outlet, evap_saturation, 1,
+                                                   low.evaporator_outlet, evap_saturation, 2,
                                                    interior, M, "evaporator profile point");
     const StateValues cond_saturation[] = {cond.dew, cond.bubble};
     r.condenser = cycle_detail::exchanger_profile(solver, Pc, cond_in, cond_out, cond_saturation,
