@@ -100,7 +100,7 @@ struct VapourCompressionSpec {
     // Temperatures at equal steps strictly between the inlet and outlet of
     // each exchanger at which its profile is evaluated (>= 0), besides its
     // ends and its saturation points.
-    int profile_points = 16;
+    int profile_points = 12;
 };
 
 // The state points of the cycle, in the order of the flow.
