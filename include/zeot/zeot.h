@@ -766,6 +766,143 @@ ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_txy_with_pairs(int32_t id1, int32_t id2,
 
 #endif /* !_WIN32 */
 
+/* ---- vapour-compression cycle ---- */
+
+/* The cycle of a refrigerant, pure or a zeotropic blend (zeot::cycle::
+ * vapour_compression of zeot/cycle.hpp, which documents every quantity and
+ * the assumptions). Native library only, under the convention of the
+ * envelope functions above (ZEOT_NATIVE_API, arrays of the caller's, a
+ * mixture as (n, ids, z), reentrant, SI units: K, Pa, J/mol, J/(mol K),
+ * J/kg, kg/m3). */
+#if !defined(_WIN32)
+
+/* What the evaporator and condenser temperatures mean, and the internal
+ * heat exchanger (zeot::cycle::EvaporatorTemperature, CondenserTemperature,
+ * InternalHeatExchanger). */
+enum {
+    ZEOT_EVAPORATOR_DEW = 0,       /* dew temperature at the evaporator pressure */
+    ZEOT_EVAPORATOR_MEAN = 1,      /* mean of the inlet (after the valve) and dew temperatures */
+    ZEOT_CONDENSER_BUBBLE = 0,     /* bubble temperature at the condenser pressure */
+    ZEOT_CONDENSER_MEAN = 1,       /* mean of the dew and bubble temperatures */
+    ZEOT_IHX_NONE = 0,
+    ZEOT_IHX_EFFECTIVENESS = 1,    /* ihx_value: effectiveness on the vapour side, 0..1 */
+    ZEOT_IHX_SUCTION_SUPERHEAT = 2 /* ihx_value: the superheat it adds to the suction gas, K */
+};
+
+/* The state points (zeot::cycle::StatePoint), in the order of the flow. */
+enum {
+    ZEOT_VC_COMPRESSOR_SUCTION = 0,
+    ZEOT_VC_COMPRESSOR_DISCHARGE = 1,
+    ZEOT_VC_CONDENSER_INLET = 2,
+    ZEOT_VC_CONDENSER_DEW = 3,
+    ZEOT_VC_CONDENSER_BUBBLE = 4,
+    ZEOT_VC_CONDENSER_OUTLET = 5,
+    ZEOT_VC_IHX_LIQUID_OUTLET = 6,  /* with an internal heat exchanger */
+    ZEOT_VC_VALVE_OUTLET = 7,
+    ZEOT_VC_EVAPORATOR_DEW = 8,
+    ZEOT_VC_EVAPORATOR_OUTLET = 9,
+    ZEOT_VC_IHX_VAPOUR_OUTLET = 10, /* with an internal heat exchanger */
+    ZEOT_VC_MAX_POINTS = 11         /* room for every point of any cycle */
+};
+
+/* The specification (zeot::cycle::VapourCompressionSpec). 8 * 8 + 4 * 4 =
+ * 80 bytes, no padding. */
+struct zeot_vc_spec {
+    double evaporator_temperature;   /* K */
+    double condenser_temperature;    /* K */
+    double superheat;                /* K, evaporator outlet above its dew temperature */
+    double subcooling;               /* K, condenser outlet below its bubble temperature */
+    double isentropic_efficiency;    /* (0, 1] */
+    double ihx_value;                /* see ZEOT_IHX_*; 0 with ZEOT_IHX_NONE */
+    double suction_pressure_drop;    /* Pa */
+    double discharge_pressure_drop;  /* Pa */
+    int32_t evaporator_meaning;      /* ZEOT_EVAPORATOR_* */
+    int32_t condenser_meaning;       /* ZEOT_CONDENSER_* */
+    int32_t ihx;                     /* ZEOT_IHX_* */
+    int32_t profile_points;          /* temperatures inside each exchanger's profile, >= 0 */
+};
+
+/* One state point. 8 * 8 + 8 = 72 bytes, no padding. */
+struct zeot_vc_point {
+    double T;                /* K */
+    double P;                /* Pa */
+    double h;                /* J/mol */
+    double s;                /* J/(mol K) */
+    double h_mass;           /* J/kg */
+    double s_mass;           /* J/(kg K) */
+    double vapour_fraction;  /* mol/mol */
+    double density;          /* kg/m3 */
+    int32_t kind;            /* ZEOT_VC_* */
+    int32_t reserved;        /* 0 */
+};
+
+/* One point of an exchanger's profile, inlet to outlet. 32 bytes. */
+struct zeot_vc_profile_point {
+    double h;                /* J/mol */
+    double h_mass;           /* J/kg */
+    double T;                /* K */
+    double vapour_fraction;  /* mol/mol */
+};
+
+/* The figures of the cycle (zeot::cycle::VapourCompressionResult) and the
+ * counts of its arrays. 20 * 8 + 4 * 4 = 176 bytes, no padding. */
+struct zeot_vc_result {
+    double evaporator_pressure;          /* Pa */
+    double condenser_pressure;           /* Pa */
+    double pressure_ratio;               /* discharge / suction */
+    double evaporator_glide;             /* K, dew minus valve outlet temperature */
+    double evaporator_saturation_glide;  /* K, dew minus bubble at the evaporator pressure */
+    double condenser_glide;              /* K, dew minus bubble at the condenser pressure */
+    double q_evaporator;                 /* J/mol */
+    double work;                         /* J/mol */
+    double q_condenser;                  /* J/mol */
+    double q_ihx;                        /* J/mol */
+    double q_evaporator_mass;            /* J/kg, the mass-specific refrigerating capacity */
+    double work_mass;                    /* J/kg */
+    double q_condenser_mass;             /* J/kg */
+    double q_ihx_mass;                   /* J/kg */
+    double molar_mass;                   /* kg/mol */
+    double cop_cooling;
+    double cop_heating;
+    double volumetric_capacity;          /* J/m3 of suction gas */
+    double discharge_temperature;        /* K */
+    double isentropic_discharge_temperature; /* K */
+    int32_t point_count;                 /* state points of the cycle (9, or 11 with an IHX) */
+    int32_t evaporator_count;            /* points of the evaporator's profile */
+    int32_t condenser_count;             /* points of the condenser's profile */
+    int32_t reserved;                    /* 0 */
+};
+
+/* The cycle of the mixture (n, ids, z) for *spec.
+ *   result: the figures and the counts (required);
+ *   points: room for point_capacity state points (ZEOT_VC_MAX_POINTS always
+ *     fits), in the order of the flow;
+ *   evaporator, condenser: room for profile_capacity profile points each
+ *     (profile_points + 4 always fits);
+ *   message, message_size, message_length: the sentence of a failure (text
+ *     convention), which names the refused value or the state that has no
+ *     solution; an empty text on success. May be NULL with size 0.
+ * 0, ZEOT_ERR_TRUNCATED (an array did not fit: the partial copies are made,
+ * the counts are the totals), ZEOT_ERR_NULL_POINTER, the codes of a refused
+ * mixture, or the code of the failure: 503, 504, 505 for a specification
+ * that gives no cycle, the code of the saturation calculation where the
+ * condenser lies above the two-phase region (71), or the code of the state
+ * that has no solution. A failure writes nothing but the message. */
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_vapour_compression(
+    int32_t n, const int32_t* ids, const double* z, const struct zeot_vc_spec* spec,
+    struct zeot_vc_result* result, struct zeot_vc_point* points, int32_t point_capacity,
+    struct zeot_vc_profile_point* evaporator, struct zeot_vc_profile_point* condenser,
+    int32_t profile_capacity, char* message, int32_t message_size, int32_t* message_length);
+/* The same with the caller's interaction parameters (struct zeot_pairs). */
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_vapour_compression_with_pairs(
+    int32_t n, const int32_t* ids, const double* z, const struct zeot_pairs* pairs,
+    const struct zeot_vc_spec* spec, struct zeot_vc_result* result, struct zeot_vc_point* points,
+    int32_t point_capacity, struct zeot_vc_profile_point* evaporator,
+    struct zeot_vc_profile_point* condenser, int32_t profile_capacity, char* message,
+    int32_t message_size, int32_t* message_length);
+
+#endif /* !_WIN32 */
+
 /* ---- version ---- */
 
 /* The version of this header. The build takes the project's version from
