@@ -32,7 +32,10 @@ names and the same State fields:
   and their derivatives, ...);
 - zeot.envelope traces the phase envelope (with quality lines, the critical
   point, cricondenbar and cricondentherm), zeot.critical_point solves the
-  criticality conditions, zeot.pxy and zeot.txy give binary diagrams.
+  criticality conditions, zeot.pxy and zeot.txy give binary diagrams;
+- zeot.vapour_compression gives the vapour-compression cycle of a
+  refrigerant (state points, glides, COP, volumetric capacity, the
+  exchangers' temperature profiles).
 
 The native library is found through the environment variable ZEOT_LIBRARY,
 next to the package, in an installation made by ``cmake --install``, in the
@@ -103,6 +106,13 @@ from ._envelope import (
     pxy,
     txy,
 )
+from ._cycle import (
+    STATE_POINTS,
+    CyclePoint,
+    ExchangerProfile,
+    VapourCompressionCycle,
+    vapour_compression,
+)
 from ._library import LibraryNotFound
 from ._properties import DerivedPhaseProperties, DerivedProperties, properties
 
@@ -129,6 +139,12 @@ def library_version():
 __version__ = "0.1.0"
 
 __all__ = [
+    # refrigeration cycles (_cycle.py)
+    "STATE_POINTS",
+    "CyclePoint",
+    "ExchangerProfile",
+    "VapourCompressionCycle",
+    "vapour_compression",
     # phase envelopes, critical points and binary diagrams (_envelope.py)
     "BRANCH_BUBBLE",
     "BRANCH_DEW",
