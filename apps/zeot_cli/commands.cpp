@@ -230,6 +230,47 @@ const std::vector<Command>& commands() {
           opt("out", "FILE", "write the CSV to FILE instead of standard output"),
           opt("title", "TEXT", "plot title"), json_option_def()},
          run_binary},
+        {"cycle vc",
+         "the vapour-compression cycle of a refrigerant, pure or a zeotropic blend",
+         "zeot cycle vc MIX --evaporator K --condenser K [--superheat K] [--subcooling K]\n"
+         "       [--efficiency E] [--ihx EFF | --ihx-superheat K] [--json]",
+         "The refrigeration cycle of the mixture MIX (or --mix MIX): compressor,\n"
+         "condenser, internal heat exchanger (optional), expansion valve and\n"
+         "evaporator. Prints the state points (T, P, h, s, vapour fraction, density)\n"
+         "and the figures: COP for cooling and heating, the volumetric refrigerating\n"
+         "capacity (per m3 of suction gas), the heat and work per kg and per mol, the\n"
+         "discharge temperature, the pressures and the glide in each exchanger.\n\n"
+         "--evaporator is the dew temperature at the evaporator pressure, or with\n"
+         "--evaporator-meaning mean the mean of the evaporator inlet (after the valve)\n"
+         "and its dew temperature; --condenser the bubble temperature at the condenser\n"
+         "pressure, or with --condenser-meaning mean the mean of its dew and bubble\n"
+         "temperatures. The compressor is adiabatic with the isentropic efficiency\n"
+         "--efficiency (default 0.7), the valve isenthalpic; there is no pressure drop\n"
+         "but those of --suction-drop and --discharge-drop (in the lines to and from\n"
+         "the compressor). --ihx EFF adds an internal heat exchanger of effectiveness\n"
+         "EFF on the vapour side, --ihx-superheat K one that adds K to the suction\n"
+         "gas. --profiles prints each exchanger's temperature along its enthalpy.\n\n"
+         "Units: K, Pa, J/mol (J/kg with --basis mass), kg/m3; temperatures take a\n"
+         "unit (-10C), differences too (5K), pressure drops as well (0.1bar).\n\n"
+         "Example:\n"
+         "  zeot cycle vc propane=0.5,isobutane=0.5 --evaporator -10C --condenser 40C "
+         "--superheat 5 --subcooling 2",
+         {mix_option_def(), mass_option_def(),
+          opt("evaporator", "K", "evaporator temperature (K, or -10C)"),
+          opt("evaporator-meaning", "dew|mean", "what --evaporator is (default dew)"),
+          opt("condenser", "K", "condenser temperature (K, or 40C)"),
+          opt("condenser-meaning", "bubble|mean", "what --condenser is (default bubble)"),
+          opt("superheat", "K", "evaporator outlet above its dew temperature (default 0)"),
+          opt("subcooling", "K", "condenser outlet below its bubble temperature (default 0)"),
+          opt("efficiency", "E", "isentropic efficiency of the compressor (default 0.7)"),
+          opt("ihx", "EFF", "internal heat exchanger of this effectiveness (0..1)"),
+          opt("ihx-superheat", "K", "internal heat exchanger adding K to the suction gas"),
+          opt("suction-drop", "PA", "pressure drop of the suction line (default 0)"),
+          opt("discharge-drop", "PA", "pressure drop of the discharge line (default 0)"),
+          opt("profile-points", "N", "temperatures inside each exchanger's profile (default 12)"),
+          opt("profiles", "", "also print the exchangers' profiles"), basis_option_def(),
+          pairs_option_def(), json_option_def()},
+         run_cycle},
         {"components",
          "the data bank: names, aliases and constants",
          "zeot components [--json]",

@@ -771,6 +771,63 @@ def group_properties():
                    "--pairs", "602")
 
 
+CYCLE_MIX = "propane=0.5,isobutane=0.5"
+CYCLE_ARGS = ("--evaporator", "-10C", "--condenser", "40C", "--superheat", "5",
+              "--subcooling", "2", "--efficiency", "0.7")
+
+
+def group_cycle():
+    """zeot cycle vc: the energy balance of the points it reports, the same
+    cycle with the mixture as a word or as --mix, its discharge against
+    `zeot flash` at its pressure and enthalpy, the table, the refusals."""
+    h = run("cycle", "vc", "--help")
+    check(h.stdout.startswith("usage: zeot cycle vc"), f"zeot cycle vc --help: {h.stdout[:200]}")
+    check("cycle vc" in run("--help").stdout, "zeot --help does not list cycle vc")
+    one_line_error(run("cycle", expect=2), "cycle vc")
+    for extra in ((), ("--ihx", "0.6"), ("--evaporator-meaning", "mean", "--condenser-meaning",
+                                         "mean", "--suction-drop", "0.05bar")):
+        d, _ = run_json("cycle", "vc", CYCLE_MIX, *CYCLE_ARGS, *extra)
+        check(d["ok"] and d["command"] == "cycle vc", f"cycle vc {extra}: {d}")
+        hs = {p["name"]: p["h"] for p in d["points"]}
+        q_e = hs["evaporator_outlet"] - hs["valve_outlet"]
+        w = hs["compressor_discharge"] - hs["compressor_suction"]
+        q_c = hs["condenser_inlet"] - hs["condenser_outlet"]
+        check(abs(q_e + w - q_c) <= 1e-9 * q_c, f"cycle vc {extra}: energy balance {q_e} {w} {q_c}")
+        close(d["cop_cooling"], q_e / w, 1e-12, "COP")
+        check(("ihx_liquid_outlet" in hs) == ("--ihx" in extra), f"IHX points {list(hs)}")
+        check(d["evaporator_profile"]["h"][0] == hs["valve_outlet"], "evaporator profile inlet")
+        check(d["condenser_profile"]["T"][-1] == d["points"][5]["T"], "condenser profile outlet")
+    plain, _ = run_json("cycle", "vc", CYCLE_MIX, *CYCLE_ARGS)
+    named, _ = run_json("cycle", "vc", "--mix", CYCLE_MIX, "--evaporator", "263.15",
+                        "--condenser", "313.15", "--superheat", "5K", "--subcooling", "2",
+                        "--efficiency", "0.7")
+    check(plain == named, "the mixture as a word and as --mix, C and K give different cycles")
+    close(plain["spec"]["evaporator_temperature"], 263.15, 1e-12, "-10C")
+    # The discharge is where `zeot flash` puts the pressure and enthalpy.
+    dis = plain["points"][1]
+    f, _ = run_json("flash", "--mix", CYCLE_MIX, "--P", repr(dis["P"]), "--H", repr(dis["h"]))
+    close(f["T"], dis["T"], 1e-9, "discharge temperature against zeot flash --P --H")
+    table = run("cycle", "vc", CYCLE_MIX, *CYCLE_ARGS, "--profiles").stdout
+    for word in ("compressor_suction", "valve_outlet", "COP cooling", "condenser glide",
+                 "Evaporator profile", "J/m3"):
+        check(word in table, f"the cycle table lacks {word!r}")
+    mass = run("cycle", "vc", CYCLE_MIX, *CYCLE_ARGS, "--basis", "mass").stdout
+    check("h / (J/kg)" in mass, "--basis mass does not print J/kg")
+    # Refusals and failures: one line, the code, and with --json the error.
+    one_line_error(run("cycle", "vc", CYCLE_MIX, "--evaporator", "50C", "--condenser", "40C",
+                       expect=1), "503", "not below the condenser temperature")
+    one_line_error(run("cycle", "vc", "CO2=1", "--evaporator", "-10C", "--condenser", "40C",
+                       expect=1), "71", "above the two-phase region")
+    e, _ = run_json("cycle", "vc", CYCLE_MIX, "--evaporator", "-10C", "--condenser", "40C",
+                    "--efficiency", "1.5", expect=1)
+    check(not e["ok"] and e["error"]["code"] == 505, f"efficiency 1.5: {e}")
+    one_line_error(run("cycle", "vc", CYCLE_MIX, "--evaporator", "-10C", expect=2), "--condenser")
+    one_line_error(run("cycle", "vc", CYCLE_MIX, *CYCLE_ARGS, "--ihx", "0.5", "--ihx-superheat",
+                       "3", expect=2), "exclude")
+    one_line_error(run("cycle", "vc", CYCLE_MIX, *CYCLE_ARGS, "--evaporator-meaning", "bubble",
+                       expect=2), "--evaporator-meaning")
+
+
 GROUPS = {name[len("group_"):]: fn for name, fn in globals().items() if name.startswith("group_")}
 
 if __name__ == "__main__":
