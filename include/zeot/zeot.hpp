@@ -710,3 +710,6 @@ inline std::vector<Result> evaluate(std::span<const Input> inputs,
 #endif
 
 }  // namespace zeot
+
+// P-h and T-s charts (zeot::chart).
+#include "zeot/chart.hpp"
