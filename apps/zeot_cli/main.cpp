@@ -67,7 +67,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zeot: unknown command '%s' (see zeot --help)\n", args[0].c_str());
         return zeot::cli::kExitUsage;
     }
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    // zeot chart ph|ts [MIXTURE] ...: the words after the command name are
+    // the chart and the mixture.
+    if (command->name == "chart") {
+        if (!rest.empty() && rest[0].rfind("--", 0) != 0) {
+            rest.insert(rest.begin(), "--kind");
+            if (rest.size() > 2 && rest[2].rfind("--", 0) != 0) rest.insert(rest.begin() + 2, "--mix");
+        }
+    }
     for (const std::string& a : rest) {
         if (a == "--help" || a == "-h") {
             std::fputs(zeot::cli::command_help(*command).c_str(), stdout);

@@ -69,8 +69,9 @@ struct Point {
     double s = 0.0;                // J/(mol K)
     double s_mass = 0.0;           // J/(kg K)
     double vapour_fraction = 0.0;  // mol/mol
-    // The calculation that gave the state (flash_tp at (T, P), flash_ps at
-    // (P, s), flash_ph at (P, h)).
+    // The calculation that gave the state: flash_tp at (T, P), flash_ps at
+    // (P, s), flash_ph at (P, h), or saturation_pressure at T (liquid
+    // fraction 1 on the bubble branch, 0 on the dew branch).
     Calculation source = Calculation::flash_tp;
 };
 
@@ -100,10 +101,14 @@ enum class Closure {
 
 // The saturation dome: the envelope's bubble and dew branches (and the
 // region's limit), each point with h and s of the feed from flash_tp at the
-// point's (T, P). Each branch runs from the chart's lowest pressure up to
-// the top; with Closure::critical_point both end at `top`, with
-// Closure::region_limit the limit runs from the dew branch's last point to
-// the bubble branch's last point.
+// point's (T, P); where two of them lie far apart on the chart, points of
+// the saturation pressure at temperatures between them are added. A pure
+// fluid's branches are the saturation pressures at the envelope's
+// temperatures, as liquid and as vapour (its flash at a point of the
+// vapour-pressure curve could give either phase). Each branch runs from the
+// chart's lowest pressure up to the top; with Closure::critical_point both
+// end at `top`, with Closure::region_limit the limit runs from the dew
+// branch's last point to the bubble branch's last point.
 struct Dome {
     std::vector<Point> bubble;
     std::vector<Point> dew;
@@ -127,16 +132,21 @@ struct Options {
     double T_max = 0.0;  // K
     double P_min = 0.0;  // Pa
     double P_max = 0.0;  // Pa
-    // Values of the lines. `automatic_*` true: round values over the range
-    // (the given vector is then ignored); false: the given values (empty:
-    // none of that family).
+    // Values of the lines. `automatic_*` true: the chart's own choice (the
+    // given vector is then ignored): on P-h charts isotherms at round
+    // temperatures and isentropes at round entropies, on T-s charts isobars
+    // at 1, 2 and 5 times a power of ten and isenthalps at round enthalpies,
+    // each over the chart's range; the families that would only run along
+    // the grid (isobars of P-h, isotherms of T-s) and the families of the
+    // other chart are then not drawn. false: the given values, on either
+    // chart (empty: none of that family).
     bool automatic_isotherms = true;
     std::vector<double> isotherms;        // K
     bool automatic_isobars = true;
     std::vector<double> isobars;          // Pa
-    bool automatic_isentropes = true;     // P-h charts only
+    bool automatic_isentropes = true;
     std::vector<double> isentropes;       // J/(kg K)
-    bool automatic_isenthalps = true;     // T-s charts only
+    bool automatic_isenthalps = true;
     std::vector<double> isenthalps;       // J/kg
     bool automatic_vapour_fractions = true;  // 0.1, 0.2, ..., 0.9
     std::vector<double> vapour_fractions;    // strictly between 0 and 1
@@ -157,8 +167,9 @@ struct Chart {
     double P_min = 0.0, P_max = 0.0;  // Pa
     Dome dome;
     std::vector<Line> lines;
-    // States calculated in all (the dome's, the lines' and the refinement's),
-    // and those that failed (in the gaps).
+    // States calculated in all (the dome's, the lines' and the refinement's,
+    // each one calculation of zeot.hpp), and those that failed: in the gaps,
+    // or beyond the chart's range where a line leaves it.
     std::size_t calculations = 0;
     std::size_t failures = 0;
 };
