@@ -73,6 +73,12 @@ struct Point {
     // (P, s), flash_ph at (P, h), or saturation_pressure at T (liquid
     // fraction 1 on the bubble branch, 0 on the dew branch).
     Calculation source = Calculation::flash_tp;
+    // The input of that calculation besides P, as given: T (K) for flash_tp
+    // and saturation_pressure, H (J/mol) for flash_ph, S (J/(mol K)) for
+    // flash_ps. The state's h or s meets a given H or S within the
+    // enthalpy or entropy search's tolerance, so the calculation at
+    // (P, input) gives the point again exactly, at (P, h) only nearly.
+    double input = 0.0;
 };
 
 // States of a line at which the calculation failed, between two points:
@@ -82,6 +88,12 @@ struct Gap {
     std::size_t index = 0;
     int failed = 0;  // states that failed there
     int code = 0;    // the library's code of the first failure (zeot.h ZEOT_ERR_*)
+    // The first failed state's given temperature and pressure, where its
+    // calculation takes them (0 otherwise): isotherms and isobars T and P,
+    // isentropes and isenthalps P (their s or h is the line's value), the
+    // dome the envelope point's T and P (a pure fluid's T).
+    double T = 0.0;  // K
+    double P = 0.0;  // Pa
 };
 
 struct Line {
@@ -152,7 +164,8 @@ struct Options {
     std::vector<double> vapour_fractions;    // strictly between 0 and 1
     // Points per line before refinement, and the refinement: two
     // neighbours are refined while their step in the chart's x quantity
-    // exceeds max_step times the x range.
+    // (h_mass or s_mass) exceeds max_step times the x range, the span from
+    // the state at (T_min, P_max) to the state at (T_max, P_min).
     int points_per_line = 41;
     double max_step = 0.02;
     // Worker threads of the calculations (0: one per processor).

@@ -36,8 +36,8 @@ private:
     std::size_t& failures_;
 };
 
-// The point of a state and the calculation that gave it.
-Point point_of(const State& s, Calculation source);
+// The point of a state and the input that gave it.
+Point point_of(const State& s, const Input& in);
 
 // The chart's x quantity of a point: h_mass (ph) or s_mass (ts).
 double x_of(const Point& p, Kind kind);

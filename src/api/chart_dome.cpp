@@ -31,11 +31,14 @@ void solve_tracks(const Mixture& mixture, std::vector<Track>& tracks, Runner& ru
         bool in_gap = false;
         for (std::size_t i = 0; i < t.TP.size(); ++i, ++j) {
             if (r[j].ok()) {
-                t.points->push_back(point_of(*r[j].state, Calculation::flash_tp));
+                t.points->push_back(point_of(*r[j].state, inputs[j]));
                 in_gap = false;
                 continue;
             }
-            if (!in_gap) t.gaps->push_back(Gap{t.points->size(), 0, r[j].error_code});
+            if (!in_gap) {
+                t.gaps->push_back(Gap{t.points->size(), 0, r[j].error_code, t.TP[i].first,
+                                      t.TP[i].second});
+            }
             ++t.gaps->back().failed;
             in_gap = true;
         }
@@ -89,27 +92,27 @@ void pure_dome_and_fractions(const Mixture& mixture, const PhaseEnvelope& envelo
     }
     const std::vector<Result> r = runner.run(inputs);
     const std::size_t n = Ts.size();
-    const auto add = [](const Result& x, Calculation c, std::vector<Point>& pts,
-                        std::vector<Gap>& gaps, bool& in_gap) {
+    const auto add = [](const Result& x, const Input& in, std::vector<Point>& pts,
+                        std::vector<Gap>& gaps, bool& in_gap, double T, double P) {
         if (x.ok()) {
-            pts.push_back(point_of(*x.state, c));
+            pts.push_back(point_of(*x.state, in));
             in_gap = false;
             return;
         }
-        if (!in_gap) gaps.push_back(Gap{pts.size(), 0, x.error_code});
+        if (!in_gap) gaps.push_back(Gap{pts.size(), 0, x.error_code, T, P});
         ++gaps.back().failed;
         in_gap = true;
     };
     bool gap_b = false;
     bool gap_d = false;
     for (std::size_t i = 0; i < n; ++i) {
-        add(r[i], Calculation::saturation_pressure, dome.bubble, dome.bubble_gaps, gap_b);
-        add(r[n + i], Calculation::saturation_pressure, dome.dew, dome.dew_gaps, gap_d);
+        add(r[i], inputs[i], dome.bubble, dome.bubble_gaps, gap_b, Ts[i], 0.0);
+        add(r[n + i], inputs[n + i], dome.dew, dome.dew_gaps, gap_d, Ts[i], 0.0);
     }
     dome.closure = envelope.critical.found ? Closure::critical_point : Closure::open;
     if (envelope.critical.found && r.back().ok()) {
         dome.has_top = true;
-        dome.top = point_of(*r.back().state, Calculation::flash_tp);
+        dome.top = point_of(*r.back().state, inputs.back());
         dome.bubble.push_back(dome.top);
         dome.dew.push_back(dome.top);
     }
@@ -117,9 +120,11 @@ void pure_dome_and_fractions(const Mixture& mixture, const PhaseEnvelope& envelo
     std::vector<double> values = fractions;
     std::sort(values.begin(), values.end());
     inputs.clear();
+    std::vector<double> given_P;
     for (double b : values) {
         for (std::size_t i = 0; i < n; ++i) {
             if (!r[i].ok() || !r[n + i].ok()) continue;
+            given_P.push_back(r[i].state->P);
             const State& l = *r[i].state;
             const State& v = *r[n + i].state;
             if (frame.kind == Kind::ph) {
@@ -130,7 +135,6 @@ void pure_dome_and_fractions(const Mixture& mixture, const PhaseEnvelope& envelo
         }
     }
     const std::vector<Result> q = runner.run(inputs);
-    const Calculation c = frame.kind == Kind::ph ? Calculation::flash_ph : Calculation::flash_ps;
     std::size_t j = 0;
     const std::size_t per_line = values.empty() ? 0 : inputs.size() / values.size();
     for (double b : values) {
@@ -139,7 +143,9 @@ void pure_dome_and_fractions(const Mixture& mixture, const PhaseEnvelope& envelo
         line.value = b;
         line.value_molar = b;
         bool in_gap = false;
-        for (std::size_t k = 0; k < per_line; ++k, ++j) add(q[j], c, line.points, line.gaps, in_gap);
+        for (std::size_t k = 0; k < per_line; ++k, ++j) {
+            add(q[j], inputs[j], line.points, line.gaps, in_gap, 0.0, given_P[j]);
+        }
         if (dome.has_top) line.points.push_back(dome.top);
         lines.push_back(line);
     }
@@ -298,7 +304,7 @@ void refine_dome(const Mixture& mixture, const Frame& frame, const Options& opti
             const Branch& br = branches[where[j].first];
             std::vector<Point>& pts = *br.points;
             const std::size_t i = where[j].second;
-            const Point q = point_of(*r[j].state, Calculation::saturation_pressure);
+            const Point q = point_of(*r[j].state, inputs[j]);
             const double lo = std::min(pts[i].P, pts[i + 1].P);
             const double hi = std::max(pts[i].P, pts[i + 1].P);
             const double x_lo = std::min(x_of(pts[i], frame.kind), x_of(pts[i + 1], frame.kind));

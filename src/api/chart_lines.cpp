@@ -24,21 +24,28 @@ struct Sample {
     Point p;
 };
 
-bool parameter_is_temperature(Family f) { return f == Family::isobar; }
-
-Calculation calculation_of(Family f) {
-    switch (f) {
-        case Family::isentrope:
-            return Calculation::flash_ps;
-        case Family::isenthalp:
-            return Calculation::flash_ph;
+// The gap that a failed sample opens, with the state's given T and P.
+Gap gap_at(const LineRequest& r, const Sample& s, std::size_t index) {
+    Gap g{index, 0, s.code, 0.0, 0.0};
+    switch (r.family) {
         case Family::isotherm:
+            g.T = r.value;
+            g.P = std::exp(s.t);
+            break;
         case Family::isobar:
+            g.T = s.t;
+            g.P = r.value;
+            break;
+        case Family::isentrope:
+        case Family::isenthalp:
         case Family::vapour_fraction:
+            g.P = std::exp(s.t);
             break;
     }
-    return Calculation::flash_tp;
+    return g;
 }
+
+bool parameter_is_temperature(Family f) { return f == Family::isobar; }
 
 Input input_at(const Mixture& m, const LineRequest& r, double t) {
     switch (r.family) {
@@ -107,10 +114,10 @@ bool wants_midpoint(const Work& w, const Sample& a, const Sample& b, const Frame
     return dy > 2.5 * options.max_step * y_span;
 }
 
-void store(Sample& s, const Result& r, Calculation c) {
+void store(Sample& s, const Result& r, const Input& in) {
     s.ok = r.ok();
     if (s.ok) {
-        s.p = point_of(*r.state, c);
+        s.p = point_of(*r.state, in);
     } else {
         s.code = r.error_code;
     }
@@ -150,15 +157,14 @@ Line assemble(const Work& w, const std::vector<std::vector<Point>>& fills,
     }
     if (first == s.size()) {
         // No state on the chart: the failures, if any, are the whole line.
-        int failed = 0;
-        int code = 0;
+        Gap g{};
         for (const Sample& x : s) {
             if (!x.ok) {
-                if (failed == 0) code = x.code;
-                ++failed;
+                if (g.failed == 0) g = gap_at(w.request, x, 0);
+                ++g.failed;
             }
         }
-        if (failed > 0) line.gaps.push_back(Gap{0, failed, code});
+        if (g.failed > 0) line.gaps.push_back(g);
         return line;
     }
     // Failures right before the first state or after the last belong to the
@@ -175,7 +181,7 @@ Line assemble(const Work& w, const std::vector<std::vector<Point>>& fills,
         const Sample& x = s[i];
         if (!x.ok) {
             if (!in_gap) {
-                open = Gap{line.points.size(), 0, x.code};
+                open = gap_at(w.request, x, line.points.size());
                 in_gap = true;
             }
             ++open.failed;
@@ -189,7 +195,7 @@ Line assemble(const Work& w, const std::vector<std::vector<Point>>& fills,
             line.gaps.push_back(open);
             in_gap = false;
         } else if (outside_run && !line.points.empty()) {
-            line.gaps.push_back(Gap{line.points.size(), 0, 0});
+            line.gaps.push_back(Gap{line.points.size(), 0, 0, 0.0, 0.0});
         }
         outside_run = false;
         line.points.push_back(x.p);
@@ -206,7 +212,7 @@ Line assemble(const Work& w, const std::vector<std::vector<Point>>& fills,
 
 }  // namespace
 
-Point point_of(const State& s, Calculation source) {
+Point point_of(const State& s, const Input& in) {
     Point p;
     p.T = s.T;
     p.P = s.P;
@@ -215,7 +221,18 @@ Point point_of(const State& s, Calculation source) {
     p.s = s.entropy;
     p.s_mass = s.s_mass;
     p.vapour_fraction = s.vapour_fraction;
-    p.source = source;
+    p.source = in.calculation;
+    switch (in.calculation) {
+        case Calculation::flash_ph:
+            p.input = in.H;
+            break;
+        case Calculation::flash_ps:
+            p.input = in.S;
+            break;
+        default:
+            p.input = in.T;
+            break;
+    }
     return p;
 }
 
@@ -252,8 +269,10 @@ std::vector<Line> sample_lines(const Mixture& mixture, const std::vector<LineReq
         const std::vector<Result> r = runner.run(inputs);
         std::size_t j = 0;
         for (Work& w : work) {
-            const Calculation c = calculation_of(w.request.family);
-            for (Sample& s : w.samples) store(s, r[j++], c);
+            for (Sample& s : w.samples) {
+                store(s, r[j], inputs[j]);
+                ++j;
+            }
         }
     }
 
@@ -283,7 +302,7 @@ std::vector<Line> sample_lines(const Mixture& mixture, const std::vector<LineReq
             const std::size_t i = where[j].second;
             Sample s;
             s.t = 0.5 * (w.samples[i].t + w.samples[i + 1].t);
-            store(s, r[j], calculation_of(w.request.family));
+            store(s, r[j], inputs[j]);
             w.samples.insert(w.samples.begin() + static_cast<std::ptrdiff_t>(i) + 1, s);
         }
     }
@@ -318,13 +337,11 @@ std::vector<Line> sample_lines(const Mixture& mixture, const std::vector<LineReq
             fill_after.push_back(i);
         }
         const std::vector<Result> r = runner.run(inputs);
-        const Calculation c =
-            frame.kind == Kind::ph ? Calculation::flash_ph : Calculation::flash_ps;
         std::size_t j = 0;
         for (std::size_t f = 0; f < counts.size(); ++f) {
             std::vector<Point> pts;
             for (std::size_t q = 0; q < counts[f]; ++q, ++j) {
-                if (r[j].ok()) pts.push_back(point_of(*r[j].state, c));
+                if (r[j].ok()) pts.push_back(point_of(*r[j].state, inputs[j]));
             }
             fills.push_back(pts);
         }
@@ -334,6 +351,7 @@ std::vector<Line> sample_lines(const Mixture& mixture, const std::vector<LineReq
         for (std::size_t f = 0; f < counts.size(); ++f) {
             int failed = 0;
             int code = 0;
+            const double P = pressure_of_step(w, w.samples[fill_after[f]], w.samples[fill_after[f] + 1]);
             for (std::size_t q = 0; q < counts[f]; ++q, ++j) {
                 if (!r[j].ok()) {
                     if (failed == 0) code = r[j].error_code;
@@ -347,7 +365,7 @@ std::vector<Line> sample_lines(const Mixture& mixture, const std::vector<LineReq
                 for (std::size_t q = 0; q < line.points.size(); ++q) {
                     if (x_of(line.points[q], frame.kind) == x_end) at = q;
                 }
-                line.gaps.push_back(Gap{at, failed, code});
+                line.gaps.push_back(Gap{at, failed, code, 0.0, P});
             }
         }
         std::sort(line.gaps.begin(), line.gaps.end(),
