@@ -469,3 +469,110 @@ TEST(ChartThreads, ChartsMadeAtOnceEqualOneMadeAlone) {
 }
 
 }  // namespace
+
+// ---- the C function ----
+
+namespace {
+
+struct CChart {
+    std::int32_t status = -1;
+    std::vector<zeot_chart_line> lines;
+    std::vector<zeot_chart_point> points;
+    std::vector<zeot_chart_gap> gaps;
+    zeot_chart_summary summary{};
+    std::int32_t line_count = -1, point_count = -1, gap_count = -1;
+};
+
+CChart c_chart(const Mixture& mix, const zeot_chart_request& r, std::int32_t capacity) {
+    CChart c;
+    c.lines.resize(static_cast<std::size_t>(capacity));
+    c.points.resize(static_cast<std::size_t>(capacity) * 20);
+    c.gaps.resize(static_cast<std::size_t>(capacity));
+    const std::vector<std::int32_t> ids(mix.ids().begin(), mix.ids().end());
+    c.status = zeot_chart(static_cast<std::int32_t>(mix.size()), ids.data(),
+                          mix.fractions().data(), nullptr, &r, c.lines.data(), capacity,
+                          &c.line_count, c.points.data(), capacity * 20, &c.point_count,
+                          c.gaps.data(), capacity, &c.gap_count, &c.summary);
+    return c;
+}
+
+zeot_chart_request automatic_request(std::int32_t kind) {
+    zeot_chart_request r{};
+    r.kind = kind;
+    for (std::int32_t& n : r.count) n = -1;
+    return r;
+}
+
+}  // namespace
+
+TEST(ChartCFunction, GivesTheChartOfTheCppInterface) {
+    const Mixture mix = Mixture::parse(kMethaneEthane);
+    const chart::Chart cpp = chart::make(mix, chart::Kind::ts);
+    const CChart c = c_chart(mix, automatic_request(ZEOT_CHART_TS), 4000);
+    ASSERT_EQ(c.status, ZEOT_OK);
+    EXPECT_EQ(c.summary.closure, ZEOT_CLOSURE_REGION_LIMIT);
+    EXPECT_EQ(c.summary.T_min, cpp.T_min);
+    EXPECT_EQ(c.summary.P_max, cpp.P_max);
+    ASSERT_EQ(static_cast<std::size_t>(c.line_count), cpp.lines.size() + 3);
+    EXPECT_EQ(c.lines[0].family, ZEOT_LINE_BUBBLE);
+    EXPECT_EQ(c.lines[1].family, ZEOT_LINE_DEW);
+    EXPECT_EQ(c.lines[2].family, ZEOT_LINE_REGION_LIMIT);
+    ASSERT_EQ(static_cast<std::size_t>(c.lines[2].count), cpp.dome.limit.size());
+    for (std::size_t k = 0; k < cpp.lines.size(); ++k) {
+        const zeot_chart_line& l = c.lines[k + 3];
+        const chart::Line& m = cpp.lines[k];
+        EXPECT_EQ(l.family, static_cast<int>(m.family));
+        EXPECT_EQ(l.value, m.value);
+        ASSERT_EQ(static_cast<std::size_t>(l.count), m.points.size());
+        ASSERT_EQ(static_cast<std::size_t>(l.gap_count), m.gaps.size());
+        for (std::size_t i = 0; i < m.points.size(); ++i) {
+            const zeot_chart_point& p = c.points[static_cast<std::size_t>(l.first) + i];
+            EXPECT_EQ(p.h, m.points[i].h);
+            EXPECT_EQ(p.s_mass, m.points[i].s_mass);
+            EXPECT_EQ(p.input, m.points[i].input);
+        }
+    }
+}
+
+TEST(ChartCFunction, TruncatesAndRefusesAsTheArrayConventionSays) {
+    const Mixture mix = Mixture::parse(kPropaneButane);
+    zeot_chart_request r = automatic_request(ZEOT_CHART_PH);
+    r.count[ZEOT_LINE_ISENTROPE] = 0;
+    r.count[ZEOT_LINE_VAPOUR_FRACTION] = 0;
+    const double T[] = {300.0};
+    r.count[ZEOT_LINE_ISOTHERM] = 1;
+    r.values[ZEOT_LINE_ISOTHERM] = T;
+    const CChart full = c_chart(mix, r, 400);
+    ASSERT_EQ(full.status, ZEOT_OK);
+    ASSERT_EQ(full.line_count, 3);  // bubble, dew, the isotherm
+    EXPECT_EQ(full.lines[2].value, 300.0);
+    const CChart small = c_chart(mix, r, 2);
+    EXPECT_EQ(small.status, ZEOT_ERR_TRUNCATED);
+    EXPECT_EQ(small.line_count, 3);
+    EXPECT_EQ(small.point_count, full.point_count);
+    EXPECT_EQ(small.lines[1].count, full.lines[1].count);
+
+    zeot_chart_request bad = r;
+    bad.kind = 2;
+    EXPECT_EQ(c_chart(mix, bad, 10).status, ZEOT_ERR_REFUSED_STATE_VALUE);
+    bad = r;
+    bad.values[ZEOT_LINE_ISOTHERM] = nullptr;
+    EXPECT_EQ(c_chart(mix, bad, 10).status, ZEOT_ERR_NULL_POINTER);
+    bad = r;
+    bad.T_min = 500.0;
+    bad.T_max = 300.0;
+    EXPECT_EQ(c_chart(mix, bad, 10).status, ZEOT_ERR_REFUSED_TEMPERATURE);
+    std::int32_t count = -7;
+    const std::int32_t id[] = {11};
+    const double z[] = {1.0};
+    EXPECT_EQ(zeot_chart(1, id, z, nullptr, &r, nullptr, 0, &count, nullptr, 0, &count, nullptr,
+                         0, &count, nullptr),
+              ZEOT_ERR_NULL_POINTER);
+    EXPECT_EQ(count, -7);
+    const std::int32_t twice[] = {11, 11};
+    const double half[] = {0.5, 0.5};
+    zeot_chart_summary s{};
+    EXPECT_EQ(zeot_chart(2, twice, half, nullptr, &r, nullptr, 0, &count, nullptr, 0, &count,
+                         nullptr, 0, &count, &s),
+              ZEOT_ERR_REFUSED_DUPLICATE_ID);
+}
