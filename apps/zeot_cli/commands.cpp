@@ -190,6 +190,46 @@ const std::vector<Command>& commands() {
          "Example:\n  zeot critical --mix \"propane=0.5,n-butane=0.5\"",
          {mix_option_def(), mass_option_def(), json_option_def()},
          run_critical},
+        {"chart",
+         "P-h or T-s chart of a mixture (dome, isotherms, isobars, ...) as SVG",
+         "zeot chart ph|ts --mix MIX [--svg FILE] [--overlay FILE] [options]",
+         "Draws the P-h chart (h in kJ/kg over P in MPa, logarithmic) or the T-s chart\n"
+         "(s in kJ/(kg K) over T) of the mixture: the saturation dome from the phase\n"
+         "envelope (bubble and dew curves, closed at the critical point or along the\n"
+         "limit of the two-phase region), lines of constant vapour fraction 0.1 ... 0.9\n"
+         "and, by default, isotherms and isentropes (P-h) or isobars and isenthalps\n"
+         "(T-s) at round values over the chart's range. The mixture may also follow\n"
+         "the chart's name: zeot chart ph \"propane=0.5,n-butane=0.5\".\n\n"
+         "Every line state is a flash of the library (isotherms and isobars at T and\n"
+         "P, isentropes at P and s, isenthalps at P and h); lines are refined where\n"
+         "they bend or change phase. States that fail are left as gaps in their line\n"
+         "and told on standard error (with the count and the first code).\n\n"
+         "Line values: lists separated by commas, or none. --isotherms takes\n"
+         "temperatures with units (250,25C), --isobars pressures (1bar,2MPa),\n"
+         "--isentropes kJ/(kg K), --isenthalps kJ/kg, --vapour-fractions mol/mol.\n"
+         "--overlay FILE draws a curve of states on top (a cycle): CSV rows of T, P,\n"
+         "h, s in K, Pa, J/kg, J/(kg K) and an optional label, with an optional header\n"
+         "row naming the columns (T,P,h,s,label); closed unless --overlay-open.\n\n"
+         "Examples:\n"
+         "  zeot chart ph --mix \"propane=0.5,n-butane=0.5\" --svg ph.svg\n"
+         "  zeot chart ts --mix \"propane=0.5,n-butane=0.5\" --T-unit C --svg ts.svg\n"
+         "  zeot chart ph --mix propane --isotherms 0C,25C,50C --overlay cycle.csv > ph.svg",
+         {opt("kind", "ph|ts", "the chart (or the word after chart)"), mix_option_def(),
+          mass_option_def(), pairs_option_def(),
+          opt("svg", "FILE", "write the SVG to FILE instead of standard output"),
+          opt("T-range", "FROM:TO", "temperature range (default: from the envelope)"),
+          opt("P-range", "FROM:TO", "pressure range (default: from the envelope)"),
+          opt("isotherms", "T,T,...|none", "isotherms (default on P-h: round values)"),
+          opt("isobars", "P,P,...|none", "isobars (default on T-s: 1, 2, 5 x 10^k)"),
+          opt("isentropes", "S,S,...|none", "isentropes, kJ/(kg K) (default on P-h)"),
+          opt("isenthalps", "H,H,...|none", "isenthalps, kJ/kg (default on T-s)"),
+          opt("vapour-fractions", "B,B,...|none", "vapour fractions (default 0.1 ... 0.9)"),
+          opt("overlay", "FILE", "CSV of T,P,h,s points drawn on top"),
+          opt("overlay-open", "", "do not close the overlay's curve"),
+          opt("T-unit", "K|C", "unit of the temperature axis and labels (default K)"),
+          opt("no-labels", "", "no values written on the lines"),
+          opt("title", "TEXT", "title of the picture")},
+         run_chart},
         {"pxy",
          "P-x-y diagram of a binary at given T, as CSV, JSON or an SVG plot",
          "zeot pxy --mix A,B --T K [--points N] [--svg FILE] [--json | --out FILE]",

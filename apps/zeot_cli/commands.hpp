@@ -63,6 +63,7 @@ int run_table(const std::string& name, const Options& options);
 int run_envelope(const std::string& name, const Options& options);
 int run_critical(const std::string& name, const Options& options);
 int run_binary(const std::string& name, const Options& options);  // pxy, txy
+int run_chart(const std::string& name, const Options& options);   // chart ph|ts
 int run_cycle(const std::string& name, const Options& options);   // cycle vc
 
 // Options shared by several commands, for the command table.

@@ -86,8 +86,15 @@ int main(int argc, char** argv) {
         return zeot::cli::kExitUsage;
     }
     std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(words), args.end());
-    // A command that takes --mix also takes the mixture as its first word.
-    if (!rest.empty() && !rest[0].empty() && rest[0][0] != '-') {
+    if (command->name == "chart") {
+        // zeot chart ph|ts [MIXTURE] ...: the words after the command name are
+        // the chart and the mixture.
+        if (!rest.empty() && rest[0].rfind("--", 0) != 0) {
+            rest.insert(rest.begin(), "--kind");
+            if (rest.size() > 2 && rest[2].rfind("--", 0) != 0) rest.insert(rest.begin() + 2, "--mix");
+        }
+    } else if (!rest.empty() && !rest[0].empty() && rest[0][0] != '-') {
+        // A command that takes --mix also takes the mixture as its first word.
         for (const zeot::cli::OptionDef& o : command->options) {
             if (o.name == "mix") {
                 rest.insert(rest.begin(), "--mix");

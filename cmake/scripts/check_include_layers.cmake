@@ -4,7 +4,7 @@
 # (a file of src/flash may include model/, databank/, equilibrium/ and flash/
 # headers, never interface/ or api/ ones). The public C header zeot/zeot.h,
 # which holds the error codes, may be included anywhere; the public C++
-# headers zeot/*.hpp (zeot.hpp, cycle.hpp, ...) only by the C++ interface
+# headers zeot/*.hpp (zeot.hpp, chart.hpp, cycle.hpp) only by the C++ interface
 # (api). A quoted include of a
 # folder this list does not know is an error too, so that a new folder gets
 # its place in the order.

@@ -764,6 +764,118 @@ ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_txy_with_pairs(int32_t id1, int32_t id2,
                                                      struct zeot_binary_point* points,
                                                      int32_t capacity, int32_t* count);
 
+/* ---- P-h and T-s charts ---- */
+
+/* zeot_chart makes the chart of zeot::chart::make (zeot/chart.hpp, which
+ * describes the lines, their refinement and their gaps) and follows the
+ * convention of the section above (libzeot.so only, arrays with capacity and
+ * count, a mixture as (n, ids, z), a failed call writes nothing). Units: T in
+ * K, P in Pa, h in J/mol and h_mass in J/kg, s in J/(mol K) and s_mass in
+ * J/(kg K); isentropes and isenthalps are given and reported per mass. */
+
+/* The chart (zeot::chart::Kind). */
+enum {
+    ZEOT_CHART_PH = 0,  /* P over h */
+    ZEOT_CHART_TS = 1   /* T over s */
+};
+
+/* What a line holds constant (zeot::chart::Family), and the dome's branches. */
+enum {
+    ZEOT_LINE_ISOTHERM = 0,         /* value in K */
+    ZEOT_LINE_ISOBAR = 1,           /* value in Pa */
+    ZEOT_LINE_ISENTROPE = 2,        /* value in J/(kg K) */
+    ZEOT_LINE_ISENTHALP = 3,        /* value in J/kg */
+    ZEOT_LINE_VAPOUR_FRACTION = 4,  /* value in mol/mol */
+    ZEOT_LINE_BUBBLE = 5,           /* the dome's bubble branch (value 0) */
+    ZEOT_LINE_DEW = 6,              /* the dome's dew branch (value 1) */
+    ZEOT_LINE_REGION_LIMIT = 7      /* the limit of the two-phase region closing the dome */
+};
+
+/* How the dome closes (zeot::chart::Closure). */
+enum {
+    ZEOT_CLOSURE_CRITICAL_POINT = 0,
+    ZEOT_CLOSURE_REGION_LIMIT = 1,
+    ZEOT_CLOSURE_OPEN = 2
+};
+
+/* The options (zeot::chart::Options); zero is the automatic choice of each
+ * number. count[f] and values[f] for the families f = ZEOT_LINE_ISOTHERM ..
+ * ZEOT_LINE_VAPOUR_FRACTION: count -1 the automatic values, 0 none, k > 0 the
+ * k values at values[f] in the family's unit. */
+struct zeot_chart_request {
+    int32_t kind;             /* ZEOT_CHART_PH or ZEOT_CHART_TS */
+    int32_t points_per_line;  /* 0: 41 */
+    int32_t threads;          /* 0: one per processor */
+    int32_t reserved;         /* 0 */
+    double T_min, T_max;      /* K */
+    double P_min, P_max;      /* Pa */
+    double max_step;          /* 0: 0.02 of the x range */
+    int32_t count[5];
+    int32_t reserved2;        /* 0 */
+    const double* values[5];
+};
+
+/* One line: its points are points[first .. first + count - 1], its gaps
+ * gaps[gap_first .. gap_first + gap_count - 1]. 40 bytes. */
+struct zeot_chart_line {
+    int32_t family;      /* ZEOT_LINE_* */
+    int32_t first;
+    int32_t count;
+    int32_t gap_first;
+    int32_t gap_count;
+    int32_t reserved;    /* 0 */
+    double value;        /* the constant, in the family's unit */
+    double value_molar;  /* isentrope J/(mol K), isenthalp J/mol, else = value */
+};
+
+/* One state (zeot::chart::Point). 72 bytes. */
+struct zeot_chart_point {
+    double T, P;             /* K, Pa */
+    double h, h_mass;        /* J/mol, J/kg */
+    double s, s_mass;        /* J/(mol K), J/(kg K) */
+    double vapour_fraction;  /* mol/mol */
+    double input;            /* the calculation's input besides P: T, H or S as given */
+    int32_t source;          /* ZEOT_CALC_* of the calculation that gave it */
+    int32_t reserved;        /* 0 */
+};
+
+/* Failed states between points[index - 1] and points[index] of a line
+ * (index relative to its first point). 32 bytes. */
+struct zeot_chart_gap {
+    int32_t index;
+    int32_t failed;   /* states that failed there */
+    int32_t code;     /* ZEOT_ERR_* of the first */
+    int32_t reserved; /* 0 */
+    double T, P;      /* the first failed state's given T (K) and P (Pa), 0 where not given */
+};
+
+/* The chart's frame and its dome's top. */
+struct zeot_chart_summary {
+    int32_t closure;       /* ZEOT_CLOSURE_* */
+    int32_t has_top;       /* 1 when top holds the critical point or the limit's highest point */
+    int32_t calculations;  /* states calculated */
+    int32_t failures;      /* of which failed */
+    double T_min, T_max;   /* K, the ranges used */
+    double P_min, P_max;   /* Pa */
+    double molar_mass;     /* kg/mol */
+    struct zeot_chart_point top;
+};
+
+/* The chart of the mixture with the caller's interaction parameters (pairs,
+ * NULL for the data bank's): the dome's branches first (ZEOT_LINE_BUBBLE,
+ * ZEOT_LINE_DEW and, where it closes so, ZEOT_LINE_REGION_LIMIT), then the
+ * lines in the order of zeot::chart::make, into the three arrays (array
+ * convention above; ZEOT_ERR_TRUNCATED when any of them is too small, with
+ * every count the full number) and *summary (required). 0,
+ * ZEOT_ERR_TRUNCATED, ZEOT_ERR_NULL_POINTER, the codes of a refused mixture
+ * or option (503, 504, 505), or the code of the failed calculation (72). */
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_chart(
+    int32_t n, const int32_t* ids, const double* z, const struct zeot_pairs* pairs,
+    const struct zeot_chart_request* request, struct zeot_chart_line* lines,
+    int32_t line_capacity, int32_t* line_count, struct zeot_chart_point* points,
+    int32_t point_capacity, int32_t* point_count, struct zeot_chart_gap* gaps,
+    int32_t gap_capacity, int32_t* gap_count, struct zeot_chart_summary* summary);
+
 #endif /* !_WIN32 */
 
 /* ---- vapour-compression cycle ---- */

@@ -710,4 +710,9 @@ inline std::vector<Result> evaluate(std::span<const Input> inputs,
 #endif
 
 }  // namespace zeot
-#include "zeot/cycle.hpp"  // refrigeration cycles (zeot::cycle)
+
+// P-h and T-s charts (zeot::chart).
+#include "zeot/chart.hpp"
+
+// Refrigeration cycles (zeot::cycle).
+#include "zeot/cycle.hpp"
