@@ -273,7 +273,7 @@ const std::vector<Command>& commands() {
         {"cycle vc",
          "the vapour-compression cycle of a refrigerant, pure or a zeotropic blend",
          "zeot cycle vc MIX --evaporator K --condenser K [--superheat K] [--subcooling K]\n"
-         "       [--efficiency E] [--ihx EFF | --ihx-superheat K] [--json]",
+         "       [--efficiency E] [--ihx EFF | --ihx-superheat K] [--svg FILE] [--json]",
          "The refrigeration cycle of the mixture MIX (or --mix MIX): compressor,\n"
          "condenser, internal heat exchanger (optional), expansion valve and\n"
          "evaporator. Prints the state points (T, P, h, s, vapour fraction, density)\n"
@@ -289,7 +289,10 @@ const std::vector<Command>& commands() {
          "but those of --suction-drop and --discharge-drop (in the lines to and from\n"
          "the compressor). --ihx EFF adds an internal heat exchanger of effectiveness\n"
          "EFF on the vapour side, --ihx-superheat K one that adds K to the suction\n"
-         "gas. --profiles prints each exchanger's temperature along its enthalpy.\n\n"
+         "gas. --profiles prints each exchanger's temperature along its enthalpy.\n"
+         "--svg FILE draws the cycle on the refrigerant's P-h chart (as `zeot chart\n"
+         "ph`), its corners numbered: 1 suction, 2 discharge, 3 condenser outlet,\n"
+         "4 valve outlet.\n\n"
          "Units: K, Pa, J/mol (J/kg with --basis mass), kg/m3; temperatures take a\n"
          "unit (-10C), differences too (5K), pressure drops as well (0.1bar).\n\n"
          "Example:\n"
@@ -308,7 +311,9 @@ const std::vector<Command>& commands() {
           opt("suction-drop", "PA", "pressure drop of the suction line (default 0)"),
           opt("discharge-drop", "PA", "pressure drop of the discharge line (default 0)"),
           opt("profile-points", "N", "temperatures inside each exchanger's profile (default 12)"),
-          opt("profiles", "", "also print the exchangers' profiles"), basis_option_def(),
+          opt("profiles", "", "also print the exchangers' profiles"),
+          opt("svg", "FILE", "draw the cycle on the P-h chart of the refrigerant into FILE"),
+          basis_option_def(),
           pairs_option_def(), json_option_def()},
          run_cycle},
         {"components",

@@ -1,13 +1,17 @@
 // zeot cycle vc: the vapour-compression cycle of a refrigerant
 // (zeot::cycle::vapour_compression), as a table of its state points and its
-// figures, or as JSON; --profiles adds the exchangers' temperature profiles.
+// figures, or as JSON; --profiles adds the exchangers' temperature profiles,
+// --svg draws the cycle on the P-h chart of the refrigerant.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "chart_output.hpp"
+#include "chart_plot.hpp"
 #include "commands.hpp"
 #include "json_writer.hpp"
 #include "state_output.hpp"
+#include "zeot/chart.hpp"
 #include "zeot/cycle.hpp"
 
 namespace zeot::cli {
@@ -212,6 +216,54 @@ void print_table(const Mixture& mixture, const VapourCompressionSpec& s,
     }
 }
 
+// The cycle as a closed curve on the P-h chart: its state points in the
+// order of the flow, the four corners of the textbook cycle numbered (1
+// suction, 2 discharge, 3 condenser outlet, 4 valve outlet). Between two
+// points of one pressure the curve is that isobar; the compression is drawn
+// straight.
+chart::Overlay cycle_overlay(const VapourCompressionResult& r) {
+    chart::Overlay o;
+    char label[64];
+    std::snprintf(label, sizeof label, "cycle, COP %.3g", r.cop_cooling);
+    o.label = label;
+    o.closed = true;
+    for (const cycle::CyclePoint& p : r.points) {
+        chart::OverlayPoint q;
+        q.T = p.T;
+        q.P = p.P;
+        q.h = p.h_mass;
+        q.s = p.s_mass;
+        switch (p.kind) {
+            case cycle::StatePoint::compressor_suction: q.label = "1"; break;
+            case cycle::StatePoint::compressor_discharge: q.label = "2"; break;
+            case cycle::StatePoint::condenser_outlet: q.label = "3"; break;
+            case cycle::StatePoint::valve_outlet: q.label = "4"; break;
+            default: break;
+        }
+        o.points.push_back(q);
+    }
+    // The flow runs from the valve outlet through the evaporator (and the
+    // internal heat exchanger's vapour side) back to the suction: the points
+    // after the valve outlet are in that order already, and closing the
+    // curve joins the last of them to the suction.
+    return o;
+}
+
+void write_cycle_svg(const std::string& path, const Mixture& mixture,
+                     const VapourCompressionResult& r) {
+    chart::Options o;
+    // The chart reaches below the suction pressure and above the discharge.
+    const double P_low = r.point(cycle::StatePoint::compressor_suction).P;
+    const double P_high = r.point(cycle::StatePoint::compressor_discharge).P;
+    o.P_min = std::max(1.0, 0.5 * P_low);
+    o.P_max = 3.0 * P_high;
+    const chart::Chart c = chart::make(mixture, chart::Kind::ph, o);
+    ChartPlotOptions plot;
+    plot.title = "Vapour-compression cycle: " + mixture_label(mixture);
+    write_file(path, render_chart_svg(c, mixture_label(mixture), {cycle_overlay(r)}, plot),
+               "--svg");
+}
+
 }  // namespace
 
 int run_cycle(const std::string& name, const Options& options) {
@@ -223,6 +275,13 @@ int run_cycle(const std::string& name, const Options& options) {
         r = cycle::vapour_compression(mixture, spec);
     } catch (const Error& e) {
         return report_failure(name, options, e, "the cycle of " + mixture_label(mixture));
+    }
+    if (const auto path = options.text("svg")) {
+        try {
+            write_cycle_svg(*path, mixture, r);
+        } catch (const Error& e) {
+            return report_failure(name, options, e, "the P-h chart of " + mixture_label(mixture));
+        }
     }
     if (options.has("json")) {
         write_json(name, mixture, spec, r);

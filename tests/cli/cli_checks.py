@@ -811,6 +811,14 @@ def group_cycle():
     for word in ("compressor_suction", "valve_outlet", "COP cooling", "condenser glide",
                  "Evaporator profile", "J/m3"):
         check(word in table, f"the cycle table lacks {word!r}")
+    # --svg: the cycle drawn on the P-h chart, its four corners numbered.
+    svg_path = os.path.join(WORK, "cycle.svg")
+    run("cycle", "vc", CYCLE_MIX, *CYCLE_ARGS, "--svg", svg_path)
+    with open(svg_path, encoding="utf-8") as f:
+        svg = f.read()
+    check("<svg" in svg and svg.rstrip().endswith("</svg>"), "cycle.svg is no SVG document")
+    for word in ("cycle, COP 2.5", "Specific enthalpy", ">1<", ">4<"):
+        check(word in svg, f"cycle.svg lacks {word!r}")
     mass = run("cycle", "vc", CYCLE_MIX, *CYCLE_ARGS, "--basis", "mass").stdout
     check("h / (J/kg)" in mass, "--basis mass does not print J/kg")
     # Refusals and failures: one line, the code, and with --json the error.
