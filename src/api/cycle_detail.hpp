@@ -37,14 +37,16 @@ struct LowSide {
     StateValues evaporator_dew;     // dew pressure state: its P is the evaporator pressure
     StateValues evaporator_outlet;
     StateValues ihx_vapour_outlet;  // = evaporator_outlet without exchanger
-    StateValues ihx_liquid_outlet;  // = condenser outlet without exchanger
+    StateValues ihx_liquid_outlet;  // = condenser outlet without exchanger (low_side sets
+                                    // only its enthalpy, evaporator_side the state)
     StateValues valve_outlet;
 };
 LowSide low_side(StateSolver& solver, const Mixture& refrigerant,
                  const cycle::VapourCompressionSpec& spec, double dew_temperature,
                  const StateValues& condenser_outlet);
 
-// The low side of the evaporator temperature of spec (its meaning applied).
+// The low side of the evaporator temperature of spec (its meaning applied),
+// with the state of the liquid leaving the internal heat exchanger.
 LowSide evaporator_side(StateSolver& solver, const Mixture& refrigerant,
                         const cycle::VapourCompressionSpec& spec,
                         const StateValues& condenser_outlet);

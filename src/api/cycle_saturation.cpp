@@ -163,19 +163,11 @@ LowSide low_side(StateSolver& solver, const Mixture& refrigerant,
         if (T_vapour_out > T_in) {
             s.ihx_vapour_outlet =
                 solver.at_tp(T_vapour_out, Pe, "internal heat exchanger's vapour outlet");
-            const double q = s.ihx_vapour_outlet.h - s.evaporator_outlet.h;
-            s.ihx_liquid_outlet =
-                solver.at_ph(condenser_outlet.P, condenser_outlet.h - q,
-                             "internal heat exchanger's liquid outlet");
-            s.ihx_liquid_outlet.h = condenser_outlet.h - q;
-            if (s.ihx_liquid_outlet.T < T_in) {
-                throw Error(ZEOT_ERR_REFUSED_TEMPERATURE,
-                            cycle_message("refused: the internal heat exchanger would cool "
-                                          "the liquid to " + number(s.ihx_liquid_outlet.T) +
-                                          " K, below the " + number(T_in) +
-                                          " K of the vapour that cools it (effectiveness too "
-                                          "high for these streams)."));
-            }
+            // What the vapour takes up the liquid gives off; the liquid's
+            // temperature is solved once the pressures are settled
+            // (ihx_liquid_outlet_state), the valve needs only its enthalpy.
+            s.ihx_liquid_outlet.h =
+                condenser_outlet.h - (s.ihx_vapour_outlet.h - s.evaporator_outlet.h);
         }
     }
     s.valve_outlet = state_at_enthalpy(solver, refrigerant, Pe, s.ihx_liquid_outlet.h,
@@ -183,20 +175,45 @@ LowSide low_side(StateSolver& solver, const Mixture& refrigerant,
     return s;
 }
 
+namespace {
+
+// The liquid leaving the internal heat exchanger at the enthalpy low_side
+// gave it, refused where it would leave colder than the vapour entering.
+void ihx_liquid_outlet_state(StateSolver& solver, LowSide& s,
+                             const StateValues& condenser_outlet) {
+    if (s.ihx_liquid_outlet.h == condenser_outlet.h) return;
+    const double h = s.ihx_liquid_outlet.h;
+    s.ihx_liquid_outlet =
+        solver.at_ph(condenser_outlet.P, h, "internal heat exchanger's liquid outlet");
+    s.ihx_liquid_outlet.h = h;
+    const double T_in = s.evaporator_outlet.T;
+    if (s.ihx_liquid_outlet.T < T_in) {
+        throw Error(ZEOT_ERR_REFUSED_TEMPERATURE,
+                    cycle_message("refused: the internal heat exchanger would cool the liquid "
+                                  "to " + number(s.ihx_liquid_outlet.T) + " K, below the " +
+                                  number(T_in) + " K of the vapour that cools it "
+                                  "(effectiveness too high for these streams)."));
+    }
+}
+
+}  // namespace
+
 LowSide evaporator_side(StateSolver& solver, const Mixture& refrigerant,
                         const VapourCompressionSpec& spec, const StateValues& condenser_outlet) {
     const double Te = spec.evaporator_temperature;
-    if (spec.evaporator_meaning == EvaporatorTemperature::dew) {
-        return low_side(solver, refrigerant, spec, Te, condenser_outlet);
-    }
     LowSide s;
-    secant(
-        Te,
-        [&](double Td) {
-            s = low_side(solver, refrigerant, spec, Td, condenser_outlet);
-            return 0.5 * (s.valve_outlet.T + s.evaporator_dew.T) - Te;
-        },
-        "evaporator's mean temperature");
+    if (spec.evaporator_meaning == EvaporatorTemperature::dew) {
+        s = low_side(solver, refrigerant, spec, Te, condenser_outlet);
+    } else {
+        secant(
+            Te,
+            [&](double Td) {
+                s = low_side(solver, refrigerant, spec, Td, condenser_outlet);
+                return 0.5 * (s.valve_outlet.T + s.evaporator_dew.T) - Te;
+            },
+            "evaporator's mean temperature");
+    }
+    ihx_liquid_outlet_state(solver, s, condenser_outlet);
     return s;
 }
 
