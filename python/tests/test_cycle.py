@@ -7,6 +7,7 @@ command-line tool (the C++ interface), and the example of docs/examples."""
 import importlib.util
 import json
 import os
+import re
 import subprocess
 import unittest
 
@@ -120,6 +121,31 @@ class CycleTest(unittest.TestCase):
             self.assertEqual(p["T"], q.T)
             self.assertEqual(p["h"], q.h)
         self.assertEqual(doc["condenser_profile"]["T"], list(c.condenser.T))
+
+
+class SameNamesAsTheCppHeader(unittest.TestCase):
+    def test_result_and_point_fields(self):
+        header = support.source_text("include/zeot/cycle.hpp")
+
+        def fields(name):
+            body = re.search(r"struct %s \{(.*?)\n\};" % name, header, re.S).group(1)
+            found = []
+            for line in body.splitlines():
+                line = line.split("//")[0].strip()
+                m = re.match(r"[\w:<>, ]+?\s+(\w+)(\s*=.*)?;$", line)
+                if m and "(" not in line:
+                    found.append(m.group(1))
+            return found
+
+        c = zeot.vapour_compression(zeot.Mixture(BLEND), 263.15, 313.15)
+        for name in fields("VapourCompressionResult"):
+            self.assertTrue(hasattr(c, name), name)
+        point = c.points[0]
+        for name in fields("CyclePoint"):
+            if name != "kind":
+                self.assertTrue(hasattr(point, name), name)
+        enum = re.search(r"enum class StatePoint \{(.*?)\};", header, re.S).group(1)
+        self.assertEqual(list(zeot.STATE_POINTS), re.findall(r"^    (\w+),", enum, re.M))
 
 
 class ExampleTest(unittest.TestCase):
