@@ -32,7 +32,10 @@ names and the same State fields:
   and their derivatives, ...);
 - zeot.envelope traces the phase envelope (with quality lines, the critical
   point, cricondenbar and cricondentherm), zeot.critical_point solves the
-  criticality conditions, zeot.pxy and zeot.txy give binary diagrams.
+  criticality conditions, zeot.pxy and zeot.txy give binary diagrams;
+- zeot.chart makes the P-h or T-s chart of a mixture (dome, isotherms,
+  isobars, isentropes, isenthalps, vapour fractions) and zeot.plot_chart
+  draws it with matplotlib.
 
 The native library is found through the environment variable ZEOT_LIBRARY,
 next to the package, in an installation made by ``cmake --install``, in the
@@ -103,6 +106,7 @@ from ._envelope import (
     pxy,
     txy,
 )
+from ._chart import Chart, ChartLine, chart, plot_chart
 from ._library import LibraryNotFound
 from ._properties import DerivedPhaseProperties, DerivedProperties, properties
 
@@ -129,6 +133,11 @@ def library_version():
 __version__ = "0.1.0"
 
 __all__ = [
+    # P-h and T-s charts (_chart.py)
+    "Chart",
+    "ChartLine",
+    "chart",
+    "plot_chart",
     # phase envelopes, critical points and binary diagrams (_envelope.py)
     "BRANCH_BUBBLE",
     "BRANCH_DEW",
