@@ -202,6 +202,7 @@ int run_chart(const std::string& name, const Options& options) {
     std::vector<chart::Overlay> overlays;
     if (const auto path = options.text("overlay")) {
         overlays.push_back(read_overlay(*path, !options.has("overlay-open")));
+        if (const auto label = options.text("overlay-label")) overlays.back().label = *label;
     }
     ChartPlotOptions plot;
     plot.temperature_unit = unit_option(options);

@@ -226,6 +226,7 @@ const std::vector<Command>& commands() {
           opt("vapour-fractions", "B,B,...|none", "vapour fractions (default 0.1 ... 0.9)"),
           opt("overlay", "FILE", "CSV of T,P,h,s points drawn on top"),
           opt("overlay-open", "", "do not close the overlay's curve"),
+          opt("overlay-label", "TEXT", "legend text of the overlay (default: the file's name)"),
           opt("T-unit", "K|C", "unit of the temperature axis and labels (default K)"),
           opt("no-labels", "", "no values written on the lines"),
           opt("title", "TEXT", "title of the picture")},

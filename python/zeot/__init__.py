@@ -33,6 +33,9 @@ names and the same State fields:
 - zeot.envelope traces the phase envelope (with quality lines, the critical
   point, cricondenbar and cricondentherm), zeot.critical_point solves the
   criticality conditions, zeot.pxy and zeot.txy give binary diagrams;
+- zeot.chart makes the P-h or T-s chart of a mixture (dome, isotherms,
+  isobars, isentropes, isenthalps, vapour fractions) and zeot.plot_chart
+  draws it with matplotlib;
 - zeot.vapour_compression gives the vapour-compression cycle of a
   refrigerant (state points, glides, COP, volumetric capacity, the
   exchangers' temperature profiles).
@@ -106,6 +109,7 @@ from ._envelope import (
     pxy,
     txy,
 )
+from ._chart import Chart, ChartLine, chart, plot_chart
 from ._cycle import (
     STATE_POINTS,
     CyclePoint,
@@ -139,6 +143,11 @@ def library_version():
 __version__ = "0.1.0"
 
 __all__ = [
+    # P-h and T-s charts (_chart.py)
+    "Chart",
+    "ChartLine",
+    "chart",
+    "plot_chart",
     # refrigeration cycles (_cycle.py)
     "STATE_POINTS",
     "CyclePoint",

@@ -240,7 +240,10 @@ double x_of(const Point& p, Kind kind) { return kind == Kind::ph ? p.h_mass : p.
 
 std::vector<Result> Runner::run(const std::vector<Input>& inputs) {
     if (inputs.empty()) return {};
-    std::vector<Result> out = evaluate(inputs, threads_);
+    // A refinement round holds a few states: starting threads for them costs
+    // more than they save.
+    constexpr std::size_t kSmallBatch = 64;
+    std::vector<Result> out = evaluate(inputs, inputs.size() < kSmallBatch ? 1u : threads_);
     calculations_ += out.size();
     for (const Result& r : out) failures_ += r.ok() ? 0 : 1;
     return out;
