@@ -96,6 +96,14 @@ class CycleTest(unittest.TestCase):
         with self.assertRaises(zeot.InputError):
             c.point("ihx_liquid_outlet")
 
+    def test_overlay_for_the_chart(self):
+        c = zeot.vapour_compression(zeot.Mixture(BLEND), 263.15, 313.15, superheat=5.0)
+        o = c.overlay()
+        self.assertEqual(len(o["h"]), len(c.points))
+        self.assertEqual(o["point_labels"][0], "1")
+        self.assertEqual(o["h"][1], c.point("compressor_discharge").h_mass)
+        self.assertTrue(o["closed"])
+
     def test_interaction_parameters_of_the_mixture_apply(self):
         plain = zeot.vapour_compression(zeot.Mixture(BLEND), 263.15, 313.15)
         mix = zeot.Mixture(BLEND)

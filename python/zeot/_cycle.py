@@ -181,6 +181,24 @@ class VapourCompressionCycle:
                         "internal heat exchanger)." % name)
         raise KeyError("no state point %r; the names are %s" % (name, ", ".join(STATE_POINTS)))
 
+    def overlay(self, label=None):
+        """The cycle as an overlay of zeot.plot_chart: its state points in the
+        order of the flow (per kilogram), closed, the corners numbered 1
+        (suction), 2 (discharge), 3 (condenser outlet) and 4 (valve outlet).
+
+            zeot.plot_chart(zeot.chart(mix, "ph"), overlay=c.overlay())"""
+        corners = {"compressor_suction": "1", "compressor_discharge": "2",
+                   "condenser_outlet": "3", "valve_outlet": "4"}
+        return {
+            "T": [p.T for p in self.points],
+            "P": [p.P for p in self.points],
+            "h": [p.h_mass for p in self.points],
+            "s": [p.s_mass for p in self.points],
+            "label": label or "cycle, COP %.3g" % self.cop_cooling,
+            "closed": True,
+            "point_labels": [corners.get(p.name, "") for p in self.points],
+        }
+
     def __repr__(self):
         return ("VapourCompressionCycle(COP %.4g, evaporator %.6g Pa, condenser %.6g Pa, "
                 "glides %.3g K / %.3g K)" % (self.cop_cooling, self.evaporator_pressure,
