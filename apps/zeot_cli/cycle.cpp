@@ -116,6 +116,7 @@ void write_json(const std::string& command, const Mixture& mixture, const Vapour
     w.field("ihx_superheat", s.ihx_superheat);
     w.field("suction_pressure_drop", s.suction_pressure_drop);
     w.field("discharge_pressure_drop", s.discharge_pressure_drop);
+    w.field("profile_points", s.profile_points);
     w.end_object();
     w.key("points");
     w.begin_array();
