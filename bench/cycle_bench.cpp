@@ -48,8 +48,15 @@ void BM_cycle_vc_propane_isobutane_no_profiles(benchmark::State& state) {
     run_cycle(state, propane_isobutane(), s);
 }
 
-// Mean temperatures (two secant searches), an internal heat exchanger and
-// pressure drops.
+// Mean temperatures: two secant searches.
+void BM_cycle_vc_propane_isobutane_mean(benchmark::State& state) {
+    VapourCompressionSpec s = plain_spec();
+    s.evaporator_meaning = zeot::cycle::EvaporatorTemperature::mean;
+    s.condenser_meaning = zeot::cycle::CondenserTemperature::mean;
+    run_cycle(state, propane_isobutane(), s);
+}
+
+// Mean temperatures, an internal heat exchanger and pressure drops.
 void BM_cycle_vc_propane_isobutane_mean_ihx(benchmark::State& state) {
     VapourCompressionSpec s = plain_spec();
     s.evaporator_meaning = zeot::cycle::EvaporatorTemperature::mean;
@@ -86,6 +93,7 @@ void BM_cycle_reference_HTZEOT_propane_isobutane_two_phase(benchmark::State& sta
 
 BENCHMARK(BM_cycle_vc_propane_isobutane)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cycle_vc_propane_isobutane_no_profiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_cycle_vc_propane_isobutane_mean)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cycle_vc_propane_isobutane_mean_ihx)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cycle_reference_HTZEOT_propane_isobutane_vapour)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cycle_reference_HTZEOT_propane_isobutane_two_phase)->Unit(benchmark::kMicrosecond);

@@ -2,8 +2,8 @@
 // condenser temperatures, and the low-pressure side that an evaporator dew
 // temperature gives.
 //
-// A temperature given as a mean is met by a secant search on the dew (or
-// bubble) temperature that fixes the pressure: the mean moves with it at a
+// A temperature given as a mean is met by a secant search on the dew
+// temperature that fixes the pressure: the mean moves with it at a
 // slope near 1 (the glide changes slowly with pressure), so the first step
 // takes slope 1 and a few secant steps close it.
 #include <cmath>
@@ -60,9 +60,11 @@ double secant(double x0, F&& f, const char* what) {
                               "(the critical region) of the refrigerant.");
 }
 
-StateValues condenser_bubble(StateSolver& solver, double T) {
+// The condenser's saturation pressure at T (its bubble or dew point).
+StateValues condenser_point(StateSolver& solver, double T, Saturation side) {
     try {
-        return solver.saturation_pressure(T, Saturation::bubble, "condenser bubble point");
+        return solver.saturation_pressure(
+            T, side, side == Saturation::bubble ? "condenser bubble point" : "condenser dew point");
     } catch (const Error& e) {
         if (e.code() == ZEOT_ERR_NO_SATURATION_POINT) no_condensation(e, T);
         throw;
@@ -84,19 +86,21 @@ StateValues other_side(StateSolver& solver, const Mixture& refrigerant, const St
 CondenserSaturation condenser_saturation(StateSolver& solver, const Mixture& refrigerant,
                                          const VapourCompressionSpec& spec) {
     CondenserSaturation c;
-    auto at_bubble = [&](double Tb) {
-        c.bubble = condenser_bubble(solver, Tb);
-        c.dew = other_side(solver, refrigerant, c.bubble, Saturation::dew, "condenser dew point");
-    };
     const double Tc = spec.condenser_temperature;
     if (spec.condenser_meaning == CondenserTemperature::bubble) {
-        at_bubble(Tc);
+        c.bubble = condenser_point(solver, Tc, Saturation::bubble);
+        c.dew = other_side(solver, refrigerant, c.bubble, Saturation::dew, "condenser dew point");
         return c;
     }
+    // The mean is searched on the dew temperature: its dew pressure and the
+    // bubble temperature at that pressure are the cheaper pair of saturation
+    // calculations.
     secant(
         Tc,
-        [&](double Tb) {
-            at_bubble(Tb);
+        [&](double Td) {
+            c.dew = condenser_point(solver, Td, Saturation::dew);
+            c.bubble = other_side(solver, refrigerant, c.dew, Saturation::bubble,
+                                  "condenser bubble point");
             return 0.5 * (c.bubble.T + c.dew.T) - Tc;
         },
         "condenser's mean temperature");
