@@ -205,6 +205,7 @@ std::string render_chart_svg(const chart::Chart& c, const std::string& mixture_l
             s.colour = colour;
             s.style = style;
             for (const chart::Point& q : runs[r]) s.points.push_back(xy(kind, q, u));
+            p.label_obstacles.push_back(p.series.size());
             p.series.push_back(s);
         }
     };
