@@ -43,6 +43,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zeot/zeot.hpp"
@@ -219,5 +220,16 @@ struct Overlay {
     std::vector<OverlayPoint> points;
     bool closed = false;
 };
+
+// The overlay point of a calculated state (its T, P, h_mass and s_mass).
+inline OverlayPoint overlay_point(const State& s, std::string label = {}) {
+    OverlayPoint p;
+    p.T = s.T;
+    p.P = s.P;
+    p.h = s.h_mass;
+    p.s = s.s_mass;
+    p.label = std::move(label);
+    return p;
+}
 
 }  // namespace zeot::chart
