@@ -1,5 +1,6 @@
 #include "chart_plot.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -132,7 +133,17 @@ std::string render_chart_svg(const chart::Chart& c, const std::string& mixture_l
     } else {
         p.x_title = "Specific entropy s / (kJ/(kg K))";
         p.y_title = std::string("Temperature T / ") + t_unit_name(u);
-        p.y_range = std::make_pair(to_unit(c.T_min, u), to_unit(c.T_max, u));
+        // The chart's temperatures, and the dome where it reaches beyond
+        // them (water's critical point lies above the flashes' range).
+        double lo = c.T_min;
+        double hi = c.T_max;
+        for (const std::vector<chart::Point>* b : {&c.dome.bubble, &c.dome.dew, &c.dome.limit}) {
+            for (const chart::Point& q : *b) {
+                lo = std::min(lo, q.T);
+                hi = std::max(hi, q.T);
+            }
+        }
+        p.y_range = std::make_pair(to_unit(lo, u), to_unit(hi, u));
     }
 
     // The line families below the dome, each family's first part in the
@@ -194,6 +205,7 @@ std::string render_chart_svg(const chart::Chart& c, const std::string& mixture_l
             s.colour = colour;
             s.style = style;
             for (const chart::Point& q : runs[r]) s.points.push_back(xy(kind, q, u));
+            p.label_obstacles.push_back(p.series.size());
             p.series.push_back(s);
         }
     };

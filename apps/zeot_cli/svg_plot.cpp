@@ -674,6 +674,10 @@ std::string render_svg(const Plot& plot) {
         {
             std::vector<Box> used = taken;
             if (!rows.empty()) used.push_back(Box{lx, ly, lx + legend_w, ly + legend_h});
+            std::vector<Polyline> obstacles;
+            for (std::size_t k : plot.label_obstacles) {
+                if (k < lines.size()) obstacles.push_back(lines[k]);
+            }
             constexpr double kLabelSize = 11.0;
             for (const SeriesLabel& sl : plot.series_labels) {
                 if (sl.series >= lines.size() || lines[sl.series].empty()) continue;
@@ -696,7 +700,7 @@ std::string render_svg(const Plot& plot) {
                         if (b.x0 < x0 + 2 || b.x1 > x1 - 2 || b.y0 < y1 + 2 || b.y1 > y0 - 2) {
                             continue;
                         }
-                        bool free = true;
+                        bool free = !box_meets_lines(b, obstacles);
                         for (const Box& t : used) free = free && !b.overlaps(t);
                         if (!free) continue;
                         box = b;

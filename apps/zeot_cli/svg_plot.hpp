@@ -73,6 +73,8 @@ struct Plot {
     std::vector<PlotMarker> markers;
     std::vector<std::string> notes;  // extra legend lines without a symbol
     std::vector<SeriesLabel> series_labels;
+    // Series that no label along a series may cross (a chart's dome).
+    std::vector<std::size_t> label_obstacles;
     // A fixed y range (data units); otherwise the points decide.
     std::optional<std::pair<double, double>> y_range;
 };

@@ -5,10 +5,12 @@
 // two-phase region) with families of lines across it: isotherms, isobars,
 // isentropes (P-h) or isenthalps (T-s), and lines of constant vapour
 // fraction. Every point of a line is a state one of the calculations of
-// zeot.hpp gives (flash_tp for isotherms and isobars, flash_ps for
-// isentropes, flash_ph for isenthalps and for the flat part of an isotherm
-// of a pure fluid inside the dome), named in Point::source, so that the same
-// calculation at the point's inputs gives the point again.
+// zeot.hpp gives (flash_tp for isotherms, isobars and the mixtures' vapour
+// fractions; flash_ps for isentropes, flash_ph for isenthalps; flash_ph (P-h)
+// or flash_ps (T-s) for the part of a pure fluid's isotherm or isobar inside
+// the dome and for its vapour fractions; saturation_pressure for points of
+// the dome), named in Point::source with its input in Point::input, so that
+// the same calculation at the point's inputs gives the point again.
 //
 // Units (SI, as the rest of the interface):
 //   T in K, P in Pa;
@@ -30,6 +32,8 @@
 //
 // Every call owns its model states (one per calculation, as the
 // calculations of zeot.hpp), so charts may be made from several threads.
+// The cost of a default chart of a binary is some 1 100 calculations
+// (docs/benchmarks.md).
 //
 // Example:
 //   zeot::Mixture mix({{"propane", 0.5}, {"n-butane", 0.5}});
@@ -39,6 +43,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zeot/zeot.hpp"
@@ -55,8 +60,8 @@ enum class Kind {
 enum class Family {
     isotherm,         // T, value in K
     isobar,           // P, value in Pa
-    isentrope,        // s, value in J/(kg K) (P-h charts)
-    isenthalp,        // h, value in J/kg (T-s charts)
+    isentrope,        // s, value in J/(kg K) (automatic on P-h charts)
+    isenthalp,        // h, value in J/kg (automatic on T-s charts)
     vapour_fraction,  // vapour fraction of the feed, value in mol/mol
 };
 
@@ -100,7 +105,10 @@ struct Line {
     Family family = Family::isotherm;
     double value = 0.0;        // the constant, in the unit of its family
     double value_molar = 0.0;  // isentrope: J/(mol K); isenthalp: J/mol; else = value
-    std::vector<Point> points; // in the order of the line's parameter (P, or T for isobars)
+    // In the order of the line's parameter: P (T for isobars); a vapour
+    // fraction's in the order of the envelope's trace, from low pressure up
+    // to the dome's top (the line of 0.5 up and down again).
+    std::vector<Point> points;
     std::vector<Gap> gaps;
 };
 
@@ -135,7 +143,7 @@ struct Dome {
     std::vector<Gap> limit_gaps;
 };
 
-// Options; every zero or empty choice is automatic.
+// Options; a number left 0 is the automatic choice.
 struct Options {
     // Ranges of the chart. Automatic: the pressures from the envelope's low
     // end (at least 10 kPa) to twice its highest pressure, the temperatures
@@ -182,7 +190,9 @@ struct Chart {
     std::vector<Line> lines;
     // States calculated in all (the dome's, the lines' and the refinement's,
     // each one calculation of zeot.hpp), and those that failed: in the gaps,
-    // or beyond the chart's range where a line leaves it.
+    // beyond the chart's range where a line leaves it, or saturation
+    // pressures tried between the dome's points that did not solve (the
+    // envelope's own segment stays there).
     std::size_t calculations = 0;
     std::size_t failures = 0;
 };
@@ -210,5 +220,16 @@ struct Overlay {
     std::vector<OverlayPoint> points;
     bool closed = false;
 };
+
+// The overlay point of a calculated state (its T, P, h_mass and s_mass).
+inline OverlayPoint overlay_point(const State& s, std::string label = {}) {
+    OverlayPoint p;
+    p.T = s.T;
+    p.P = s.P;
+    p.h = s.h_mass;
+    p.s = s.s_mass;
+    p.label = std::move(label);
+    return p;
+}
 
 }  // namespace zeot::chart

@@ -22,11 +22,19 @@ struct Sample {
     bool ok = false;
     int code = 0;
     Point p;
+    // A state of the flash at h or s filling a step that stays open, at the
+    // pressure fill_P (its t only orders it).
+    bool fill = false;
+    double fill_P = 0.0;
 };
 
 // The gap that a failed sample opens, with the state's given T and P.
 Gap gap_at(const LineRequest& r, const Sample& s, std::size_t index) {
     Gap g{index, 0, s.code, 0.0, 0.0};
+    if (s.fill) {
+        g.P = s.fill_P;
+        return g;
+    }
     switch (r.family) {
         case Family::isotherm:
             g.T = r.value;
@@ -140,8 +148,7 @@ bool inside(const Point& p, const Frame& f) {
 // states failed between them (or at an end, next to the frame's last state
 // of the line), and a gap without failures where the line leaves the frame
 // and comes back.
-Line assemble(const Work& w, const std::vector<std::vector<Point>>& fills,
-              const std::vector<std::size_t>& fill_after, const Frame& frame) {
+Line assemble(const Work& w, const Frame& frame) {
     Line line;
     line.family = w.request.family;
     line.value = w.request.value;
@@ -176,7 +183,6 @@ Line assemble(const Work& w, const std::vector<std::vector<Point>>& fills,
     Gap open{};
     bool in_gap = false;
     bool outside_run = false;
-    std::size_t next_fill = 0;
     for (std::size_t i = lo; i <= hi; ++i) {
         const Sample& x = s[i];
         if (!x.ok) {
@@ -199,12 +205,6 @@ Line assemble(const Work& w, const std::vector<std::vector<Point>>& fills,
         }
         outside_run = false;
         line.points.push_back(x.p);
-        while (next_fill < fill_after.size() && fill_after[next_fill] == i) {
-            for (const Point& f : fills[next_fill]) {
-                if (inside(f, frame)) line.points.push_back(f);
-            }
-            ++next_fill;
-        }
     }
     if (in_gap) line.gaps.push_back(open);
     return line;
@@ -314,12 +314,11 @@ std::vector<Line> sample_lines(const Mixture& mixture, const std::vector<LineReq
     // step's pressure over the h (P-h) or s (T-s) between its ends.
     std::vector<Line> lines;
     for (Work& w : work) {
-        std::vector<std::vector<Point>> fills;
-        std::vector<std::size_t> fill_after;
         const bool closable =
             w.request.family == Family::isotherm || w.request.family == Family::isobar;
         inputs.clear();
-        std::vector<std::size_t> counts;
+        std::vector<Sample> fills;
+        std::vector<std::size_t> after;  // the index of the step's first sample
         for (std::size_t i = 0; closable && i + 1 < w.samples.size(); ++i) {
             const Sample& a = w.samples[i];
             const Sample& b = w.samples[i + 1];
@@ -331,49 +330,25 @@ std::vector<Line> sample_lines(const Mixture& mixture, const std::vector<LineReq
             const double P = pressure_of_step(w, a, b);
             const int m = static_cast<int>(std::ceil(std::fabs(xb - xa) / step));
             for (int j = 1; j < m; ++j) {
-                const double x = xa + (xb - xa) * j / m;
-                const double molar = x * frame.molar_mass;
+                const double molar = (xa + (xb - xa) * j / m) * frame.molar_mass;
                 inputs.push_back(frame.kind == Kind::ph ? Input::flash_ph(mixture, P, molar)
                                                         : Input::flash_ps(mixture, P, molar));
+                Sample f;
+                f.t = a.t + (b.t - a.t) * j / m;
+                f.fill = true;
+                f.fill_P = P;
+                fills.push_back(f);
+                after.push_back(i);
             }
-            counts.push_back(static_cast<std::size_t>(m - 1));
-            fill_after.push_back(i);
         }
         const std::vector<Result> r = runner.run(inputs);
-        std::size_t j = 0;
-        for (std::size_t f = 0; f < counts.size(); ++f) {
-            std::vector<Point> pts;
-            for (std::size_t q = 0; q < counts[f]; ++q, ++j) {
-                if (r[j].ok()) pts.push_back(point_of(*r[j].state, inputs[j]));
-            }
-            fills.push_back(pts);
+        for (std::size_t j = 0; j < fills.size(); ++j) store(fills[j], r[j], inputs[j]);
+        // Into the line's order, from the back so that earlier indices hold.
+        for (std::size_t j = fills.size(); j-- > 0;) {
+            w.samples.insert(w.samples.begin() + static_cast<std::ptrdiff_t>(after[j]) + 1,
+                             fills[j]);
         }
-        Line line = assemble(w, fills, fill_after, frame);
-        // A fill state that failed leaves its step open: a gap there.
-        j = 0;
-        for (std::size_t f = 0; f < counts.size(); ++f) {
-            int failed = 0;
-            int code = 0;
-            const double P = pressure_of_step(w, w.samples[fill_after[f]], w.samples[fill_after[f] + 1]);
-            for (std::size_t q = 0; q < counts[f]; ++q, ++j) {
-                if (!r[j].ok()) {
-                    if (failed == 0) code = r[j].error_code;
-                    ++failed;
-                }
-            }
-            if (failed > 0) {
-                // Where the fill sits on the line: after the point of its step.
-                const double x_end = x_of(w.samples[fill_after[f] + 1].p, frame.kind);
-                std::size_t at = line.points.size();
-                for (std::size_t q = 0; q < line.points.size(); ++q) {
-                    if (x_of(line.points[q], frame.kind) == x_end) at = q;
-                }
-                line.gaps.push_back(Gap{at, failed, code, 0.0, P});
-            }
-        }
-        std::sort(line.gaps.begin(), line.gaps.end(),
-                  [](const Gap& a, const Gap& b) { return a.index < b.index; });
-        lines.push_back(line);
+        lines.push_back(assemble(w, frame));
     }
     return lines;
 }
