@@ -367,6 +367,13 @@ std::vector<ErrorCase> error_cases() {
                          s.ihx_superheat = 60.0;
                      }),
                      ZEOT_ERR_REFUSED_TEMPERATURE, "of the liquid that heats it"});
+    cases.push_back({"IHX with the liquid colder than the vapour", propane, with(b, [](auto& s) {
+                         s.superheat = 40.0;
+                         s.subcooling = 15.0;
+                         s.ihx = InternalHeatExchanger::effectiveness;
+                         s.ihx_effectiveness = 0.5;
+                     }),
+                     ZEOT_ERR_REFUSED_TEMPERATURE, "no temperature difference"});
     cases.push_back({"suction drop beyond the evaporator pressure", propane,
                      with(b, [](auto& s) { s.suction_pressure_drop = 5e6; }),
                      ZEOT_ERR_REFUSED_PRESSURE, "not below the evaporator pressure"});

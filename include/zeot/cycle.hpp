@@ -205,7 +205,9 @@ struct VapourCompressionResult {
 //     temperatures give), a negative superheat or subcooling, or one that
 //     takes a state outside the range of the enthalpy and entropy flashes
 //     (13.15 K..523.15 K), an internal heat exchanger whose suction
-//     superheat reaches the liquid's temperature;
+//     superheat reaches the liquid's temperature, or one given by its
+//     effectiveness whose liquid is not warmer than its vapour, or that would
+//     cool the liquid below the vapour's temperature;
 //   - 504 for a pressure drop negative, not finite or not below the
 //     pressure it lowers; 505 for an isentropic efficiency outside (0, 1],
 //     an effectiveness outside [0, 1], a negative profile_points;

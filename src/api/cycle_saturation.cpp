@@ -152,6 +152,13 @@ LowSide low_side(StateSolver& solver, const Mixture& refrigerant,
         const double T_liquid = condenser_outlet.T;
         double T_vapour_out = T_in;
         if (spec.ihx == InternalHeatExchanger::effectiveness) {
+            if (spec.ihx_effectiveness > 0.0 && T_liquid <= T_in) {
+                throw Error(ZEOT_ERR_REFUSED_TEMPERATURE,
+                            cycle_message("refused: the internal heat exchanger has no "
+                                          "temperature difference to work on: the liquid at " +
+                                          number(T_liquid) + " K is not warmer than the vapour "
+                                          "at " + number(T_in) + " K."));
+            }
             T_vapour_out = T_in + spec.ihx_effectiveness * (T_liquid - T_in);
         } else {
             T_vapour_out = T_in + spec.ihx_superheat;
