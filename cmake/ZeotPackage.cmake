@@ -55,6 +55,8 @@ install(TARGETS zeot zeot_cpp EXPORT zeotTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${ZEOT_PUBLIC_HEADER} ${PROJECT_SOURCE_DIR}/include/zeot/zeot.hpp
   ${PROJECT_SOURCE_DIR}/include/zeot/mixed_refrigerant.hpp
+  ${PROJECT_SOURCE_DIR}/include/zeot/chart.hpp
+  ${PROJECT_SOURCE_DIR}/include/zeot/cycle.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zeot)
 install(EXPORT zeotTargets NAMESPACE zeot:: DESTINATION ${ZEOT_INSTALL_CMAKEDIR})
 

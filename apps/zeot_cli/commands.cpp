@@ -190,6 +190,47 @@ const std::vector<Command>& commands() {
          "Example:\n  zeot critical --mix \"propane=0.5,n-butane=0.5\"",
          {mix_option_def(), mass_option_def(), json_option_def()},
          run_critical},
+        {"chart",
+         "P-h or T-s chart of a mixture (dome, isotherms, isobars, ...) as SVG",
+         "zeot chart ph|ts --mix MIX [--svg FILE] [--overlay FILE] [options]",
+         "Draws the P-h chart (h in kJ/kg over P in MPa, logarithmic) or the T-s chart\n"
+         "(s in kJ/(kg K) over T) of the mixture: the saturation dome from the phase\n"
+         "envelope (bubble and dew curves, closed at the critical point or along the\n"
+         "limit of the two-phase region), lines of constant vapour fraction 0.1 ... 0.9\n"
+         "and, by default, isotherms and isentropes (P-h) or isobars and isenthalps\n"
+         "(T-s) at round values over the chart's range. The mixture may also follow\n"
+         "the chart's name: zeot chart ph \"propane=0.5,n-butane=0.5\".\n\n"
+         "Every line state is a flash of the library (isotherms and isobars at T and\n"
+         "P, isentropes at P and s, isenthalps at P and h); lines are refined where\n"
+         "they bend or change phase. States that fail are left as gaps in their line\n"
+         "and told on standard error (with the count and the first code).\n\n"
+         "Line values: lists separated by commas, or none. --isotherms takes\n"
+         "temperatures with units (250,25C), --isobars pressures (1bar,2MPa),\n"
+         "--isentropes kJ/(kg K), --isenthalps kJ/kg, --vapour-fractions mol/mol.\n"
+         "--overlay FILE draws a curve of states on top (a cycle): CSV rows of T, P,\n"
+         "h, s in K, Pa, J/kg, J/(kg K) and an optional label, with an optional header\n"
+         "row naming the columns (T,P,h,s,label); closed unless --overlay-open.\n\n"
+         "Examples:\n"
+         "  zeot chart ph --mix \"propane=0.5,n-butane=0.5\" --svg ph.svg\n"
+         "  zeot chart ts --mix \"propane=0.5,n-butane=0.5\" --T-unit C --svg ts.svg\n"
+         "  zeot chart ph --mix propane --isotherms 0C,25C,50C --overlay cycle.csv > ph.svg",
+         {opt("kind", "ph|ts", "the chart (or the word after chart)"), mix_option_def(),
+          mass_option_def(), pairs_option_def(),
+          opt("svg", "FILE", "write the SVG to FILE instead of standard output"),
+          opt("T-range", "FROM:TO", "temperature range (default: from the envelope)"),
+          opt("P-range", "FROM:TO", "pressure range (default: from the envelope)"),
+          opt("isotherms", "T,T,...|none", "isotherms (default on P-h: round values)"),
+          opt("isobars", "P,P,...|none", "isobars (default on T-s: 1, 2, 5 x 10^k)"),
+          opt("isentropes", "S,S,...|none", "isentropes, kJ/(kg K) (default on P-h)"),
+          opt("isenthalps", "H,H,...|none", "isenthalps, kJ/kg (default on T-s)"),
+          opt("vapour-fractions", "B,B,...|none", "vapour fractions (default 0.1 ... 0.9)"),
+          opt("overlay", "FILE", "CSV of T,P,h,s points drawn on top"),
+          opt("overlay-open", "", "do not close the overlay's curve"),
+          opt("overlay-label", "TEXT", "legend text of the overlay (default: the file's name)"),
+          opt("T-unit", "K|C", "unit of the temperature axis and labels (default K)"),
+          opt("no-labels", "", "no values written on the lines"),
+          opt("title", "TEXT", "title of the picture")},
+         run_chart},
         {"pxy",
          "P-x-y diagram of a binary at given T, as CSV, JSON or an SVG plot",
          "zeot pxy --mix A,B --T K [--points N] [--svg FILE] [--json | --out FILE]",
@@ -299,6 +340,52 @@ const std::vector<Command>& commands() {
                pairs_option_def(), json_option_def()},
               sweep_common()),
          run_optimise},
+        {"cycle vc",
+         "the vapour-compression cycle of a refrigerant, pure or a zeotropic blend",
+         "zeot cycle vc MIX --evaporator K --condenser K [--superheat K] [--subcooling K]\n"
+         "       [--efficiency E] [--ihx EFF | --ihx-superheat K] [--svg FILE] [--json]",
+         "The refrigeration cycle of the mixture MIX (or --mix MIX): compressor,\n"
+         "condenser, internal heat exchanger (optional), expansion valve and\n"
+         "evaporator. Prints the state points (T, P, h, s, vapour fraction, density)\n"
+         "and the figures: COP for cooling and heating, the volumetric refrigerating\n"
+         "capacity (per m3 of suction gas), the heat and work per kg and per mol, the\n"
+         "discharge temperature, the pressures and the glide in each exchanger.\n\n"
+         "--evaporator is the dew temperature at the evaporator pressure, or with\n"
+         "--evaporator-meaning mean the mean of the evaporator inlet (after the valve)\n"
+         "and its dew temperature; --condenser the bubble temperature at the condenser\n"
+         "pressure, or with --condenser-meaning mean the mean of its dew and bubble\n"
+         "temperatures. The compressor is adiabatic with the isentropic efficiency\n"
+         "--efficiency (default 0.7), the valve isenthalpic; there is no pressure drop\n"
+         "but those of --suction-drop and --discharge-drop (in the lines to and from\n"
+         "the compressor). --ihx EFF adds an internal heat exchanger of effectiveness\n"
+         "EFF on the vapour side, --ihx-superheat K one that adds K to the suction\n"
+         "gas. --profiles prints each exchanger's temperature along its enthalpy.\n"
+         "--svg FILE draws the cycle on the refrigerant's P-h chart (as `zeot chart\n"
+         "ph`), its corners numbered: 1 suction, 2 discharge, 3 condenser outlet,\n"
+         "4 valve outlet.\n\n"
+         "Units: K, Pa, J/mol (J/kg with --basis mass), kg/m3; temperatures take a\n"
+         "unit (-10C), differences too (5K), pressure drops as well (0.1bar).\n\n"
+         "Example:\n"
+         "  zeot cycle vc propane=0.5,isobutane=0.5 --evaporator -10C --condenser 40C "
+         "--superheat 5 --subcooling 2",
+         {mix_option_def(), mass_option_def(),
+          opt("evaporator", "K", "evaporator temperature (K, or -10C)"),
+          opt("evaporator-meaning", "dew|mean", "what --evaporator is (default dew)"),
+          opt("condenser", "K", "condenser temperature (K, or 40C)"),
+          opt("condenser-meaning", "bubble|mean", "what --condenser is (default bubble)"),
+          opt("superheat", "K", "evaporator outlet above its dew temperature (default 0)"),
+          opt("subcooling", "K", "condenser outlet below its bubble temperature (default 0)"),
+          opt("efficiency", "E", "isentropic efficiency of the compressor (default 0.7)"),
+          opt("ihx", "EFF", "internal heat exchanger of this effectiveness (0..1)"),
+          opt("ihx-superheat", "K", "internal heat exchanger adding K to the suction gas"),
+          opt("suction-drop", "PA", "pressure drop of the suction line (default 0)"),
+          opt("discharge-drop", "PA", "pressure drop of the discharge line (default 0)"),
+          opt("profile-points", "N", "temperatures inside each exchanger's profile (default 12)"),
+          opt("profiles", "", "also print the exchangers' profiles"),
+          opt("svg", "FILE", "draw the cycle on the P-h chart of the refrigerant into FILE"),
+          basis_option_def(),
+          pairs_option_def(), json_option_def()},
+         run_cycle},
         {"components",
          "the data bank: names, aliases and constants",
          "zeot components [--json]",

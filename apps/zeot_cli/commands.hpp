@@ -65,6 +65,8 @@ int run_critical(const std::string& name, const Options& options);
 int run_binary(const std::string& name, const Options& options);  // pxy, txy
 int run_cycle_mrjt(const std::string& name, const Options& options);  // cycle mrjt
 int run_optimise(const std::string& name, const Options& options);
+int run_chart(const std::string& name, const Options& options);   // chart ph|ts
+int run_cycle(const std::string& name, const Options& options);   // cycle vc
 
 // Options shared by several commands, for the command table.
 OptionDef mix_option_def();

@@ -1,7 +1,8 @@
 // zeot: the command-line tool of the zeot property library. Flashes,
 // bubble and dew points, sweeps as CSV, phase envelopes, critical points and
-// binary diagrams (CSV, JSON, SVG) and the data bank, from the C++ interface
-// of the library.
+// binary diagrams (CSV, JSON, SVG), the data bank and the vapour-compression
+// cycle, from the C++ interface of the library.
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -59,24 +60,48 @@ int main(int argc, char** argv) {
         std::printf("zeot %s\n", version);
         return zeot::cli::kExitOk;
     }
-    // A command of two words ("cycle mrjt") before one of one word.
+    // A command is one word ("flash") or two ("cycle vc").
     const Command* command = nullptr;
     std::size_t words = 1;
     for (const Command& c : zeot::cli::commands()) {
+        if (c.name == args[0]) command = &c;
         if (args.size() > 1 && c.name == args[0] + " " + args[1]) {
             command = &c;
             words = 2;
+            break;
         }
     }
-    for (const Command& c : zeot::cli::commands()) {
-        if (command == nullptr && c.name == args[0]) command = &c;
-    }
     if (command == nullptr) {
-        std::fprintf(stderr, "zeot: unknown command '%s' (see zeot --help)\n", args[0].c_str());
+        std::string known;
+        for (const Command& c : zeot::cli::commands()) {
+            if (c.name.rfind(args[0] + " ", 0) == 0) known += (known.empty() ? "" : ", ") + c.name;
+        }
+        if (!known.empty()) {
+            std::fprintf(stderr, "zeot: '%s' needs one more word: %s (see zeot --help)\n",
+                         args[0].c_str(), known.c_str());
+        } else {
+            std::fprintf(stderr, "zeot: unknown command '%s' (see zeot --help)\n",
+                         args[0].c_str());
+        }
         return zeot::cli::kExitUsage;
     }
-    const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(words),
-                                        args.end());
+    std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(words), args.end());
+    if (command->name == "chart") {
+        // zeot chart ph|ts [MIXTURE] ...: the words after the command name are
+        // the chart and the mixture.
+        if (!rest.empty() && rest[0].rfind("--", 0) != 0) {
+            rest.insert(rest.begin(), "--kind");
+            if (rest.size() > 2 && rest[2].rfind("--", 0) != 0) rest.insert(rest.begin() + 2, "--mix");
+        }
+    } else if (!rest.empty() && !rest[0].empty() && rest[0][0] != '-') {
+        // A command that takes --mix also takes the mixture as its first word.
+        for (const zeot::cli::OptionDef& o : command->options) {
+            if (o.name == "mix") {
+                rest.insert(rest.begin(), "--mix");
+                break;
+            }
+        }
+    }
     for (const std::string& a : rest) {
         if (a == "--help" || a == "-h") {
             std::fputs(zeot::cli::command_help(*command).c_str(), stdout);

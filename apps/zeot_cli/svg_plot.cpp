@@ -34,6 +34,12 @@ std::string stroke_style(LineStyle style) {
             return "1.6\" stroke-dasharray=\"6 4";
         case LineStyle::dash_dot:
             return "2.2\" stroke-dasharray=\"8 3 1.5 3";
+        case LineStyle::thin:
+            return "1.1";
+        case LineStyle::thin_dashed:
+            return "1.1\" stroke-dasharray=\"5 3";
+        case LineStyle::thin_dotted:
+            return "1.3\" stroke-linecap=\"round\" stroke-dasharray=\"0.1 3.2";
         case LineStyle::solid:
             break;
     }
@@ -464,6 +470,7 @@ std::string render_svg(const Plot& plot) {
     pad(ex);
     if (!plot.log_y) pad(ey);
     if (plot.x_range) ex = Extent{plot.x_range->first, plot.x_range->second};
+    if (plot.y_range) ey = Extent{plot.y_range->first, plot.y_range->second};
 
     const TitleLayout title = lay_out_title(plot);
 
@@ -660,6 +667,60 @@ std::string render_svg(const Plot& plot) {
                 svg.text(l.x, l.y, l.anchor, m.label, "fill=\"#222\"");
             }
             svg.raw("</g>\n");
+        }
+
+        // The labels along series: centred on a point of the polyline, the
+        // nearest to its place that is free.
+        {
+            std::vector<Box> used = taken;
+            if (!rows.empty()) used.push_back(Box{lx, ly, lx + legend_w, ly + legend_h});
+            std::vector<Polyline> obstacles;
+            for (std::size_t k : plot.label_obstacles) {
+                if (k < lines.size()) obstacles.push_back(lines[k]);
+            }
+            constexpr double kLabelSize = 11.0;
+            for (const SeriesLabel& sl : plot.series_labels) {
+                if (sl.series >= lines.size() || lines[sl.series].empty()) continue;
+                const Polyline& l = lines[sl.series];
+                const double w = text_width(sl.text, kLabelSize, false);
+                const auto n = static_cast<long>(l.size());
+                const long start =
+                    std::clamp(static_cast<long>(std::lround(sl.at * static_cast<double>(n - 1))),
+                               0L, n - 1);
+                bool found = false;
+                Box box;
+                double bx = 0.0;
+                double by = 0.0;
+                for (long k = 0; k < n && !found; ++k) {
+                    for (const long idx : {start + k, start - k}) {
+                        if (idx < 0 || idx >= n || (k == 0 && idx != start + k)) continue;
+                        const auto [px, py] = l[static_cast<std::size_t>(idx)];
+                        const Box b{px - w / 2 - 2, py - kLabelSize / 2 - 1, px + w / 2 + 2,
+                                    py + kLabelSize / 2 + 1};
+                        if (b.x0 < x0 + 2 || b.x1 > x1 - 2 || b.y0 < y1 + 2 || b.y1 > y0 - 2) {
+                            continue;
+                        }
+                        bool free = !box_meets_lines(b, obstacles);
+                        for (const Box& t : used) free = free && !b.overlaps(t);
+                        if (!free) continue;
+                        box = b;
+                        bx = px;
+                        by = py;
+                        found = true;
+                        break;
+                    }
+                }
+                if (!found) continue;
+                used.push_back(box);
+                const std::string& colour = plot.series[sl.series].colour;
+                svg.raw("<g class=\"series-label\" data-series=\"" +
+                        xml_escape(plot.series[sl.series].id) + "\">\n");
+                svg.text(bx, by + 0.36 * kLabelSize, "middle", sl.text,
+                         "font-size=\"11\" fill=\"" + colour +
+                             "\" stroke=\"white\" stroke-width=\"3\" stroke-linejoin=\"round\" "
+                             "paint-order=\"stroke\"");
+                svg.raw("</g>\n");
+            }
         }
 
         if (!any_point) {

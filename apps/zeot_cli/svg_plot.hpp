@@ -11,6 +11,7 @@
 // data-py), so that a reader can map data to the picture and back.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +24,9 @@ enum class LineStyle {
     solid,     // 2.4 wide
     dashed,    // 1.6 wide, dashes of 6
     dash_dot,  // 2.2 wide, dashes of 8 and dots between
+    thin,      // 1.1 wide (the line families of a chart)
+    thin_dashed,  // 1.1 wide, dashes of 5
+    thin_dotted,  // 1.3 wide, dots
 };
 
 struct PlotSeries {
@@ -47,6 +51,16 @@ struct PlotMarker {
     double y = 0.0;
 };
 
+// A text written along a series (the value of a line of a chart): at the
+// first place along its polyline, from `at` (0 the first point, 1 the last)
+// outwards, where its box stays in the plot area and meets no label, marker
+// or legend placed before; on a white halo, in the series' colour.
+struct SeriesLabel {
+    std::size_t series = 0;  // index into Plot::series
+    std::string text;
+    double at = 0.5;
+};
+
 struct Plot {
     std::string title;
     std::string subtitle;
@@ -58,6 +72,11 @@ struct Plot {
     std::vector<PlotSeries> series;
     std::vector<PlotMarker> markers;
     std::vector<std::string> notes;  // extra legend lines without a symbol
+    std::vector<SeriesLabel> series_labels;
+    // Series that no label along a series may cross (a chart's dome).
+    std::vector<std::size_t> label_obstacles;
+    // A fixed y range (data units); otherwise the points decide.
+    std::optional<std::pair<double, double>> y_range;
 };
 
 // The SVG document of the plot (800 x 560 user units). Axis ranges cover the

@@ -4,7 +4,8 @@
 # (a file of src/flash may include model/, databank/, equilibrium/ and flash/
 # headers, never interface/ or api/ ones). The public C header zeot/zeot.h,
 # which holds the error codes, may be included anywhere; the public C++
-# header zeot/zeot.hpp only by the C++ interface (api). A quoted include of a
+# headers zeot/*.hpp (zeot.hpp, chart.hpp, cycle.hpp) only by the C++ interface
+# (api). A quoted include of a
 # folder this list does not know is an error too, so that a new folder gets
 # its place in the order.
 #   SOURCE_DIR  the folder that holds the layer folders (normally src/)
@@ -34,7 +35,7 @@ foreach(_file IN LISTS _files)
     if(_target STREQUAL "zeot/zeot.h")
       continue()
     endif()
-    if(_target STREQUAL "zeot/zeot.hpp")
+    if(_target MATCHES "^zeot/[a-z_]+\\.hpp$")
       if(NOT _layer STREQUAL "api")
         message(SEND_ERROR "${_file}: includes the public C++ header ${_target}, "
                            "which only the api layer may use")

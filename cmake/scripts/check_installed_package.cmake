@@ -32,7 +32,7 @@ file(COPY ${CONSUMER_DIR}/CMakeLists.txt ${CONSUMER_DIR}/consumer.c ${CONSUMER_D
      DESTINATION ${source})
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-foreach(f include/zeot/zeot.h include/zeot/zeot.hpp ${LIBDIR}/cmake/zeot/zeotConfig.cmake ${LIBDIR}/pkgconfig/zeot.pc
+foreach(f include/zeot/zeot.h include/zeot/zeot.hpp include/zeot/chart.hpp include/zeot/cycle.hpp ${LIBDIR}/cmake/zeot/zeotConfig.cmake ${LIBDIR}/pkgconfig/zeot.pc
           ${LIBDIR}/pkgconfig/zeot_cpp.pc)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "not installed: ${f}")

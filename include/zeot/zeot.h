@@ -959,6 +959,254 @@ ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_optimise_composition(
     void* context, double* best_fractions, struct zeot_optimise_summary* summary,
     struct zeot_start_outcome* starts, struct zeot_failed_evaluation* failures,
     int32_t failure_capacity, int32_t* failure_count);
+/* ---- P-h and T-s charts ---- */
+
+/* zeot_chart makes the chart of zeot::chart::make (zeot/chart.hpp, which
+ * describes the lines, their refinement and their gaps) and follows the
+ * convention of the section above (libzeot.so only, arrays with capacity and
+ * count, a mixture as (n, ids, z), a failed call writes nothing). Units: T in
+ * K, P in Pa, h in J/mol and h_mass in J/kg, s in J/(mol K) and s_mass in
+ * J/(kg K); isentropes and isenthalps are given and reported per mass. */
+
+/* The chart (zeot::chart::Kind). */
+enum {
+    ZEOT_CHART_PH = 0,  /* P over h */
+    ZEOT_CHART_TS = 1   /* T over s */
+};
+
+/* What a line holds constant (zeot::chart::Family), and the dome's branches. */
+enum {
+    ZEOT_LINE_ISOTHERM = 0,         /* value in K */
+    ZEOT_LINE_ISOBAR = 1,           /* value in Pa */
+    ZEOT_LINE_ISENTROPE = 2,        /* value in J/(kg K) */
+    ZEOT_LINE_ISENTHALP = 3,        /* value in J/kg */
+    ZEOT_LINE_VAPOUR_FRACTION = 4,  /* value in mol/mol */
+    ZEOT_LINE_BUBBLE = 5,           /* the dome's bubble branch (value 0) */
+    ZEOT_LINE_DEW = 6,              /* the dome's dew branch (value 1) */
+    ZEOT_LINE_REGION_LIMIT = 7      /* the limit of the two-phase region closing the dome */
+};
+
+/* How the dome closes (zeot::chart::Closure). */
+enum {
+    ZEOT_CLOSURE_CRITICAL_POINT = 0,
+    ZEOT_CLOSURE_REGION_LIMIT = 1,
+    ZEOT_CLOSURE_OPEN = 2
+};
+
+/* The options (zeot::chart::Options); zero is the automatic choice of each
+ * number. count[f] and values[f] for the families f = ZEOT_LINE_ISOTHERM ..
+ * ZEOT_LINE_VAPOUR_FRACTION: count -1 the automatic values, 0 none, k > 0 the
+ * k values at values[f] in the family's unit. */
+struct zeot_chart_request {
+    int32_t kind;             /* ZEOT_CHART_PH or ZEOT_CHART_TS */
+    int32_t points_per_line;  /* 0: 41 */
+    int32_t threads;          /* 0: one per processor */
+    int32_t reserved;         /* 0 */
+    double T_min, T_max;      /* K */
+    double P_min, P_max;      /* Pa */
+    double max_step;          /* 0: 0.02 of the x range */
+    int32_t count[5];
+    int32_t reserved2;        /* 0 */
+    const double* values[5];
+};
+
+/* One line: its points are points[first .. first + count - 1], its gaps
+ * gaps[gap_first .. gap_first + gap_count - 1]. 40 bytes. */
+struct zeot_chart_line {
+    int32_t family;      /* ZEOT_LINE_* */
+    int32_t first;
+    int32_t count;
+    int32_t gap_first;
+    int32_t gap_count;
+    int32_t reserved;    /* 0 */
+    double value;        /* the constant, in the family's unit */
+    double value_molar;  /* isentrope J/(mol K), isenthalp J/mol, else = value */
+};
+
+/* One state (zeot::chart::Point). 72 bytes. */
+struct zeot_chart_point {
+    double T, P;             /* K, Pa */
+    double h, h_mass;        /* J/mol, J/kg */
+    double s, s_mass;        /* J/(mol K), J/(kg K) */
+    double vapour_fraction;  /* mol/mol */
+    double input;            /* the calculation's input besides P: T, H or S as given */
+    int32_t source;          /* ZEOT_CALC_* of the calculation that gave it */
+    int32_t reserved;        /* 0 */
+};
+
+/* Failed states between points[index - 1] and points[index] of a line
+ * (index relative to its first point). 32 bytes. */
+struct zeot_chart_gap {
+    int32_t index;
+    int32_t failed;   /* states that failed there */
+    int32_t code;     /* ZEOT_ERR_* of the first */
+    int32_t reserved; /* 0 */
+    double T, P;      /* the first failed state's given T (K) and P (Pa), 0 where not given */
+};
+
+/* The chart's frame and its dome's top. */
+struct zeot_chart_summary {
+    int32_t closure;       /* ZEOT_CLOSURE_* */
+    int32_t has_top;       /* 1 when top holds the critical point or the limit's highest point */
+    int32_t calculations;  /* states calculated */
+    int32_t failures;      /* of which failed */
+    double T_min, T_max;   /* K, the ranges used */
+    double P_min, P_max;   /* Pa */
+    double molar_mass;     /* kg/mol */
+    struct zeot_chart_point top;
+};
+
+/* The chart of the mixture with the caller's interaction parameters (pairs,
+ * NULL for the data bank's): the dome's branches first (ZEOT_LINE_BUBBLE,
+ * ZEOT_LINE_DEW and, where it closes so, ZEOT_LINE_REGION_LIMIT), then the
+ * lines in the order of zeot::chart::make, into the three arrays (array
+ * convention above; ZEOT_ERR_TRUNCATED when any of them is too small, with
+ * every count the full number) and *summary (required). 0,
+ * ZEOT_ERR_TRUNCATED, ZEOT_ERR_NULL_POINTER, the codes of a refused mixture
+ * or option (503, 504, 505), or the code of the failed calculation (72). */
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_chart(
+    int32_t n, const int32_t* ids, const double* z, const struct zeot_pairs* pairs,
+    const struct zeot_chart_request* request, struct zeot_chart_line* lines,
+    int32_t line_capacity, int32_t* line_count, struct zeot_chart_point* points,
+    int32_t point_capacity, int32_t* point_count, struct zeot_chart_gap* gaps,
+    int32_t gap_capacity, int32_t* gap_count, struct zeot_chart_summary* summary);
+
+#endif /* !_WIN32 */
+
+/* ---- vapour-compression cycle ---- */
+
+/* The cycle of a refrigerant, pure or a zeotropic blend (zeot::cycle::
+ * vapour_compression of zeot/cycle.hpp, which documents every quantity and
+ * the assumptions). Native library only, under the convention of the
+ * envelope functions above (ZEOT_NATIVE_API, arrays of the caller's, a
+ * mixture as (n, ids, z), reentrant, SI units: K, Pa, J/mol, J/(mol K),
+ * J/kg, kg/m3). */
+#if !defined(_WIN32)
+
+/* What the evaporator and condenser temperatures mean, and the internal
+ * heat exchanger (zeot::cycle::EvaporatorTemperature, CondenserTemperature,
+ * InternalHeatExchanger). */
+enum {
+    ZEOT_EVAPORATOR_DEW = 0,       /* dew temperature at the evaporator pressure */
+    ZEOT_EVAPORATOR_MEAN = 1,      /* mean of the inlet (after the valve) and dew temperatures */
+    ZEOT_CONDENSER_BUBBLE = 0,     /* bubble temperature at the condenser pressure */
+    ZEOT_CONDENSER_MEAN = 1,       /* mean of the dew and bubble temperatures */
+    ZEOT_IHX_NONE = 0,
+    ZEOT_IHX_EFFECTIVENESS = 1,    /* ihx_value: effectiveness on the vapour side, 0..1 */
+    ZEOT_IHX_SUCTION_SUPERHEAT = 2 /* ihx_value: the superheat it adds to the suction gas, K */
+};
+
+/* The state points (zeot::cycle::StatePoint), in the order of the flow. */
+enum {
+    ZEOT_VC_COMPRESSOR_SUCTION = 0,
+    ZEOT_VC_COMPRESSOR_DISCHARGE = 1,
+    ZEOT_VC_CONDENSER_INLET = 2,
+    ZEOT_VC_CONDENSER_DEW = 3,
+    ZEOT_VC_CONDENSER_BUBBLE = 4,
+    ZEOT_VC_CONDENSER_OUTLET = 5,
+    ZEOT_VC_IHX_LIQUID_OUTLET = 6,  /* with an internal heat exchanger */
+    ZEOT_VC_VALVE_OUTLET = 7,
+    ZEOT_VC_EVAPORATOR_DEW = 8,
+    ZEOT_VC_EVAPORATOR_OUTLET = 9,
+    ZEOT_VC_IHX_VAPOUR_OUTLET = 10, /* with an internal heat exchanger */
+    ZEOT_VC_MAX_POINTS = 11         /* room for every point of any cycle */
+};
+
+/* The specification (zeot::cycle::VapourCompressionSpec). 8 * 8 + 4 * 4 =
+ * 80 bytes, no padding. */
+struct zeot_vc_spec {
+    double evaporator_temperature;   /* K */
+    double condenser_temperature;    /* K */
+    double superheat;                /* K, evaporator outlet above its dew temperature */
+    double subcooling;               /* K, condenser outlet below its bubble temperature */
+    double isentropic_efficiency;    /* (0, 1] */
+    double ihx_value;                /* see ZEOT_IHX_*; 0 with ZEOT_IHX_NONE */
+    double suction_pressure_drop;    /* Pa */
+    double discharge_pressure_drop;  /* Pa */
+    int32_t evaporator_meaning;      /* ZEOT_EVAPORATOR_* */
+    int32_t condenser_meaning;       /* ZEOT_CONDENSER_* */
+    int32_t ihx;                     /* ZEOT_IHX_* */
+    int32_t profile_points;          /* temperatures inside each exchanger's profile, >= 0 */
+};
+
+/* One state point. 8 * 8 + 8 = 72 bytes, no padding. */
+struct zeot_vc_point {
+    double T;                /* K */
+    double P;                /* Pa */
+    double h;                /* J/mol */
+    double s;                /* J/(mol K) */
+    double h_mass;           /* J/kg */
+    double s_mass;           /* J/(kg K) */
+    double vapour_fraction;  /* mol/mol */
+    double density;          /* kg/m3 */
+    int32_t kind;            /* ZEOT_VC_* */
+    int32_t reserved;        /* 0 */
+};
+
+/* One point of an exchanger's profile, inlet to outlet. 32 bytes. */
+struct zeot_vc_profile_point {
+    double h;                /* J/mol */
+    double h_mass;           /* J/kg */
+    double T;                /* K */
+    double vapour_fraction;  /* mol/mol */
+};
+
+/* The figures of the cycle (zeot::cycle::VapourCompressionResult) and the
+ * counts of its arrays. 20 * 8 + 4 * 4 = 176 bytes, no padding. */
+struct zeot_vc_result {
+    double evaporator_pressure;          /* Pa */
+    double condenser_pressure;           /* Pa */
+    double pressure_ratio;               /* discharge / suction */
+    double evaporator_glide;             /* K, dew minus valve outlet temperature */
+    double evaporator_saturation_glide;  /* K, dew minus bubble at the evaporator pressure */
+    double condenser_glide;              /* K, dew minus bubble at the condenser pressure */
+    double q_evaporator;                 /* J/mol */
+    double work;                         /* J/mol */
+    double q_condenser;                  /* J/mol */
+    double q_ihx;                        /* J/mol */
+    double q_evaporator_mass;            /* J/kg, the mass-specific refrigerating capacity */
+    double work_mass;                    /* J/kg */
+    double q_condenser_mass;             /* J/kg */
+    double q_ihx_mass;                   /* J/kg */
+    double molar_mass;                   /* kg/mol */
+    double cop_cooling;
+    double cop_heating;
+    double volumetric_capacity;          /* J/m3 of suction gas */
+    double discharge_temperature;        /* K */
+    double isentropic_discharge_temperature; /* K */
+    int32_t point_count;                 /* state points of the cycle (9, or 11 with an IHX) */
+    int32_t evaporator_count;            /* points of the evaporator's profile */
+    int32_t condenser_count;             /* points of the condenser's profile */
+    int32_t reserved;                    /* 0 */
+};
+
+/* The cycle of the mixture (n, ids, z) for *spec.
+ *   result: the figures and the counts (required);
+ *   points: room for point_capacity state points (ZEOT_VC_MAX_POINTS always
+ *     fits), in the order of the flow;
+ *   evaporator, condenser: room for profile_capacity profile points each
+ *     (profile_points + 4 always fits);
+ *   message, message_size, message_length: the sentence of a failure (text
+ *     convention), which names the refused value or the state that has no
+ *     solution; an empty text on success. May be NULL with size 0.
+ * 0, ZEOT_ERR_TRUNCATED (an array did not fit: the partial copies are made,
+ * the counts are the totals), ZEOT_ERR_NULL_POINTER, the codes of a refused
+ * mixture, or the code of the failure: 503, 504, 505 for a specification
+ * that gives no cycle, the code of the saturation calculation where the
+ * condenser lies above the two-phase region (71), or the code of the state
+ * that has no solution. A failure writes nothing but the message. */
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_vapour_compression(
+    int32_t n, const int32_t* ids, const double* z, const struct zeot_vc_spec* spec,
+    struct zeot_vc_result* result, struct zeot_vc_point* points, int32_t point_capacity,
+    struct zeot_vc_profile_point* evaporator, struct zeot_vc_profile_point* condenser,
+    int32_t profile_capacity, char* message, int32_t message_size, int32_t* message_length);
+/* The same with the caller's interaction parameters (struct zeot_pairs). */
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_vapour_compression_with_pairs(
+    int32_t n, const int32_t* ids, const double* z, const struct zeot_pairs* pairs,
+    const struct zeot_vc_spec* spec, struct zeot_vc_result* result, struct zeot_vc_point* points,
+    int32_t point_capacity, struct zeot_vc_profile_point* evaporator,
+    struct zeot_vc_profile_point* condenser, int32_t profile_capacity, char* message,
+    int32_t message_size, int32_t* message_length);
 
 #endif /* !_WIN32 */
 

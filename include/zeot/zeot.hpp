@@ -712,4 +712,9 @@ inline std::vector<Result> evaluate(std::span<const Input> inputs,
 }  // namespace zeot
 
 // The mixed-refrigerant Joule-Thomson cycle and the composition optimiser.
-#include "mixed_refrigerant.hpp"
+#include "zeot/mixed_refrigerant.hpp"
+// P-h and T-s charts (zeot::chart).
+#include "zeot/chart.hpp"
+
+// Refrigeration cycles (zeot::cycle).
+#include "zeot/cycle.hpp"

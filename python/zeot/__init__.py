@@ -36,6 +36,12 @@ names and the same State fields:
 - zeot.mixed_refrigerant_jt gives the isothermal enthalpy difference of a
   mixed-refrigerant Joule-Thomson cooler, its minimum and the recuperator,
   zeot.optimise_composition the composition that maximises it.
+- zeot.chart makes the P-h or T-s chart of a mixture (dome, isotherms,
+  isobars, isentropes, isenthalps, vapour fractions) and zeot.plot_chart
+  draws it with matplotlib;
+- zeot.vapour_compression gives the vapour-compression cycle of a
+  refrigerant (state points, glides, COP, volumetric capacity, the
+  exchangers' temperature profiles).
 
 The native library is found through the environment variable ZEOT_LIBRARY,
 next to the package, in an installation made by ``cmake --install``, in the
@@ -106,7 +112,7 @@ from ._envelope import (
     pxy,
     txy,
 )
-from ._cycles import (
+from ._mixed_refrigerant import (
     FailedEvaluation,
     JouleThomsonCycle,
     OptimiseResult,
@@ -115,6 +121,14 @@ from ._cycles import (
     StateFailure,
     mixed_refrigerant_jt,
     optimise_composition,
+)
+from ._chart import Chart, ChartLine, chart, plot_chart
+from ._cycle import (
+    STATE_POINTS,
+    CyclePoint,
+    ExchangerProfile,
+    VapourCompressionCycle,
+    vapour_compression,
 )
 from ._library import LibraryNotFound
 from ._properties import DerivedPhaseProperties, DerivedProperties, properties
@@ -142,7 +156,7 @@ def library_version():
 __version__ = "0.1.0"
 
 __all__ = [
-    # the mixed-refrigerant Joule-Thomson cycle and the optimiser (_cycles.py)
+    # the mixed-refrigerant Joule-Thomson cycle and the optimiser (_mixed_refrigerant.py)
     "FailedEvaluation",
     "JouleThomsonCycle",
     "OptimiseResult",
@@ -151,6 +165,17 @@ __all__ = [
     "StateFailure",
     "mixed_refrigerant_jt",
     "optimise_composition",
+    # P-h and T-s charts (_chart.py)
+    "Chart",
+    "ChartLine",
+    "chart",
+    "plot_chart",
+    # refrigeration cycles (_cycle.py)
+    "STATE_POINTS",
+    "CyclePoint",
+    "ExchangerProfile",
+    "VapourCompressionCycle",
+    "vapour_compression",
     # phase envelopes, critical points and binary diagrams (_envelope.py)
     "BRANCH_BUBBLE",
     "BRANCH_DEW",

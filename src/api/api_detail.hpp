@@ -54,4 +54,12 @@ void model_overrides(const Mixture& mixture, PairOverrides& out);
 // kErrorPairData, naming the pair).
 void set_c_pairs(const zeot_pairs* pairs, Mixture& mixture);
 
+// The mixture of a C function's (n, ids, z), or the code that refuses it
+// (500 for n outside 1..20, ZEOT_ERR_NULL_POINTER; identifiers and amounts
+// are checked by Mixture::from_ids, which throws the codes of the exports).
+// The caller's interaction parameters (pairs, may be null) are set on it,
+// each checked as by the Mixture's set_ functions.
+std::int32_t make_mixture(std::int32_t n, const std::int32_t* ids, const double* z,
+                          const zeot_pairs* pairs, Mixture& mixture);
+
 }  // namespace zeot

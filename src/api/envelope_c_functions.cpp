@@ -29,21 +29,6 @@ static_assert(sizeof(zeot_critical_point_result) == 32,
               "layout of struct zeot_critical_point_result");
 static_assert(sizeof(zeot_binary_point) == 40, "layout of struct zeot_binary_point");
 
-// The mixture of (n, ids, z), or the code that refuses it. Identifiers and
-// amounts are checked by Mixture::from_ids with the codes of the exports.
-// The caller's interaction parameters (pairs, may be null) are set on it,
-// each checked as by the Mixture's set_ functions.
-std::int32_t make_mixture(std::int32_t n, const std::int32_t* ids, const double* z,
-                          const zeot_pairs* pairs, Mixture& mixture) {
-    if (n < 1 || n > kMaxMixtureSize) return ZEOT_ERR_REFUSED_N;
-    if (ids == nullptr || z == nullptr) return ZEOT_ERR_NULL_POINTER;
-    const std::vector<int> id_list(ids, ids + n);
-    const std::vector<double> amounts(z, z + n);
-    mixture = Mixture::from_ids(id_list, amounts);
-    set_c_pairs(pairs, mixture);
-    return ZEOT_OK;
-}
-
 bool temperature_in_range(double T) {
     return std::isfinite(T) && T >= kMinTemperature && T <= kMaxTemperature;
 }

@@ -42,15 +42,6 @@ std::int32_t guarded(F&& f) {
     }
 }
 
-std::int32_t make_mixture(std::int32_t n, const std::int32_t* ids, const double* z,
-                          const zeot_pairs* pairs, Mixture& mixture) {
-    if (n < 1 || n > kMaxMixtureSize) return ZEOT_ERR_REFUSED_N;
-    if (ids == nullptr || z == nullptr) return ZEOT_ERR_NULL_POINTER;
-    mixture = Mixture::from_ids(std::vector<int>(ids, ids + n), std::vector<double>(z, z + n));
-    set_c_pairs(pairs, mixture);
-    return ZEOT_OK;
-}
-
 cycle::JouleThomsonConditions conditions_of(const zeot_jt_conditions& c) {
     cycle::JouleThomsonConditions j;
     j.P_high = c.P_high;

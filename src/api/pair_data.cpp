@@ -208,6 +208,17 @@ void model_overrides(const Mixture& mixture, PairOverrides& out) {
     }
 }
 
+std::int32_t make_mixture(std::int32_t n, const std::int32_t* ids, const double* z,
+                          const zeot_pairs* pairs, Mixture& mixture) {
+    if (n < 1 || n > kMaxMixtureSize) return ZEOT_ERR_REFUSED_N;
+    if (ids == nullptr || z == nullptr) return ZEOT_ERR_NULL_POINTER;
+    const std::vector<int> id_list(ids, ids + n);
+    const std::vector<double> amounts(z, z + n);
+    mixture = Mixture::from_ids(id_list, amounts);
+    set_c_pairs(pairs, mixture);
+    return ZEOT_OK;
+}
+
 void set_c_pairs(const zeot_pairs* pairs, Mixture& mixture) {
     if (pairs == nullptr) return;
     const zeot_pairs& p = *pairs;

@@ -843,6 +843,174 @@ def group_cycles():
     one_line_error(run("optimise", "--mix", "nitrogen=0.2,methane=0.5,propane=0.3", "--free",
                        "methane=0:0.8", "--P-high", "20bar", "--P-low", "2bar", "--T-cold", "110",
                        "--T-warm", "300", expect=1), "505")
+def svg_frame(svg):
+    """The plot frame of an SVG of the tool: (x, y, width, height) in user
+    units, the x and y data ranges and whether y is logarithmic."""
+    m = re.search(r'<rect x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)" '
+                  r'fill="none" stroke="black" stroke-width="[\d.]+" '
+                  r'data-x="([^"]+)" data-y="([^"]+)" data-y-scale="(\w+)"', svg)
+    check(m is not None, "no plot frame with its data ranges in the SVG")
+    frame = tuple(float(v) for v in m.groups()[:4])
+    return (frame, tuple(float(v) for v in m.group(5).split()),
+            tuple(float(v) for v in m.group(6).split()), m.group(7) == "log")
+
+
+def svg_series(svg, series_id):
+    """The data (x, y) of the vertices of a series' polyline."""
+    (fx, fy, fw, fh), xr, yr, ylog = svg_frame(svg)
+    m = re.search(r'id="%s">\s*<polyline [^>]*points="([^"]+)"' % re.escape(series_id), svg)
+    check(m is not None, f"no series {series_id} in the SVG")
+    out = []
+    for pair in m.group(1).split():
+        px, py = (float(v) for v in pair.split(","))
+        x = xr[0] + (px - fx) / fw * (xr[1] - xr[0])
+        t = (fy + fh - py) / fh
+        y = 10 ** (math.log10(yr[0]) + t * (math.log10(yr[1]) - math.log10(yr[0]))) if ylog \
+            else yr[0] + t * (yr[1] - yr[0])
+        out.append((x, y))
+    return out
+
+
+def group_chart():
+    """zeot chart ph|ts: the words after the command, the SVG on standard
+    output or in a file, the isotherm drawn where the flash puts it, the
+    families chosen, the overlay file read (and refused), the usage errors."""
+    os.makedirs(WORK, exist_ok=True)
+    # The chart and the mixture as words; the SVG on standard output.
+    svg = run("chart", "ph", ENV_MIX, "--isotherms", "300,75C", "--isentropes", "none",
+              "--vapour-fractions", "0.5").stdout
+    check(svg.startswith("<?xml") and svg.rstrip().endswith("</svg>"), "an SVG document")
+    for label in ("Specific enthalpy h / (kJ/kg)", "Pressure P / MPa", "bubble curve",
+                  "dew curve", "critical point", "isotherms (K)", "300 K", "348.1 K"):
+        check(f">{label}<" in svg, f"label {label!r} in the P-h chart")
+    check('data-y-scale="log"' in svg, "a logarithmic pressure axis")
+    check("isentrope" not in svg, "--isentropes none draws none")
+    # Vertices of the 300 K isotherm are the flash's states at 300 K (to the
+    # resolution of the drawing: 0.01 user units).
+    (fx, fy, fw, fh), xr, yr, _ = svg_frame(svg)
+    h_res = 0.01 / fw * (xr[1] - xr[0]) * 1e3  # J/kg
+    points = svg_series(svg, "isotherm-300")
+    check(len(points) > 20, "the isotherm's points")
+    for h_kj, P_mpa in points[::max(1, len(points) // 6)]:
+        d, _ = run_json("flash", "--mix", ENV_MIX, "--T", "300", "--P", repr(P_mpa * 1e6),
+                        "--basis", "mass")
+        h = d["h_mass"]
+        # The pressure itself is read to 1e-4 relative; h moves with it
+        # inside the dome, where the isotherm runs across P.
+        tol = 3 * h_res + 2e-3 * abs(h)
+        check(abs(h - h_kj * 1e3) <= tol,
+              f"isotherm vertex at {P_mpa} MPa: h {h_kj * 1e3:.1f} J/kg drawn, flash {h:.1f}")
+
+    # T-s in degrees Celsius with an overlay read from a CSV with a header.
+    overlay = os.path.join(WORK, "cycle.csv")
+    with open(overlay, "w") as f:
+        f.write("# a made-up cycle\nT_K,P_Pa,h_J_kg,s_J_kgK,label\n"
+                "270,3e5,5.0e5,-100,1\n340,1.4e6,5.6e5,-60,2\n320,1.4e6,2.6e5,-1000,3\n"
+                "270,3e5,2.6e5,-980,4\n")
+    path = os.path.join(WORK, "ts.svg")
+    proc = run("chart", "ts", "--mix", ENV_MIX, "--T-unit", "C", "--overlay", overlay,
+               "--svg", path)
+    check(proc.stdout == "", "nothing on standard output with --svg")
+    with open(path, encoding="utf-8") as f:
+        ts = f.read()
+    for label in ("Specific entropy s / (kJ/(kg K))", "Temperature T / °C", "isobars (MPa)",
+                  "isenthalps, h in kJ/kg", "cycle"):
+        check(f">{label}<" in ts, f"label {label!r} in the T-s chart")
+    drawn = svg_series(ts, "overlay-1")
+    expected = [(-0.1, -3.15), (-0.06, 66.85), (-1.0, 46.85), (-0.98, -3.15), (-0.1, -3.15)]
+    check(len(drawn) == 5, f"the overlay closed back to its first point: {len(drawn)} vertices")
+    (fx, fy, fw, fh), xr, yr, _ = svg_frame(ts)
+    for (x, y), (ex, ey) in zip(drawn, expected):
+        check(abs(x - ex) < 0.02 / fw * (xr[1] - xr[0]) + 1e-9 and abs(y - ey) < 0.05,
+              f"overlay vertex ({x}, {y}), expected ({ex}, {ey})")
+
+    # States that fail are told, and their lines are broken there: the
+    # isentropes of the default P-h chart cross states where the entropy
+    # flash fails inside the dome.
+    proc = run("chart", "ph", ENV_MIX)
+    m = re.search(r"warning: (\d+) states on (\d+) lines failed \(first code (\d+)", proc.stderr)
+    check(m is not None, f"a warning of the failed states: {proc.stderr!r}")
+    failed, lines = int(m.group(1)), int(m.group(2))
+    check(f">{failed} states failed (first code {m.group(3)}): gaps left open<" in proc.stdout,
+          "the legend's note of the failed states")
+    parts = re.findall(r'id="isentrope-[^"]*-part-\d+"', proc.stdout)
+    check(len(parts) >= lines, f"{lines} lines with gaps, {len(parts)} parts drawn after gaps")
+
+    # Mistakes in the command line: exit 2 with one line.
+    for args, words in ((("chart",), ("ph",)),
+                        (("chart", "hs", ENV_MIX), ("neither ph nor ts",)),
+                        (("chart", "ph", ENV_MIX, "--overlay", os.path.join(WORK, "none.csv")),
+                         ("--overlay",)),
+                        (("chart", "ph", ENV_MIX, "--vapour-fractions", "0.5,1.5"),
+                         ("vapour fraction", "505")),
+                        (("chart", "ph", ENV_MIX, "--T-range", "400:300"), ("--T-range",)),
+                        (("chart", "ts", ENV_MIX, "--T-unit", "F"), ("--T-unit",))):
+        one_line_error(run(*args, expect=2), *words)
+
+
+CYCLE_MIX = "propane=0.5,isobutane=0.5"
+CYCLE_ARGS = ("--evaporator", "-10C", "--condenser", "40C", "--superheat", "5",
+              "--subcooling", "2", "--efficiency", "0.7")
+
+
+def group_cycle():
+    """zeot cycle vc: the energy balance of the points it reports, the same
+    cycle with the mixture as a word or as --mix, its discharge against
+    `zeot flash` at its pressure and enthalpy, the table, the refusals."""
+    h = run("cycle", "vc", "--help")
+    check(h.stdout.startswith("usage: zeot cycle vc"), f"zeot cycle vc --help: {h.stdout[:200]}")
+    check("cycle vc" in run("--help").stdout, "zeot --help does not list cycle vc")
+    one_line_error(run("cycle", expect=2), "cycle vc")
+    for extra in ((), ("--ihx", "0.6"), ("--evaporator-meaning", "mean", "--condenser-meaning",
+                                         "mean", "--suction-drop", "0.05bar")):
+        d, _ = run_json("cycle", "vc", CYCLE_MIX, *CYCLE_ARGS, *extra)
+        check(d["ok"] and d["command"] == "cycle vc", f"cycle vc {extra}: {d}")
+        hs = {p["name"]: p["h"] for p in d["points"]}
+        q_e = hs["evaporator_outlet"] - hs["valve_outlet"]
+        w = hs["compressor_discharge"] - hs["compressor_suction"]
+        q_c = hs["condenser_inlet"] - hs["condenser_outlet"]
+        check(abs(q_e + w - q_c) <= 1e-9 * q_c, f"cycle vc {extra}: energy balance {q_e} {w} {q_c}")
+        close(d["cop_cooling"], q_e / w, 1e-12, "COP")
+        check(("ihx_liquid_outlet" in hs) == ("--ihx" in extra), f"IHX points {list(hs)}")
+        check(d["evaporator_profile"]["h"][0] == hs["valve_outlet"], "evaporator profile inlet")
+        check(d["condenser_profile"]["T"][-1] == d["points"][5]["T"], "condenser profile outlet")
+    plain, _ = run_json("cycle", "vc", CYCLE_MIX, *CYCLE_ARGS)
+    named, _ = run_json("cycle", "vc", "--mix", CYCLE_MIX, "--evaporator", "263.15",
+                        "--condenser", "313.15", "--superheat", "5K", "--subcooling", "2",
+                        "--efficiency", "0.7")
+    check(plain == named, "the mixture as a word and as --mix, C and K give different cycles")
+    close(plain["spec"]["evaporator_temperature"], 263.15, 1e-12, "-10C")
+    # The discharge is where `zeot flash` puts the pressure and enthalpy.
+    dis = plain["points"][1]
+    f, _ = run_json("flash", "--mix", CYCLE_MIX, "--P", repr(dis["P"]), "--H", repr(dis["h"]))
+    close(f["T"], dis["T"], 1e-9, "discharge temperature against zeot flash --P --H")
+    table = run("cycle", "vc", CYCLE_MIX, *CYCLE_ARGS, "--profiles").stdout
+    for word in ("compressor_suction", "valve_outlet", "COP cooling", "condenser glide",
+                 "Evaporator profile", "J/m3"):
+        check(word in table, f"the cycle table lacks {word!r}")
+    # --svg: the cycle drawn on the P-h chart, its four corners numbered.
+    svg_path = os.path.join(WORK, "cycle.svg")
+    run("cycle", "vc", CYCLE_MIX, *CYCLE_ARGS, "--svg", svg_path)
+    with open(svg_path, encoding="utf-8") as f:
+        svg = f.read()
+    check("<svg" in svg and svg.rstrip().endswith("</svg>"), "cycle.svg is no SVG document")
+    for word in ("cycle, COP 2.5", "Specific enthalpy", ">1<", ">4<"):
+        check(word in svg, f"cycle.svg lacks {word!r}")
+    mass = run("cycle", "vc", CYCLE_MIX, *CYCLE_ARGS, "--basis", "mass").stdout
+    check("h / (J/kg)" in mass, "--basis mass does not print J/kg")
+    # Refusals and failures: one line, the code, and with --json the error.
+    one_line_error(run("cycle", "vc", CYCLE_MIX, "--evaporator", "50C", "--condenser", "40C",
+                       expect=1), "503", "not below the condenser temperature")
+    one_line_error(run("cycle", "vc", "CO2=1", "--evaporator", "-10C", "--condenser", "40C",
+                       expect=1), "71", "above the two-phase region")
+    e, _ = run_json("cycle", "vc", CYCLE_MIX, "--evaporator", "-10C", "--condenser", "40C",
+                    "--efficiency", "1.5", expect=1)
+    check(not e["ok"] and e["error"]["code"] == 505, f"efficiency 1.5: {e}")
+    one_line_error(run("cycle", "vc", CYCLE_MIX, "--evaporator", "-10C", expect=2), "--condenser")
+    one_line_error(run("cycle", "vc", CYCLE_MIX, *CYCLE_ARGS, "--ihx", "0.5", "--ihx-superheat",
+                       "3", expect=2), "exclude")
+    one_line_error(run("cycle", "vc", CYCLE_MIX, *CYCLE_ARGS, "--evaporator-meaning", "bubble",
+                       expect=2), "--evaporator-meaning")
 
 
 GROUPS = {name[len("group_"):]: fn for name, fn in globals().items() if name.startswith("group_")}

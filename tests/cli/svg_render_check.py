@@ -1,4 +1,4 @@
-"""Rendering check of the plots of `zeot envelope` and `zeot pxy`.
+"""Rendering check of the plots of `zeot envelope`, `zeot pxy` and `zeot chart`.
 
 Usage: svg_render_check.py ZEOT_BINARY RSVG_CONVERT WORK_DIR
 
@@ -12,7 +12,12 @@ that no plotted polyline crosses, and the special points drawn where the JSON
 puts them. A natural gas whose branches end at the limit of the two-phase
 region has that limit drawn dash-dotted in its own colour, through the points
 the JSON calls region_limit, joined to both branches, with its legend entry
-and a subtitle that says the curve has no critical point.
+and a subtitle that says the curve has no critical point. The P-h and T-s
+charts render with the dome's branches in their colours, closed at the
+critical point marker (propane + n-butane) or along the limit (methane +
+ethane), a legend that no line crosses, labels on the lines that stay in
+the frame, meet no other label and sit on their line, and a cycle read from
+a CSV drawn on top where its values put it.
 """
 
 import json
@@ -210,7 +215,8 @@ def check_title_and_legend(pic):
 
 def series_points(pic, series_id):
     """The points of a series' polyline, or None where it has none."""
-    m = re.search(r'id="%s">\s*<polyline [^>]*points="([^"]+)"' % series_id, pic.text)
+    m = re.search(r'id="%s">\s*<polyline [^>]*points="([^"]+)"' % re.escape(series_id),
+                  pic.text)
     return m.group(1).split() if m else None
 
 
@@ -386,7 +392,133 @@ def main():
     px, py = pxy.to_user(0.5 * (end["x1"] + end["y1"]), end["P"] * 1e-6)
     if m is None or abs(float(m.group(1)) - px) > 0.02 or abs(float(m.group(2)) - py) > 0.02:
         fail(f"critical end marker {m and m.groups()} not at ({px:.2f}, {py:.2f})")
+    check_charts()
     print("ok svg render")
+
+
+class ChartPicture(Picture):
+    """An SVG of zeot chart (which writes no JSON) and its render."""
+
+    def __init__(self, name, args):  # pylint: disable=super-init-not-called
+        self.svg = os.path.join(WORK, name + ".svg")
+        png = os.path.join(WORK, name + ".png")
+        for f in (self.svg, png):
+            if os.path.exists(f):
+                os.remove(f)
+        proc = run(*args, "--svg", self.svg)
+        self.stderr = proc.stderr
+        with open(self.svg, encoding="utf-8") as f:
+            self.text = f.read()
+        self.width, self.height, self.rows = render(self.svg, png)
+        self.sx = self.sy = 1.0
+        vb = re.search(r'viewBox="0 0 ([\d.]+) ([\d.]+)"', self.text)
+        self.sx = self.width / float(vb.group(1))
+        self.sy = self.height / float(vb.group(2))
+        m = re.search(r'<rect x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)" '
+                      r'fill="none" stroke="black" stroke-width="[\d.]+" '
+                      r'data-x="([^"]+)" data-y="([^"]+)" data-y-scale="(\w+)"', self.text)
+        if not m:
+            fail(f"{name}: no plot frame with its data ranges in the SVG")
+        self.frame = tuple(float(v) for v in m.groups()[:4])
+        self.xrange = tuple(float(v) for v in m.group(5).split())
+        self.yrange = tuple(float(v) for v in m.group(6).split())
+        self.ylog = m.group(7) == "log"
+        self.name = name
+
+
+def check_chart_labels(pic):
+    """Labels on the lines: inside the frame, apart from each other, each
+    centred on a vertex of its own line."""
+    fx, fy, fw, fh = pic.frame
+    boxes = []
+    for series, x, y, text in re.findall(
+            r'<g class="series-label" data-series="([^"]+)">\s*<text x="([\d.]+)" '
+            r'y="([\d.]+)"[^>]*>([^<]*)</text>', pic.text):
+        x, y = float(x), float(y)
+        w = 0.62 * 11 * len(text)
+        box = (x - w / 2, y - 9, x + w / 2, y + 2)
+        if box[1] < fy or box[3] > fy + fh:
+            fail(f"{pic.name}: the label {text!r} leaves the frame")
+        vertices = [tuple(float(v) for v in q.split(","))
+                    for q in (series_points(pic, series) or [])]
+        if not any(abs(vx - x) < 0.02 and abs(vy - (y - 0.36 * 11)) < 0.02
+                   for vx, vy in vertices):
+            fail(f"{pic.name}: the label {text!r} is not on its line {series}")
+        boxes.append((box, text))
+    for i, (a, ta) in enumerate(boxes):
+        for b, tb in boxes[i + 1:]:
+            # The estimated widths are generous: overlaps of a few units pass.
+            if a[0] + 3 < b[2] and b[0] + 3 < a[2] and a[1] + 2 < b[3] and b[1] + 2 < a[3]:
+                fail(f"{pic.name}: the labels {ta!r} and {tb!r} overlap")
+    if len(boxes) < 8:
+        fail(f"{pic.name}: only {len(boxes)} labels on the lines")
+    return len(boxes)
+
+
+def check_charts():
+    cycle = os.path.join(WORK, "cycle.csv")
+    points = [(270.0, 3e5, 5.05e5, -100.0), (345.0, 1.4e6, 5.6e5, -60.0),
+              (320.0, 1.4e6, 2.6e5, -1000.0), (270.0, 3e5, 2.6e5, -980.0)]
+    with open(cycle, "w") as f:
+        f.write("T,P,h,s,label\n")
+        for k, p in enumerate(points):
+            f.write("%g,%g,%g,%g,%d\n" % (*p, k + 1))
+    ph = ChartPicture("chart-ph", ["chart", "ph", "--mix", "propane=0.5,n-butane=0.5",
+                                   "--overlay", cycle])
+    ts = ChartPicture("chart-ts", ["chart", "ts", "--mix", "methane=0.5,ethane=0.5"])
+    for pic, labels in ((ph, ("Specific enthalpy h / (kJ/kg)", "Pressure P / MPa",
+                              "critical point", "cycle", "isotherms (K)",
+                              "isentropes, s in kJ/(kg K)")),
+                        (ts, ("Specific entropy s / (kJ/(kg K))", "Temperature T / K",
+                              LIMIT_LABEL, "isobars (MPa)", "isenthalps, h in kJ/kg"))):
+        for label in labels:
+            if f">{label}<" not in pic.text:
+                fail(f"{pic.name}: label {label!r} not in the SVG")
+        check_title_and_legend(pic)
+        fx, fy, fw, fh = pic.frame
+        box = ((fx + 3) * pic.sx, (fy + 3) * pic.sy, (fx + fw - 3) * pic.sx,
+               (fy + fh - 3) * pic.sy)
+        blue = count(pic.rows, *box, lambda q: near(q, BUBBLE, 30))
+        red = count(pic.rows, *box, lambda q: near(q, DEW, 30))
+        if blue < 300 or red < 300:
+            fail(f"{pic.name}: the dome's branches ({blue} blue, {red} red pixels)")
+        n = check_chart_labels(pic)
+        print(f"{pic.name}: dome {blue} + {red} pixels, {n} line labels")
+    if not ph.ylog or ts.ylog:
+        fail("P-h has a logarithmic P axis, T-s a linear T axis")
+    # The dome of propane + n-butane closes at the critical point: both
+    # branches end at the marker.
+    m = re.search(r'<g class="marker" id="critical" data-px="([\d.]+)" data-py="([\d.]+)">',
+                  ph.text)
+    if m is None:
+        fail("chart-ph: no critical point marker")
+    top = (float(m.group(1)), float(m.group(2)))
+    for branch in ("bubble", "dew"):
+        end = tuple(float(v) for v in series_points(ph, branch)[-1].split(","))
+        if abs(end[0] - top[0]) > 0.02 or abs(end[1] - top[1]) > 0.02:
+            fail(f"chart-ph: the {branch} branch ends at {end}, not at the critical point {top}")
+    cx, cy = int(round(top[0] * ph.sx)), int(round(top[1] * ph.sy))
+    if near(ph.rows[cy][cx], (255, 255, 255), 60):
+        fail("chart-ph: nothing drawn at the critical point")
+    # Methane + ethane closes along the limit, joined to both branches' ends.
+    limit = series_points(ts, "region-limit")
+    if limit is None or limit[0] != series_points(ts, "dew")[-1] or \
+            limit[-1] != series_points(ts, "bubble")[-1]:
+        fail("chart-ts: the limit does not join the ends of the dew and bubble branches")
+    if 'id="critical"' in ts.text:
+        fail("chart-ts: a critical point marker on a dome closed along the limit")
+    # The cycle: its vertices where the CSV's h and P put them, closed, with
+    # its ink at every state.
+    drawn = [tuple(float(v) for v in q.split(",")) for q in series_points(ph, "overlay-1")]
+    if len(drawn) != len(points) + 1 or drawn[0] != drawn[-1]:
+        fail(f"chart-ph: the cycle has {len(drawn)} vertices, not closed")
+    for (x, y), p in zip(drawn, points):
+        ex, ey = ph.to_user(p[2] * 1e-3, p[1] * 1e-6)
+        if abs(x - ex) > 0.02 or abs(y - ey) > 0.02:
+            fail(f"chart-ph: cycle state drawn at ({x}, {y}), its values give ({ex:.2f}, {ey:.2f})")
+        if near(ph.rows[int(round(y * ph.sy))][int(round(x * ph.sx))], (255, 255, 255), 60):
+            fail(f"chart-ph: no ink at the cycle state ({x}, {y})")
+    print("charts: dome closed at the critical point and along the limit, cycle drawn")
 
 
 main()
