@@ -2,6 +2,7 @@
 // bubble and dew points, sweeps as CSV, phase envelopes, critical points and
 // binary diagrams (CSV, JSON, SVG) and the data bank, from the C++ interface
 // of the library.
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -68,13 +69,22 @@ int main(int argc, char** argv) {
         return zeot::cli::kExitUsage;
     }
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    // zeot chart ph|ts [MIXTURE] ...: the words after the command name are
-    // the chart and the mixture.
-    if (command->name == "chart") {
-        if (!rest.empty() && rest[0].rfind("--", 0) != 0) {
-            rest.insert(rest.begin(), "--kind");
-            if (rest.size() > 2 && rest[2].rfind("--", 0) != 0) rest.insert(rest.begin() + 2, "--mix");
+    // zeot chart ph|ts [MIXTURE...] ...: the words after the command name are
+    // the chart and the mixture, whose parts may be words of their own
+    // ("propane=0.5 n-butane=0.5", joined by commas).
+    if (command->name == "chart" && !rest.empty() && rest[0].rfind("--", 0) != 0) {
+        std::vector<std::string> words = {"--kind", rest[0]};
+        std::size_t i = 1;
+        std::string mixture;
+        for (; i < rest.size() && rest[i].rfind("--", 0) != 0; ++i) {
+            mixture += (mixture.empty() ? "" : ",") + rest[i];
         }
+        if (!mixture.empty()) {
+            words.push_back("--mix");
+            words.push_back(mixture);
+        }
+        words.insert(words.end(), rest.begin() + static_cast<std::ptrdiff_t>(i), rest.end());
+        rest = words;
     }
     for (const std::string& a : rest) {
         if (a == "--help" || a == "-h") {
