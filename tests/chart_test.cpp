@@ -463,6 +463,23 @@ TEST(ChartOptions, RefusesWhatIsNotMeant) {
     }
 }
 
+TEST(ChartOptions, AutomaticRangesCoverTheLinesGiven) {
+    const Mixture mix = Mixture::parse(kPropaneButane);
+    chart::Options o;
+    o.automatic_isotherms = false;
+    o.isotherms = {200.0, 300.0};
+    o.automatic_isobars = false;
+    o.isobars = {2e7};
+    o.automatic_isentropes = false;
+    o.automatic_vapour_fractions = false;
+    const chart::Chart c = chart::make(mix, chart::Kind::ph, o);
+    EXPECT_EQ(c.T_min, 200.0);
+    EXPECT_EQ(c.P_max, 2e7);
+    ASSERT_EQ(c.lines.size(), 3u);
+    for (const chart::Line& l : c.lines) EXPECT_GE(l.points.size(), 20u);
+    EXPECT_NEAR(c.lines[0].points.back().P, c.P_max, 1e-12 * c.P_max);  // spans the range
+}
+
 TEST(ChartOptions, GivenRangesAndValuesAreKept) {
     const Mixture mix = Mixture::parse(kPropaneButane);
     chart::Options o;

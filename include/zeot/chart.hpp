@@ -158,7 +158,9 @@ struct Dome {
 struct Options {
     // Ranges of the chart. Automatic: the pressures from the envelope's low
     // end (at least 10 kPa) to twice its highest pressure, the temperatures
-    // from its lowest point in that range to well above its cricondentherm.
+    // from its lowest point in that range to well above its cricondentherm,
+    // each widened to the isotherms and isobars given. A line outside a
+    // given range has no points.
     double T_min = 0.0;  // K
     double T_max = 0.0;  // K
     double P_min = 0.0;  // Pa
