@@ -219,6 +219,53 @@ TEST(ChartLines, IsothermsAreContinuousAcrossTheDomeAndTheCriticalRegion) {
     }
 }
 
+TEST(ChartLines, EveryStepIsShortOrBroken) {
+    // On every sampled line a step between two joined points is at most
+    // max_step of the chart's x range; where the calculation's states jump
+    // (carbon dioxide near and above its critical point: its isotherm of
+    // 375 K at 17.3 MPa, its isentrope of -1 kJ/(kg K)) the line is broken
+    // by a gap of kind discontinuity between neighbours that the refinement
+    // brought to within 1e-8 of each other in P, and no state of another
+    // temperature fills it.
+    const struct {
+        const char* mixture;
+        chart::Kind kind;
+    } cases[] = {{kPropaneButane, chart::Kind::ph}, {kPropaneButane, chart::Kind::ts},
+                 {kMethaneEthane, chart::Kind::ph}, {"propane=1", chart::Kind::ph},
+                 {"carbon dioxide=1", chart::Kind::ph}, {"carbon dioxide=1", chart::Kind::ts}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.mixture) + (k.kind == chart::Kind::ph ? " P-h" : " T-s"));
+        const Mixture mix = Mixture::parse(k.mixture);
+        const chart::Chart c = chart::make(mix, k.kind);
+        const double span = k.kind == chart::Kind::ph ? h_span(mix, c) : s_span(mix, c);
+        for (const chart::Line& l : c.lines) {
+            if (l.family == chart::Family::vapour_fraction) continue;  // the envelope's points
+            for (const chart::Point& p : l.points) {
+                // A pure fluid's phase change is filled at the line's own T.
+                if (l.family == chart::Family::isotherm) {
+                    EXPECT_NEAR(p.T, l.value, 1e-4 * l.value) << "at " << p.P << " Pa";
+                }
+            }
+            for (std::size_t i = 0; i + 1 < l.points.size(); ++i) {
+                const chart::Point& a = l.points[i];
+                const chart::Point& b = l.points[i + 1];
+                const auto gap = std::find_if(l.gaps.begin(), l.gaps.end(),
+                                              [&](const chart::Gap& g) { return g.index == i + 1; });
+                const double dx = k.kind == chart::Kind::ph ? b.h_mass - a.h_mass
+                                                            : b.s_mass - a.s_mass;
+                if (gap == l.gaps.end()) {
+                    EXPECT_LE(std::fabs(dx), 0.02 * span * (1.0 + 1e-9))
+                        << "family " << static_cast<int>(l.family) << " " << l.value << " at "
+                        << a.P << " .. " << b.P << " Pa";
+                } else if (gap->kind == chart::GapKind::discontinuity) {
+                    EXPECT_GT(std::fabs(dx), 0.02 * span);
+                    EXPECT_LT(std::fabs(b.P - a.P), 1e-8 * a.P);
+                }
+            }
+        }
+    }
+}
+
 // ---- the points are the exports' states ----
 
 TEST(ChartLines, EveryPointIsTheStateItsExportGives) {
@@ -414,6 +461,23 @@ TEST(ChartOptions, RefusesWhatIsNotMeant) {
             EXPECT_NE(std::string(e.what()).find("chart"), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(ChartOptions, AutomaticRangesCoverTheLinesGiven) {
+    const Mixture mix = Mixture::parse(kPropaneButane);
+    chart::Options o;
+    o.automatic_isotherms = false;
+    o.isotherms = {200.0, 300.0};
+    o.automatic_isobars = false;
+    o.isobars = {2e7};
+    o.automatic_isentropes = false;
+    o.automatic_vapour_fractions = false;
+    const chart::Chart c = chart::make(mix, chart::Kind::ph, o);
+    EXPECT_EQ(c.T_min, 200.0);
+    EXPECT_EQ(c.P_max, 2e7);
+    ASSERT_EQ(c.lines.size(), 3u);
+    for (const chart::Line& l : c.lines) EXPECT_GE(l.points.size(), 20u);
+    EXPECT_NEAR(c.lines[0].points.back().P, c.P_max, 1e-12 * c.P_max);  // spans the range
 }
 
 TEST(ChartOptions, GivenRangesAndValuesAreKept) {

@@ -148,9 +148,11 @@ void warn_gaps(const std::string& command, const chart::Chart& c) {
     int failed = 0;
     int lines = 0;
     int code = 0;
+    int jumps = 0;
     const auto count = [&](const std::vector<chart::Gap>& gaps) {
         bool any = false;
         for (const chart::Gap& g : gaps) {
+            jumps += g.kind == chart::GapKind::discontinuity ? 1 : 0;
             if (g.failed == 0) continue;
             if (code == 0) code = g.code;
             failed += g.failed;
@@ -167,6 +169,12 @@ void warn_gaps(const std::string& command, const chart::Chart& c) {
                      "zeot %s: warning: %d states on %d lines failed (first code %d: %s); "
                      "their gaps are left open\n",
                      command.c_str(), failed, lines, code, error_message(code).c_str());
+    }
+    if (jumps > 0) {
+        std::fprintf(stderr,
+                     "zeot %s: warning: the calculation's states jump at %d places of the "
+                     "lines; they are left open\n",
+                     command.c_str(), jumps);
     }
     if (c.dome.closure == chart::Closure::open) {
         std::fprintf(stderr, "zeot %s: warning: the saturation dome is not closed\n",

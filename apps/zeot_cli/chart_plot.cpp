@@ -151,8 +151,10 @@ std::string render_chart_svg(const chart::Chart& c, const std::string& mixture_l
     std::vector<bool> in_legend(5, false);
     int failed = 0;
     int first_code = 0;
+    int jumps = 0;
     const auto count_gaps = [&](const std::vector<chart::Gap>& gaps) {
         for (const chart::Gap& g : gaps) {
+            jumps += g.kind == chart::GapKind::discontinuity ? 1 : 0;
             if (g.failed > 0 && first_code == 0) first_code = g.code;
             failed += g.failed;
         }
@@ -263,6 +265,9 @@ std::string render_chart_svg(const chart::Chart& c, const std::string& mixture_l
     if (failed > 0) {
         p.notes.push_back(std::to_string(failed) + " states failed (first code " +
                           std::to_string(first_code) + "): gaps left open");
+    }
+    if (jumps > 0) {
+        p.notes.push_back(std::to_string(jumps) + " jumps of the calculation left open");
     }
     return render_svg(p);
 }

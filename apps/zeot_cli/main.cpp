@@ -1,7 +1,8 @@
 // zeot: the command-line tool of the zeot property library. Flashes,
 // bubble and dew points, sweeps as CSV, phase envelopes, critical points and
-// binary diagrams (CSV, JSON, SVG), the data bank and the vapour-compression
-// cycle, from the C++ interface of the library.
+// binary diagrams (CSV, JSON, SVG), P-h and T-s charts, the data bank, the
+// refrigeration cycles and the composition optimiser, from the C++ interface
+// of the library.
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -87,11 +88,23 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(words), args.end());
     if (command->name == "chart") {
-        // zeot chart ph|ts [MIXTURE] ...: the words after the command name are
-        // the chart and the mixture.
+        // zeot chart ph|ts [MIXTURE...] ...: the words after the command name
+        // are the chart and the mixture, whose parts may be words of their own
+        // ("propane=0.5 n-butane=0.5", joined by commas).
         if (!rest.empty() && rest[0].rfind("--", 0) != 0) {
-            rest.insert(rest.begin(), "--kind");
-            if (rest.size() > 2 && rest[2].rfind("--", 0) != 0) rest.insert(rest.begin() + 2, "--mix");
+            std::vector<std::string> chart_words = {"--kind", rest[0]};
+            std::size_t i = 1;
+            std::string mixture;
+            for (; i < rest.size() && rest[i].rfind("--", 0) != 0; ++i) {
+                mixture += (mixture.empty() ? "" : ",") + rest[i];
+            }
+            if (!mixture.empty()) {
+                chart_words.push_back("--mix");
+                chart_words.push_back(mixture);
+            }
+            chart_words.insert(chart_words.end(), rest.begin() + static_cast<std::ptrdiff_t>(i),
+                               rest.end());
+            rest = chart_words;
         }
     } else if (!rest.empty() && !rest[0].empty() && rest[0][0] != '-') {
         // A command that takes --mix also takes the mixture as its first word.

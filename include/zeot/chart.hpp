@@ -28,7 +28,8 @@
 // changes the refinement closes in on the state where the calculation puts
 // the change. A state at which the calculation fails is never joined over:
 // the line keeps a Gap there, with the number of failed states and the code
-// of the first failure.
+// of the first failure; so is a step where the calculation's own states jump
+// (a Gap of kind discontinuity).
 //
 // Every call owns its model states (one per calculation, as the
 // calculations of zeot.hpp), so charts may be made from several threads.
@@ -86,9 +87,18 @@ struct Point {
     double input = 0.0;
 };
 
-// States of a line at which the calculation failed, between two points:
-// points[index - 1] and points[index] are not joined (index == 0: before the
-// first point; index == points.size(): after the last).
+// Why a line is not joined between two of its points.
+enum class GapKind {
+    failed,         // states there failed (failed > 0, code the first's)
+    outside_chart,  // the line leaves the chart's temperature range and comes back
+    discontinuity,  // the calculation's states jump: a step in h or s that does not
+                    // close when the step in the line's parameter is refined to
+                    // 1e-9 in ln P (failed 0, code 0)
+};
+
+// Where a line is broken, between two points: points[index - 1] and
+// points[index] are not joined (index == 0: before the first point;
+// index == points.size(): after the last).
 struct Gap {
     std::size_t index = 0;
     int failed = 0;  // states that failed there
@@ -99,6 +109,7 @@ struct Gap {
     // dome the envelope point's T and P (a pure fluid's T).
     double T = 0.0;  // K
     double P = 0.0;  // Pa
+    GapKind kind = GapKind::failed;
 };
 
 struct Line {
@@ -147,7 +158,9 @@ struct Dome {
 struct Options {
     // Ranges of the chart. Automatic: the pressures from the envelope's low
     // end (at least 10 kPa) to twice its highest pressure, the temperatures
-    // from its lowest point in that range to well above its cricondentherm.
+    // from its lowest point in that range to well above its cricondentherm,
+    // each widened to the isotherms and isobars given. A line outside a
+    // given range has no points.
     double T_min = 0.0;  // K
     double T_max = 0.0;  // K
     double P_min = 0.0;  // Pa

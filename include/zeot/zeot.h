@@ -1034,13 +1034,20 @@ struct zeot_chart_point {
     int32_t reserved;        /* 0 */
 };
 
-/* Failed states between points[index - 1] and points[index] of a line
- * (index relative to its first point). 32 bytes. */
+/* Why a line is broken (zeot::chart::GapKind). */
+enum {
+    ZEOT_GAP_FAILED = 0,         /* states there failed */
+    ZEOT_GAP_OUTSIDE_CHART = 1,  /* the line leaves the chart's temperature range */
+    ZEOT_GAP_DISCONTINUITY = 2   /* the calculation's states jump there */
+};
+
+/* A break between points[index - 1] and points[index] of a line (index
+ * relative to its first point). 32 bytes. */
 struct zeot_chart_gap {
     int32_t index;
     int32_t failed;   /* states that failed there */
     int32_t code;     /* ZEOT_ERR_* of the first */
-    int32_t reserved; /* 0 */
+    int32_t kind;     /* ZEOT_GAP_* */
     double T, P;      /* the first failed state's given T (K) and P (Pa), 0 where not given */
 };
 

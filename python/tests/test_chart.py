@@ -98,6 +98,19 @@ class ChartData(unittest.TestCase):
         s = zeot.flash_tp(changed, 300.0, float(b.lines[0].P[5]))
         self.assertTrue(close(s.enthalpy, b.lines[0].h[5], 1e-9))
 
+    def test_a_jump_of_the_calculation_is_a_gap(self):
+        # Carbon dioxide at 375 K: the isothermal flash's h jumps at 17.3 MPa.
+        c = zeot.chart(zeot.Mixture({"carbon dioxide": 1}), "ph", isotherms=(375,),
+                       isentropes=None, vapour_fractions=None)
+        line = c.lines[0]
+        jumps = [g for g in line.gaps if g.kind == "discontinuity"]
+        self.assertEqual(len(jumps), 1)
+        i = jumps[0].index
+        self.assertLess(abs(line.P[i] - line.P[i - 1]), 1e-8 * line.P[i])
+        self.assertGreater(abs(line.h_mass[i] - line.h_mass[i - 1]), 2e4)
+        self.assertEqual(len(line.segments()), 2)
+        self.assertTrue(all(t == 375.0 for t in line.T))
+
     def test_refusals(self):
         cases = [
             (dict(kind="hs"), zeot.InputError),

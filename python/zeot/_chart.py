@@ -103,7 +103,7 @@ class _Gap(ctypes.Structure):
         ("index", ctypes.c_int32),
         ("failed", ctypes.c_int32),
         ("code", ctypes.c_int32),
-        ("reserved", ctypes.c_int32),
+        ("kind", ctypes.c_int32),
         ("T", ctypes.c_double),
         ("P", ctypes.c_double),
     ]
@@ -147,19 +147,26 @@ def _array(values):
     return np.array(values, dtype=float) if np is not None else list(values)
 
 
-class Gap:
-    """States of a line at which the calculation failed, between points
-    index - 1 and index: ``failed`` of them, the first with ``code`` (the
-    library's code) at its given T (K) and P (Pa), 0 where not given."""
+_GAP_KINDS = ("failed", "outside_chart", "discontinuity")
 
-    __slots__ = ("index", "failed", "code", "T", "P")
+
+class Gap:
+    """A break of a line between points index - 1 and index: ``kind``
+    "failed" (``failed`` states failed there, the first with ``code``, the
+    library's code, at its given T (K) and P (Pa), 0 where not given),
+    "outside_chart" (the line leaves the chart's temperature range) or
+    "discontinuity" (the calculation's states jump there)."""
+
+    __slots__ = ("index", "failed", "code", "kind", "T", "P")
 
     def __init__(self, g):
         self.index, self.failed, self.code = int(g.index), int(g.failed), int(g.code)
+        self.kind = _GAP_KINDS[g.kind]
         self.T, self.P = float(g.T), float(g.P)
 
     def __repr__(self):
-        return "Gap(index=%d, failed=%d, code=%d)" % (self.index, self.failed, self.code)
+        return "Gap(index=%d, %s, failed=%d, code=%d)" % (self.index, self.kind, self.failed,
+                                                          self.code)
 
 
 class ChartLine:

@@ -126,6 +126,19 @@ Chart make(const Mixture& mixture, Kind kind, const Options& options) {
     detail::Frame frame;
     frame.kind = kind;
     detail::automatic_ranges(env, options, frame);
+    // An automatic range covers the isotherms and isobars given.
+    if (!options.automatic_isotherms) {
+        for (double T : options.isotherms) {
+            if (options.T_min == 0.0) frame.T_min = std::min(frame.T_min, T);
+            if (options.T_max == 0.0) frame.T_max = std::max(frame.T_max, T);
+        }
+    }
+    if (!options.automatic_isobars) {
+        for (double P : options.isobars) {
+            if (options.P_min == 0.0) frame.P_min = std::min(frame.P_min, P);
+            if (options.P_max == 0.0) frame.P_max = std::max(frame.P_max, P);
+        }
+    }
 
     // Two corners of the chart: the cold liquid at the highest pressure and
     // the warm vapour at the lowest give the x range and the molar mass.

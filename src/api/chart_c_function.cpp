@@ -23,6 +23,8 @@ static_assert(static_cast<int>(chart::Family::vapour_fraction) == ZEOT_LINE_VAPO
               "the families of zeot.h are chart::Family's");
 static_assert(static_cast<int>(chart::Closure::open) == ZEOT_CLOSURE_OPEN,
               "the closures of zeot.h are chart::Closure's");
+static_assert(static_cast<int>(chart::GapKind::discontinuity) == ZEOT_GAP_DISCONTINUITY,
+              "the gap kinds of zeot.h are chart::GapKind's");
 
 zeot_chart_point point_record(const chart::Point& p) {
     zeot_chart_point q{};
@@ -88,6 +90,7 @@ struct Records {
             q.index = static_cast<std::int32_t>(g.index);
             q.failed = g.failed;
             q.code = g.code;
+            q.kind = static_cast<std::int32_t>(g.kind);
             q.T = g.T;
             q.P = g.P;
             gaps.push_back(q);

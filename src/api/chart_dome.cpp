@@ -37,7 +37,7 @@ void solve_tracks(const Mixture& mixture, std::vector<Track>& tracks, Runner& ru
             }
             if (!in_gap) {
                 t.gaps->push_back(Gap{t.points->size(), 0, r[j].error_code, t.TP[i].first,
-                                      t.TP[i].second});
+                                      t.TP[i].second, GapKind::failed});
             }
             ++t.gaps->back().failed;
             in_gap = true;
@@ -99,7 +99,7 @@ void pure_dome_and_fractions(const Mixture& mixture, const PhaseEnvelope& envelo
             in_gap = false;
             return;
         }
-        if (!in_gap) gaps.push_back(Gap{pts.size(), 0, x.error_code, T, P});
+        if (!in_gap) gaps.push_back(Gap{pts.size(), 0, x.error_code, T, P, GapKind::failed});
         ++gaps.back().failed;
         in_gap = true;
     };

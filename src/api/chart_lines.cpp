@@ -4,8 +4,9 @@
 // new states of a round in one batch. Where the refinement cannot close a
 // step in h or s (a pure fluid, whose isotherm changes phase at one
 // pressure, or isobar at one temperature), the step is filled by the
-// enthalpy (P-h) or entropy (T-s) flash at that pressure. Failed states are
-// kept as gaps.
+// enthalpy (P-h) or entropy (T-s) flash at that pressure, where those
+// states lie on the line; a step that still stays open is a jump of the
+// calculation. Failed states and jumps are kept as gaps.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -30,7 +31,7 @@ struct Sample {
 
 // The gap that a failed sample opens, with the state's given T and P.
 Gap gap_at(const LineRequest& r, const Sample& s, std::size_t index) {
-    Gap g{index, 0, s.code, 0.0, 0.0};
+    Gap g{index, 0, s.code, 0.0, 0.0, GapKind::failed};
     if (s.fill) {
         g.P = s.fill_P;
         return g;
@@ -148,7 +149,7 @@ bool inside(const Point& p, const Frame& f) {
 // states failed between them (or at an end, next to the frame's last state
 // of the line), and a gap without failures where the line leaves the frame
 // and comes back.
-Line assemble(const Work& w, const Frame& frame) {
+Line assemble(const Work& w, const Frame& frame, double jump) {
     Line line;
     line.family = w.request.family;
     line.value = w.request.value;
@@ -201,9 +202,15 @@ Line assemble(const Work& w, const Frame& frame) {
             line.gaps.push_back(open);
             in_gap = false;
         } else if (outside_run && !line.points.empty()) {
-            line.gaps.push_back(Gap{line.points.size(), 0, 0, 0.0, 0.0});
+            line.gaps.push_back(Gap{line.points.size(), 0, 0, 0.0, 0.0, GapKind::outside_chart});
         }
         outside_run = false;
+        // A step the refinement could not close: the calculation jumps.
+        if (i > lo && s[i - 1].ok && inside(s[i - 1].p, frame) && !line.points.empty() &&
+            x.t - s[i - 1].t <= 4.0 * w.steps.smallest_step &&
+            std::fabs(x_of(x.p, frame.kind) - x_of(s[i - 1].p, frame.kind)) > jump) {
+            line.gaps.push_back(Gap{line.points.size(), 0, 0, 0.0, 0.0, GapKind::discontinuity});
+        }
         line.points.push_back(x.p);
     }
     if (in_gap) line.gaps.push_back(open);
@@ -343,12 +350,36 @@ std::vector<Line> sample_lines(const Mixture& mixture, const std::vector<LineReq
         }
         const std::vector<Result> r = runner.run(inputs);
         for (std::size_t j = 0; j < fills.size(); ++j) store(fills[j], r[j], inputs[j]);
+        // A fill belongs on the line only where the step is a change of phase
+        // at one temperature (a pure fluid's): every state solved at the
+        // line's temperature (isotherm) or between the step's ends (isobar).
+        // Elsewhere the calculation's states jump at that pressure, and the
+        // step stays open (a discontinuity).
+        std::vector<bool> keep(fills.size(), true);
+        for (std::size_t j = 0; j < fills.size();) {
+            std::size_t end = j;
+            while (end < fills.size() && after[end] == after[j]) ++end;
+            const Sample& a = w.samples[after[j]];
+            const Sample& b = w.samples[after[j] + 1];
+            const double lo = std::min(a.p.T, b.p.T);
+            const double hi = std::max(a.p.T, b.p.T);
+            bool on_line = true;
+            for (std::size_t q = j; q < end; ++q) {
+                if (!fills[q].ok) continue;
+                const double T = fills[q].p.T;
+                const double slack = 1e-4 * T;
+                on_line = on_line && T >= lo - slack && T <= hi + slack;
+            }
+            for (std::size_t q = j; q < end; ++q) keep[q] = on_line;
+            j = end;
+        }
         // Into the line's order, from the back so that earlier indices hold.
         for (std::size_t j = fills.size(); j-- > 0;) {
+            if (!keep[j]) continue;
             w.samples.insert(w.samples.begin() + static_cast<std::ptrdiff_t>(after[j]) + 1,
                              fills[j]);
         }
-        lines.push_back(assemble(w, frame));
+        lines.push_back(assemble(w, frame, options.max_step * frame.x_span));
     }
     return lines;
 }

@@ -885,6 +885,10 @@ def group_chart():
         check(f">{label}<" in svg, f"label {label!r} in the P-h chart")
     check('data-y-scale="log"' in svg, "a logarithmic pressure axis")
     check("isentrope" not in svg, "--isentropes none draws none")
+    # The mixture's parts as words of their own give the same picture.
+    check(run("chart", "ph", "propane=0.5", "n-butane=0.5", "--isotherms", "300,75C",
+              "--isentropes", "none", "--vapour-fractions", "0.5").stdout == svg,
+          "the mixture given as words")
     # Vertices of the 300 K isotherm are the flash's states at 300 K (to the
     # resolution of the drawing: 0.01 user units).
     (fx, fy, fw, fh), xr, yr, _ = svg_frame(svg)
