@@ -24,8 +24,9 @@ constexpr double kKTolerance = 1e-11;
 constexpr double kSumTolerance = 1e-11;
 constexpr double kLargestLnPStep = 0.5;
 // A substitution whose sum of the incipient phase has moved away from 1 on
-// this many pressure updates in a row diverges (next to a critical point the
-// secant creeps away): Newton's method takes over at once.
+// this many pressure updates in a row diverges (next to the end of a branch
+// the secant creeps away towards the trivial solution): Newton's method takes
+// over at once.
 constexpr int kMaxDivergingUpdates = 6;
 
 // Temperatures below T at which the Raoult-started solve is tried for a
@@ -127,7 +128,10 @@ bool pure_has_two_roots(const Model& m, double R, double T) {
 }
 
 // Nested successive substitution from (P, K): the K-values at each pressure,
-// then a secant step of ln P on ln(sum of the incipient phase).
+// then a secant step of ln P on ln(sum of the incipient phase). Returns 0 at
+// the point, 1 without convergence, 2 on coinciding roots, 3 where a root of
+// the incipient phase's kind is missing, 4 where it diverges (the sum moves
+// away from 1 on kMaxDivergingUpdates updates in a row).
 int substitute(Model& m, double R, const double* z, double T, bool k_correction_pairs, bool dew,
                double& P, double* K, EquilibriumState& st, double& Z_L, double& Z_V) {
     const int N = m.N;
@@ -199,7 +203,7 @@ int substitute(Model& m, double R, const double* z, double T, bool k_correction_
         const double u = std::log(P);
         const double g = std::log(s);
         if (have_prev && !(std::fabs(g) <= std::fabs(g_prev))) {
-            if (++diverging >= kMaxDivergingUpdates) return 1;
+            if (++diverging >= kMaxDivergingUpdates) return 4;
         } else {
             diverging = 0;
         }
@@ -385,6 +389,13 @@ int converge_saturation_pressure(Model& m, double R, const double* z, double T,
     double K_ss[kMaxComponents];
     copy_vector(N, K, K_ss);
     const int r = substitute(m, R, z, T, k_correction_pairs, dew, P_ss, K_ss, st, Z_L, Z_V);
+    if (r == 4) {
+        // A substitution that creeps away heads for the trivial solution (left
+        // to run, it ends there, on coinciding roots); where Newton's method
+        // finds no point either, the solve ends as it would have.
+        const int rn = newton(m, R, z, T, k_correction_pairs, dew, P, K, st, Z_L, Z_V);
+        return rn == 1 ? 2 : rn;
+    }
     if (r != 1 && r != 3) {
         if (r == 0) {
             P = P_ss;
