@@ -226,6 +226,10 @@ TEST(SaturationCoverage, TheUpperOfTwoDewPressuresHasItsTemperatureBack) {
         {"hydrogen-nitrogen 20/80", {2, 3}, {0.2, 0.8}, 122.67838656419129, 0.0},
         {"ethane-propane 80/20 next to the critical point", {9, 11}, {0.8, 0.2},
          329.14085984547881, 0.0},
+        // Above the traced points of the dew side, between the last of them
+        // and the critical point.
+        {"nitrogen-methane 20/80 next to the critical point", {3, 7}, {0.2, 0.8},
+         183.82836523118436, 0.0},
     };
     for (const SecondPressureCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,6 +26,8 @@ constexpr double kAgreement = 1e-8;
 // How far (in ln P or ln T) beyond the nearest traced point of the side at
 // an extreme of the curve a value is still tried from that point.
 constexpr double kNearExtreme = 0.02;
+// Points solved between the side's last traced point and the critical point.
+constexpr int kCriticalSubdivisions = 8;
 // Secant steps of the pure component's temperature search.
 constexpr int kMaxPureSteps = 60;
 constexpr double kPureTolerance = 1e-12;  // in ln P
@@ -116,6 +118,59 @@ void collect_candidates(const Envelope& env, int N, double beta, bool dew, Satur
     std::stable_sort(near.begin(), near.end(),
                      [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
     out.insert(out.end(), near.begin(), near.end());
+}
+
+// The side's part of the curve between its last traced point and the
+// critical point, solved at ln K values stepping from that point's towards
+// zero: where the tracer steps across the critical point the side's extreme
+// of P or T may lie between the two traced points. Returns those points in
+// order, from the traced one (none where the curve has no such crossing).
+Envelope side_next_to_critical_point(Model& m, double R, const double* z, double beta, bool dew,
+                                     const Envelope& env) {
+    Envelope near;
+    const int N = m.N;
+    EnvelopeSystem sys;
+    sys.m = &m;
+    sys.R = R;
+    sys.z = z;
+    sys.beta = beta;
+    for (std::size_t k = 0; k + 1 < env.points.size(); ++k) {
+        if (static_cast<int>(k) == env.gap) continue;
+        const EnvelopeTracePoint& a = env.points[k];
+        const EnvelopeTracePoint& b = env.points[k + 1];
+        if (a.start_side == b.start_side || a.kind != EnvelopeTracePointKind::saturation ||
+            b.kind != EnvelopeTracePointKind::saturation) {
+            continue;
+        }
+        const EnvelopeTracePoint& e = of_side(beta, a, dew) ? a : b;
+        const EnvelopeTracePoint& o = of_side(beta, a, dew) ? b : a;
+        if (!of_side(beta, e, dew)) continue;
+        int s = 0;
+        for (int i = 1; i < N; ++i) {
+            if (std::fabs(e.lnK[i]) > std::fabs(e.lnK[s])) s = i;
+        }
+        const double span = o.lnK[s] - e.lnK[s];
+        if (!(std::fabs(span) > 0.0)) continue;
+        near.points.push_back(e);
+        const EnvelopeSide side = e.start_side ? EnvelopeSide::start : EnvelopeSide::past_critical;
+        for (int j = 1; j < kCriticalSubdivisions; ++j) {
+            const double S = e.lnK[s] * (1.0 - static_cast<double>(j) / kCriticalSubdivisions);
+            const double w = (S - e.lnK[s]) / span;
+            double X[kEnvelopeUnknowns];
+            for (int i = 0; i < N; ++i) X[i] = e.lnK[i] + w * (o.lnK[i] - e.lnK[i]);
+            X[N] = std::log(e.T) + w * (std::log(o.T) - std::log(e.T));
+            X[N + 1] = std::log(e.P) + w * (std::log(o.P) - std::log(e.P));
+            EnvelopeEvaluation ev;
+            if (solve_envelope_point(sys, X, s, S, side, ev) < 0) break;
+            EnvelopeTracePoint p = e;
+            for (int i = 0; i < N; ++i) p.lnK[i] = X[i];
+            p.T = std::exp(X[N]);
+            p.P = std::exp(X[N + 1]);
+            near.points.push_back(p);
+        }
+        break;  // the curve crosses its critical point once
+    }
+    return near;
 }
 
 // The start pressure of the trace: the tracer's own, or below the value
@@ -316,6 +371,8 @@ EnvelopeSaturationStarts envelope_saturation_starts(const Model& m_in, double R,
             q.value > (q.given == SaturationGiven::pressure ? lowest->P : lowest->T);
         starts.closed = env.status == EnvelopeStatus::complete && env.gap < 0 && covered;
         collect_candidates(env, m.N, beta, dew, q.given, q.value, q.start, starts.list);
+        const Envelope near = side_next_to_critical_point(m, R, z, beta, dew, env);
+        collect_candidates(near, m.N, beta, dew, q.given, q.value, q.start, starts.list);
         break;
     }
     return starts;
