@@ -50,7 +50,7 @@ bool of_side(double beta, const EnvelopeTracePoint& p, bool dew) {
     return p.kind == EnvelopeTracePointKind::saturation && dew_point == dew;
 }
 
-double spec_of(const EnvelopeTracePoint& p, SaturationGiven given) {
+double given_value_of(const EnvelopeTracePoint& p, SaturationGiven given) {
     return std::log(given == SaturationGiven::pressure ? p.P : p.T);
 }
 
@@ -71,8 +71,8 @@ void collect_candidates(const Envelope& env, int N, double beta, bool dew, Satur
         if (!of_side(beta, a, dew) || !of_side(beta, b, dew) || a.start_side != b.start_side) {
             continue;
         }
-        const double va = spec_of(a, given);
-        const double vb = spec_of(b, given);
+        const double va = given_value_of(a, given);
+        const double vb = given_value_of(b, given);
         if (!((va <= v && v <= vb) || (vb <= v && v <= va)) || va == vb) continue;
         bracketing[k] = bracketing[k + 1] = true;
         const double w = (v - va) / (vb - va);
@@ -93,14 +93,14 @@ void collect_candidates(const Envelope& env, int N, double beta, bool dew, Satur
     for (std::size_t k = 0; k < n_points; ++k) {
         const EnvelopeTracePoint& a = env.points[k];
         if (bracketing[k] || !of_side(beta, a, dew)) continue;
-        const double va = spec_of(a, given);
+        const double va = given_value_of(a, given);
         if (!(std::fabs(va - v) <= kNearExtreme)) continue;
         // Only at an extreme of the side: the neighbours of the side lie on
         // the same side of the value as the point.
         bool extreme = true;
         for (std::size_t j : {k - 1, k + 1}) {
             if (j >= n_points || !of_side(beta, env.points[j], dew)) continue;
-            const double vj = spec_of(env.points[j], given);
+            const double vj = given_value_of(env.points[j], given);
             if ((vj - v) * (va - v) < 0.0 || std::fabs(vj - v) < std::fabs(va - v)) extreme = false;
         }
         if (!extreme) continue;
