@@ -160,6 +160,129 @@ TEST(SaturationCoverage, NoSaturationPointIsReportedWithItsOwnCodeAndNeverAsATri
     }
 }
 
+// Whether PLZEOT of the same side at T gives P (Pa) back within rel: the
+// answer T of a saturation temperature is a saturation point of the feed.
+bool pressure_comes_back(const std::vector<double>& ids, const std::vector<double>& z, double T,
+                         double L, double P, double rel) {
+    const Result p = pl(ids, z, T, L);
+    return p.solved(L) && std::fabs(p.P() / P - 1.0) <= rel;
+}
+
+struct EnvelopeTemperatureCase {
+    const char* name;
+    std::vector<double> ids;
+    std::vector<double> z;
+    double P;  // Pa
+    double L;
+    double T_ref;  // K: the temperature at which PLZEOT gave P; 0 where there are two points
+};
+
+TEST(SaturationCoverage, TemperaturesFromTheEnvelopeOrThePureStateAreSaturationPointsOfTheFeed) {
+    // Each of these failed (codes 63, 65, 71 or 90) although PLZEOT shows the
+    // point; the bubble curves of hydrogen mixtures rise to 100 MPa.
+    const std::vector<EnvelopeTemperatureCase> cases = {
+        {"hydrogen-methane 20/80 bubble at 99 MPa", {2, 7}, {0.2, 0.8}, 99153186.228841364, 1.0,
+         85.28},
+        {"hydrogen-methane 20/80 bubble at 62 MPa", {2, 7}, {0.2, 0.8}, 61836191.448130928, 1.0,
+         92.677894736842106},
+        {"hydrogen-nitrogen 20/80 bubble at 96 MPa", {2, 3}, {0.2, 0.8}, 96122933.313185662, 1.0,
+         51.31894736842105},
+        {"hydrogen-nitrogen 20/80 bubble at 77 MPa", {2, 3}, {0.2, 0.8}, 76790700.80442223, 1.0,
+         52.490526315789474},
+        // Two bubble temperatures at this pressure (247.6 K and 282.7 K).
+        {"H2S-methane 50/50 bubble at 14.1 MPa", {23, 7}, {0.5, 0.5}, 14089973.960072951, 1.0,
+         0.0},
+        {"n-dodecane bubble at 17 uPa", {33}, {1.0}, 1.675681919196511e-05, 1.0, 197.7},
+        {"n-dodecane dew at 17 uPa", {33}, {1.0}, 1.675681919196511e-05, 0.0, 197.7},
+        {"n-pentadecane bubble at 29 uPa", {36}, {1.0}, 2.9204082455257113e-05, 1.0, 227.2},
+        {"n-heptadecane bubble at 16 uPa", {38}, {1.0}, 1.6406677511662988e-05, 1.0, 242.55},
+    };
+    for (const EnvelopeTemperatureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result t = tl(c.ids, c.z, c.P, c.L);
+        ASSERT_TRUE(t.solved(c.L)) << "code " << t.code();
+        expect_not_trivial(t);
+        EXPECT_LT(mismatch(c.ids, c.z, t), 1e-6);
+        if (c.T_ref > 0.0) {
+            EXPECT_NEAR(t.T(), c.T_ref, 2e-5 * c.T_ref);
+        }
+        EXPECT_TRUE(pressure_comes_back(c.ids, c.z, t.T(), c.L, c.P, 1e-5));
+    }
+}
+
+struct SecondPressureCase {
+    const char* name;
+    std::vector<double> ids;
+    std::vector<double> z;
+    double T;  // K
+    double L;
+};
+
+TEST(SaturationCoverage, TheUpperOfTwoDewPressuresHasItsTemperatureBack) {
+    // PLZEOT finds the upper of the two dew pressures of a retrograde dew
+    // curve at T; TLZEOT at that pressure once failed (12 % and 0.8 % from
+    // the lower dew pressure that it does give T back from).
+    const std::vector<SecondPressureCase> cases = {
+        {"hydrogen-nitrogen 20/80", {2, 3}, {0.2, 0.8}, 122.67838656419129, 0.0},
+        {"ethane-propane 80/20 next to the critical point", {9, 11}, {0.8, 0.2},
+         329.14085984547881, 0.0},
+        // Above the traced points of the dew side, between the last of them
+        // and the critical point.
+        {"nitrogen-methane 20/80 next to the critical point", {3, 7}, {0.2, 0.8},
+         183.82836523118436, 0.0},
+    };
+    for (const SecondPressureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result p = pl(c.ids, c.z, c.T, c.L);
+        ASSERT_TRUE(p.solved(c.L)) << "code " << p.code();
+        const Result t = tl(c.ids, c.z, p.P(), c.L);
+        ASSERT_TRUE(t.solved(c.L)) << "code " << t.code();
+        expect_not_trivial(t);
+        EXPECT_NEAR(t.T(), c.T, 2e-5 * c.T);
+    }
+}
+
+struct TrivialCase {
+    const char* name;
+    bool temperature;  // TLZEOT at P, else PLZEOT at T
+    std::vector<double> ids;
+    std::vector<double> z;
+    double value;  // Pa or K
+    double L;
+};
+
+TEST(SaturationCoverage, PointsWithCoincidingVolumesAreNoAnswer) {
+    // Each was reported as a success with liquid and vapour volumes within
+    // 0.1 % of each other, next to the critical point.
+    const std::vector<TrivialCase> cases = {
+        {"TLZEOT H2S-CO2 50/50 bubble", true, {23, 22}, {0.5, 0.5}, 9127481.7011659518, 1.0},
+        {"PLZEOT H2S-CO2 50/50 bubble", false, {23, 22}, {0.5, 0.5}, 345.8874089028746, 1.0},
+        {"PLZEOT CO2-methane 80/20 dew", false, {22, 7}, {0.8, 0.2}, 294.20189473684206, 0.0},
+    };
+    for (const TrivialCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = c.temperature ? tl(c.ids, c.z, c.value, c.L) : pl(c.ids, c.z, c.value, c.L);
+        if (r.solved(c.L)) {
+            expect_not_trivial(r);
+        } else {
+            EXPECT_TRUE(r.code() == ZEOT_ERR_COINCIDING_ROOTS ||
+                        r.code() == ZEOT_ERR_NO_SATURATION_POINT)
+                << "code " << r.code();
+        }
+    }
+}
+
+TEST(SaturationCoverage, AClosedEnvelopeWithoutThePointReportsNoSaturationPoint) {
+    // Dew pressures of methane-ethane 90/10 above its cricondentherm: the
+    // traced branch failed with 220 or 90 (a solver that gave up); the feed's
+    // envelope, a closed curve, has no dew point there.
+    for (double T : {229.02666666666664, 267.2133333333333, 305.4}) {
+        SCOPED_TRACE(T);
+        const Result r = pl({7, 9}, {0.9, 0.1}, T, 0.0);
+        EXPECT_EQ(r.code(), ZEOT_ERR_NO_SATURATION_POINT);
+    }
+}
+
 TEST(SaturationCoverage, EveryPureComponentRoundTripsFromPressureToTemperature) {
     int states = 0;
     int solved = 0;

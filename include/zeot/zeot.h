@@ -205,7 +205,8 @@ enum {
     ZEOT_ERR_SOLVER_FAILED = 70,          /* a solver failed without a code of its own */
     ZEOT_ERR_NO_SATURATION_POINT = 71,    /* PLZEOT, TLZEOT: no saturation point at this T (or P):
                                              the branch traced from a converged point ends in
-                                             its critical region first */
+                                             its critical region first, or the feed's closed
+                                             envelope has none of this side there */
     ZEOT_ERR_ENVELOPE_START = 72,         /* phase envelope: no saturation point at the start pressure */
     ZEOT_ERR_ENVELOPE_STOPPED = 73,       /* phase envelope: the continuation failed before the curve closed */
     ZEOT_ERR_CRITICAL_POINT = 74,         /* critical point: the criticality conditions were not met */

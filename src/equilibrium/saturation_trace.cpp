@@ -23,6 +23,11 @@ constexpr int kMaxNewtonSteps = 60;
 constexpr double kKTolerance = 1e-11;
 constexpr double kSumTolerance = 1e-11;
 constexpr double kLargestLnPStep = 0.5;
+// A substitution whose sum of the incipient phase has moved away from 1 on
+// this many pressure updates in a row diverges (next to the end of a branch
+// the secant creeps away towards the trivial solution): Newton's method takes
+// over at once.
+constexpr int kMaxDivergingUpdates = 6;
 
 // Temperatures below T at which the Raoult-started solve is tried for a
 // point to trace from: T (1 - kAnchorStep k), k = 1 .. kAnchorTries.
@@ -123,7 +128,10 @@ bool pure_has_two_roots(const Model& m, double R, double T) {
 }
 
 // Nested successive substitution from (P, K): the K-values at each pressure,
-// then a secant step of ln P on ln(sum of the incipient phase).
+// then a secant step of ln P on ln(sum of the incipient phase). Returns 0 at
+// the point, 1 without convergence, 2 on coinciding roots, 3 where a root of
+// the incipient phase's kind is missing, 4 where it diverges (the sum moves
+// away from 1 on kMaxDivergingUpdates updates in a row).
 int substitute(Model& m, double R, const double* z, double T, bool k_correction_pairs, bool dew,
                double& P, double* K, EquilibriumState& st, double& Z_L, double& Z_V) {
     const int N = m.N;
@@ -148,6 +156,7 @@ int substitute(Model& m, double R, const double* z, double T, bool k_correction_
     const double default_slope = dew ? 1.0 : -1.0;
     double u_prev = 0.0, g_prev = 0.0;
     bool have_prev = false;
+    int diverging = 0;
     int err = 0;
     if (!(P > 0.0) || !std::isfinite(P)) return 1;
     for (int outer = 0; outer < kMaxPressureUpdates; ++outer) {
@@ -193,6 +202,11 @@ int substitute(Model& m, double R, const double* z, double T, bool k_correction_
 
         const double u = std::log(P);
         const double g = std::log(s);
+        if (have_prev && !(std::fabs(g) <= std::fabs(g_prev))) {
+            if (++diverging >= kMaxDivergingUpdates) return 4;
+        } else {
+            diverging = 0;
+        }
         if (std::fabs(s - 1.0) <= kSumTolerance) {
             if (dew) {
                 for (int i = 0; i < N; ++i) x[i] = z[i] / K[i];
@@ -375,6 +389,13 @@ int converge_saturation_pressure(Model& m, double R, const double* z, double T,
     double K_ss[kMaxComponents];
     copy_vector(N, K, K_ss);
     const int r = substitute(m, R, z, T, k_correction_pairs, dew, P_ss, K_ss, st, Z_L, Z_V);
+    if (r == 4) {
+        // A substitution that creeps away heads for the trivial solution (left
+        // to run, it ends there, on coinciding roots); where Newton's method
+        // finds no point either, the solve ends as it would have.
+        const int rn = newton(m, R, z, T, k_correction_pairs, dew, P, K, st, Z_L, Z_V);
+        return rn == 1 ? 2 : rn;
+    }
     if (r != 1 && r != 3) {
         if (r == 0) {
             P = P_ss;
@@ -490,6 +511,10 @@ int trace_saturation_pressure(Model& m, double R, const double* z, double T,
     double h = kLargestStep * T;
     bool failed_before = false;
     int last_failure = 0;
+    // The temperature of the last failed step and its outcome: while the
+    // halved step still reaches T the next attempt is the same solve.
+    double failed_T = -1.0;
+    int failed_r = 1;
     for (int step = 0; step < kMaxSteps; ++step) {
         const SaturationPoint& a = trace.last;
         const double remaining = T - a.T;
@@ -518,9 +543,21 @@ int trace_saturation_pressure(Model& m, double R, const double* z, double T,
         }
         evaluate_at(m, R, T_n);
         EquilibriumState st_n;
-        const int r = counted_solve(trace, m, R, z, T_n, k_correction_pairs, dew, n.P, n.K,
-                                                   st_n, n.Z_L, n.Z_V);
+        int r = 1;
+        if (T_n == failed_T) {
+            // The very solve that just failed (the same point, temperature and
+            // start): its outcome again, counted against the budget as a
+            // solve.
+            if (trace.solves < trace.max_solves) {
+                ++trace.solves;
+                r = failed_r;
+            }
+        } else {
+            r = counted_solve(trace, m, R, z, T_n, k_correction_pairs, dew, n.P, n.K, st_n, n.Z_L,
+                              n.Z_V);
+        }
         if (r == 0) {
+            failed_T = -1.0;
             n.valid = true;
             trace.previous = trace.last;
             trace.last = n;
@@ -535,6 +572,8 @@ int trace_saturation_pressure(Model& m, double R, const double* z, double T,
         } else {
             failed_before = true;
             last_failure = r;
+            failed_T = T_n;
+            failed_r = r;
             h *= 0.5;
             if (h < kSmallestStep * T) {
                 evaluate_at(m, R, T);

@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kMaxEvaluations = 120;
 constexpr double kTTolerance = 1e-11;  // relative
+// Relative width to which the end of a branch is bisected: the trace's
+// smallest step (saturation_trace.cpp).
+constexpr double kBranchEndWidth = 1e-7;
 constexpr double kLnPTolerance = 1e-11;
 constexpr double kBracketStep = 0.05;  // relative step of T while bracketing
 // Relative steps of the extrapolated bracket search: the first (no slope yet)
@@ -230,7 +233,11 @@ int search_on_branch(Model& m, double R, const double* z, double P, bool k_corre
             T_hi = T_n;
             saw_no_point = saw_no_point || e.no_point;
         }
-        if (T_hi - T_lo <= kTTolerance * T_hi) {
+        // Where hi has no saturation point the bisection locates the end of
+        // the branch; the trace cannot step closer to it than its smallest
+        // step, so narrower brackets only repeat its failures.
+        const double width = hi_has_value ? kTTolerance : kBranchEndWidth;
+        if (T_hi - T_lo <= width * T_hi) {
             if (!hi_has_value) {
                 // P_sat stays below P up to where the branch ends.
                 if (saw_no_point) err = ZEOT_ERR_NO_SATURATION_POINT;

@@ -9,6 +9,7 @@
 #include "equilibrium/isothermal_flash.hpp"
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium/phase_properties.hpp"
+#include "equilibrium/saturation_from_envelope.hpp"
 #include "flash/flash_solvers.hpp"
 #include "flash/ideal_saturation_estimate.hpp"
 #include "flash/saturation_side.hpp"
@@ -36,7 +37,7 @@ constexpr double kLargestRefineStep = 1.0;  // K
 // with T, K, st at the saturation point (err 90 when the two roots coincide).
 int first_path(Model& m, double R, int N, const int* ids, const double* z, double P,
                bool k_correction_pairs, IncipientKind kind, double& L, double& T,
-               PairLookup& lookup, EquilibriumState& st, int& err) {
+               PairLookup& lookup, EquilibriumState& st, int& err, double& T_estimate) {
     double dT_search = kLargestRefineStep;
     double T_low_b = kSaturationScanLow;
     double T_high_b = kSaturationScanHigh;
@@ -54,6 +55,7 @@ int first_path(Model& m, double R, int N, const int* ids, const double* z, doubl
         err = ZEOT_ERR_IDEAL_ESTIMATE;
         return 1;
     }
+    T_estimate = T;
 
     if (N > 1) {
         double K_saved[kMaxComponents];
@@ -156,11 +158,23 @@ int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* i
 
     PairLookup lookup = PairLookup::look_up;
     const IncipientKind kind = (L == 0.0) ? IncipientKind::dew : IncipientKind::bubble;
-    const int first = first_path(m, R, N, ids, z, P, k_correction_pairs, kind, L, T, lookup, st, err);
+    double T_estimate = 0.0;
+    const int first = first_path(m, R, N, ids, z, P, k_correction_pairs, kind, L, T, lookup, st,
+                                 err, T_estimate);
+    // A point whose liquid and vapour volumes coincide is the trivial
+    // solution, whatever the refinement reported.
+    if (first == 0 && err == 0 && roots_coincide(st.vap.Vm, st.liq.Vm)) {
+        err = ZEOT_ERR_COINCIDING_ROOTS;
+    }
     if (first == 1 || err == ZEOT_ERR_COINCIDING_ROOTS) {
         // The first path failed or ended on the trivial solution: the
         // temperature at which the saturation pressure traced along its branch
-        // equals P.
+        // equals P, else the point of the feed's traced envelope at P.
+        EnvelopeSaturationRequest request;
+        request.kind = kind;
+        request.given = SaturationGiven::pressure;
+        request.value = P;
+        request.start = T_estimate;
         const double T_guess = T;
         int err_trace = err;
         if (lookup == PairLookup::look_up) {
@@ -169,9 +183,18 @@ int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* i
         }
         if (saturation_temperature_on_branch(m, R, z, P, k_correction_pairs, kind, T_guess, T, st,
                                              err_trace) != 0) {
-            if (err_trace == ZEOT_ERR_NO_SATURATION_POINT) err = err_trace;
-            if (err == 0) err = ZEOT_ERR_SATURATION_REFINE;
-            return 1;
+            const EnvelopeSaturationStarts starts = envelope_saturation_starts(m, R, z, request);
+            int err_envelope = 0;
+            double P_found = P;
+            if (saturation_point_from_envelope(m, R, z, k_correction_pairs, request, starts, T,
+                                               P_found, st, err_envelope) != 0) {
+                if (err_trace == ZEOT_ERR_NO_SATURATION_POINT ||
+                    err_envelope == ZEOT_ERR_NO_SATURATION_POINT) {
+                    err = ZEOT_ERR_NO_SATURATION_POINT;
+                }
+                if (err == 0) err = ZEOT_ERR_SATURATION_REFINE;
+                return 1;
+            }
         }
         err = 0;
         st.L = saturation_side(kind).L;
@@ -194,6 +217,12 @@ int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* i
         return 1;
     }
     compute_vapour_properties(m, R, P, T, all, st);
+    // The phases' own volumes may still coincide where the solve's did not
+    // (its roots came from the last K update): never an answer.
+    if (roots_coincide(st.vap.Vm, st.liq.Vm)) {
+        err = ZEOT_ERR_COINCIDING_ROOTS;
+        return 1;
+    }
     return 0;
 }
 

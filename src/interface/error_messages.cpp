@@ -57,7 +57,8 @@ extern "C" const char* ZEOT_CALL zeot_error_message(int32_t code) {
         case ZEOT_ERR_NO_SATURATION_POINT:
             return "There is no saturation point at this temperature (or pressure): the "
                    "saturation curve traced from a point that converged ends in its critical "
-                   "region before reaching it.";
+                   "region before reaching it, or the feed's phase envelope, traced as one "
+                   "closed curve, has no point of this side there.";
         case ZEOT_ERR_ENVELOPE_START:
             return "The phase envelope found no saturation point of the mixture at its start "
                    "pressure.";
