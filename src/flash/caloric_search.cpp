@@ -5,12 +5,14 @@
 // value; the split at that temperature then finds the vapour fraction, and for
 // a mixture the phase compositions, that meet it.
 #include <cmath>
+#include <utility>
 
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/k_value_update.hpp"
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium/phase_properties.hpp"
 #include "flash/caloric_search.hpp"
+#include "flash/flash_solvers.hpp"
 #include "model/eos.hpp"
 #include "model/root_search.hpp"
 #include "model/utilities.hpp"
@@ -198,6 +200,11 @@ constexpr int kLowerEndRefinements = 6;
 struct SearchOutcome {
     bool unevaluable = false;  // an equilibrium failed or gave a value that is not finite
     bool split_failed = false; // the bracket closed on a jump and the split missed Q
+    // The bracket closed on a jump of q(T) between two states of the same
+    // vapour fraction (no split bridges it) whose values miss Q: the ends of
+    // that jump and their values.
+    bool jump_missed = false;
+    double jump_A = 0.0, jump_B = 0.0, jump_Q_A = 0.0, jump_Q_B = 0.0;
     double best_T = 0.0;       // the evaluated temperature with the smallest |Q - Q_mix|
     double best_residual = HUGE_VAL;
 };
@@ -281,6 +288,20 @@ int search_temperature(Model& m, double R, int N, const int* ids, const double* 
         }
     }
 
+    // The bracket closed on a jump of q(T) that no split bridges: the state
+    // found is an answer only where it meets Q to the search's temperature
+    // tolerance (the fine staircase of q(T) that the flash's tolerance
+    // leaves); otherwise q(T) steps over Q here and Q is met elsewhere, if
+    // at all.
+    if (rel > kTolerance && V_A == V_B && !met_to_temperature_tolerance(q, rs.FON, Q, R, T)) {
+        out.jump_missed = true;
+        out.jump_A = rs.A;
+        out.jump_B = rs.B;
+        out.jump_Q_A = Q_A;
+        out.jump_Q_B = Q_B;
+        err = q.err_split;
+        return 1;
+    }
     // The bracket closed on a jump of q(T): split at this temperature.
     if (rel > kTolerance && V_A != V_B) {
         // The split updates the K-values as the last equilibrium's final pass did.
@@ -363,6 +384,71 @@ int search_evaluable_bracket(Model& m, double R, int N, const int* ids, const do
     return 1;
 }
 
+// Where the search closed on a jump of q(T) that steps over Q: q(T) is not
+// monotonic in the model there (near a critical region the two-phase value of
+// q falls with T between the bubble and the dew point), and Q is met on a
+// stretch the search's bracket left. The range is cut at the bubble and the
+// dew temperature at P (where q(T) turns) and at the two ends of the jump, and
+// the search runs on each piece, from the lowest, whose end values bracket
+// Q. Returns 0 with the state found, 1 where no piece gives an answer (err
+// then keeps the code of the first search).
+int search_pieces_around_jump(Model& m, double R, int N, const int* ids, const double* z,
+                              double* K, double P, double Q, const CaloricQuantity& q,
+                              const SearchOutcome& first, double& T, EquilibriumState& st,
+                              bool& k_correction_pairs, PairLookup& lookup, int& count) {
+    constexpr int kMaxCuts = 6;
+    double cut[kMaxCuts];
+    double Q_cut[kMaxCuts];
+    bool known[kMaxCuts] = {};
+    int n = 0;
+    cut[n++] = kTLow;
+    cut[n++] = kTHigh;
+    for (const double L_side : {1.0, 0.0}) {
+        double L = L_side;
+        double T_sat = 0.0;
+        int sat_err = 0;
+        EquilibriumState sat;
+        if (solve_temperature_at_liquid_fraction(m, R, N, ids, z, P, L, T_sat, sat, sat_err) == 0 &&
+            T_sat > kTLow && T_sat < kTHigh) {
+            cut[n++] = T_sat;
+        }
+    }
+    cut[n] = first.jump_A;
+    Q_cut[n] = first.jump_Q_A;
+    known[n++] = true;
+    cut[n] = first.jump_B;
+    Q_cut[n] = first.jump_Q_B;
+    known[n++] = true;
+    // Sorted by temperature (insertion sort over at most six cuts).
+    for (int i = 1; i < n; ++i) {
+        for (int j = i; j > 0 && cut[j - 1] > cut[j]; --j) {
+            std::swap(cut[j - 1], cut[j]);
+            std::swap(Q_cut[j - 1], Q_cut[j]);
+            std::swap(known[j - 1], known[j]);
+        }
+    }
+    int eval_err = 0;
+    for (int i = 0; i < n; ++i) {
+        if (known[i]) continue;
+        ++count;
+        known[i] = evaluate(m, R, N, ids, z, K, P, cut[i], q, st, k_correction_pairs, lookup,
+                            Q_cut[i], eval_err) == 0;
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        const double lo = cut[i], hi = cut[i + 1];
+        if (!known[i] || !known[i + 1] || !(lo < hi)) continue;
+        if (lo == first.jump_A && hi == first.jump_B) continue;
+        if (!((Q - Q_cut[i]) * (Q - Q_cut[i + 1]) <= 0.0)) continue;
+        SearchOutcome out;
+        int search_err = 0;
+        if (search_temperature(m, R, N, ids, z, K, P, Q, q, lo, hi, T, st, k_correction_pairs,
+                               lookup, search_err, count, out) == 0) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 }  // namespace
 
 int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids,
@@ -389,6 +475,12 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
         T = out.best_T;
         if (evaluate(m, R, N, ids, z, K, P, T, q, st, k_correction_pairs, lookup, Q_mix,
                      eval_err) == 0) {
+            r = 0;
+            err = 0;
+        }
+    } else if (r == 1 && out.jump_missed) {
+        if (search_pieces_around_jump(m, R, N, ids, z, K, P, Q, q, out, T, st, k_correction_pairs,
+                                      lookup, count) == 0) {
             r = 0;
             err = 0;
         }
