@@ -96,6 +96,15 @@ bool met_to_temperature_tolerance(const CaloricQuantity& q, double residual, dou
     return std::fabs(residual) <= kTolerance * scale;
 }
 
+// A closed bracket whose state misses Q by more than this share of
+// max(|Q|, R T) (of max(|Q|, R) for an entropy) closed on a step of q(T).
+constexpr double kJumpResidual = 1e-4;
+
+bool jump_misses_value(const CaloricQuantity& q, double residual, double Q, double R, double T) {
+    const double scale = std::fmax(std::fabs(Q), q.enthalpy ? R * T : R);
+    return std::fabs(residual) > kJumpResidual * scale;
+}
+
 }  // namespace
 
 int split_at_caloric_value(Model& m, double R, const double* z, double* K, double Q, double P,
@@ -288,12 +297,14 @@ int search_temperature(Model& m, double R, int N, const int* ids, const double* 
         }
     }
 
-    // The bracket closed on a jump of q(T) that no split bridges: the state
-    // found is an answer only where it meets Q to the search's temperature
-    // tolerance (the fine staircase of q(T) that the flash's tolerance
-    // leaves); otherwise q(T) steps over Q here and Q is met elsewhere, if
-    // at all.
-    if (rel > kTolerance && V_A == V_B && !met_to_temperature_tolerance(q, rs.FON, Q, R, T)) {
+    // The bracket closed on a jump of q(T) that no split bridges. Across a
+    // closed bracket q moves by its slope times the bracket's width, and the
+    // flash's tolerance leaves a fine staircase in q(T): a state that misses Q
+    // by less than kJumpResidual of the quantity's scale is the answer, as
+    // before. A larger miss is a step of q(T) over Q (near a critical region,
+    // where the equilibrium moves from one root of the cubic to another): Q
+    // is met elsewhere, if at all.
+    if (rel > kTolerance && V_A == V_B && jump_misses_value(q, rs.FON, Q, R, T)) {
         out.jump_missed = true;
         out.jump_A = rs.A;
         out.jump_B = rs.B;
