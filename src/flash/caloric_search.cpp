@@ -96,6 +96,14 @@ bool met_to_temperature_tolerance(const CaloricQuantity& q, double residual, dou
     return std::fabs(residual) <= kTolerance * scale;
 }
 
+int components_in_feed(int N, const double* z) {
+    int present = 0;
+    for (int i = 0; i < N; ++i) {
+        if (z[i] != 0.0) ++present;
+    }
+    return present;
+}
+
 // A closed bracket whose state misses Q by more than this share of
 // max(|Q|, R T) (of max(|Q|, R) for an entropy) closed on a step of q(T).
 constexpr double kJumpResidual = 1e-4;
@@ -212,6 +220,8 @@ struct SearchOutcome {
     // The bracket closed on a jump of q(T) between two states of the same
     // vapour fraction (no split bridges it) whose values miss Q: the ends of
     // that jump and their values.
+    // The ends of the closed bracket and their values, for a missed jump and
+    // a failed split alike.
     bool jump_missed = false;
     double jump_A = 0.0, jump_B = 0.0, jump_Q_A = 0.0, jump_Q_B = 0.0;
     double best_T = 0.0;       // the evaluated temperature with the smallest |Q - Q_mix|
@@ -317,6 +327,10 @@ int search_temperature(Model& m, double R, int N, const int* ids, const double* 
     if (rel > kTolerance && V_A != V_B) {
         // The split updates the K-values as the last equilibrium's final pass did.
         const FlashPass pass = k_correction_pairs ? FlashPass::corrected : FlashPass::first;
+        out.jump_A = rs.A;
+        out.jump_B = rs.B;
+        out.jump_Q_A = Q_A;
+        out.jump_Q_B = Q_B;
         if (split_at_caloric_value(m, R, z, K, Q, P, T, V_A, Q_A, V_B, Q_B, pass, q, st) == 1) {
             err = q.err_split;
             out.split_failed = true;
@@ -393,6 +407,60 @@ int search_evaluable_bracket(Model& m, double R, int N, const int* ids, const do
         }
     }
     return 1;
+}
+
+// Where the split at a closed bracket missed Q for a mixture: q(T) of the
+// mixture may be continuous but steep there (a two-phase region a few
+// hundredths of a kelvin wide, next to an azeotrope), so that the bracket
+// closed at the search's tolerance before q met Q. The bracket is bisected
+// further on equilibria, down to kRefineWidth of T; the first equilibrium that
+// meets Q as the search's own tests do is the answer, else the closest one if
+// it misses Q by no more than kJumpResidual of the quantity's scale. A true
+// jump of q(T) keeps its miss, and the split's failure stands.
+constexpr double kRefineWidth = 1e-12;
+constexpr int kMaxRefinements = 40;
+
+int refine_closed_bracket(Model& m, double R, int N, const int* ids, const double* z, double* K,
+                          double P, double Q, const CaloricQuantity& q, const SearchOutcome& first,
+                          double& T, EquilibriumState& st, bool& k_correction_pairs,
+                          PairLookup& lookup, int& count) {
+    if (components_in_feed(N, z) < 2) return 1;
+    double A = first.jump_A, B = first.jump_B;
+    double dQ_A = first.jump_Q_A - Q;
+    double best_dQ = HUGE_VAL, best_T = A;
+    for (int pass = 0; pass < kMaxRefinements && (B - A) > kRefineWidth * A; ++pass) {
+        const double mid = 0.5 * (A + B);
+        double Q_mid = 0.0;
+        int eval_err = 0;
+        ++count;
+        if (evaluate(m, R, N, ids, z, K, P, mid, q, st, k_correction_pairs, lookup, Q_mid,
+                     eval_err) != 0) {
+            return 1;
+        }
+        const double dQ = Q_mid - Q;
+        if (met_by_search_tolerance(dQ, Q) || met_to_temperature_tolerance(q, dQ, Q, R, mid)) {
+            T = mid;
+            return 0;
+        }
+        if (std::fabs(dQ) < std::fabs(best_dQ)) {
+            best_dQ = dQ;
+            best_T = mid;
+        }
+        if ((dQ < 0.0) == (dQ_A < 0.0)) {
+            A = mid;
+            dQ_A = dQ;
+        } else {
+            B = mid;
+        }
+    }
+    // The bracket has closed to the flash's own staircase: its best
+    // equilibrium, where it misses Q by no more than a step of that staircase.
+    if (jump_misses_value(q, best_dQ, Q, R, best_T)) return 1;
+    T = best_T;
+    double Q_best = 0.0;
+    int eval_err = 0;
+    ++count;
+    return evaluate(m, R, N, ids, z, K, P, T, q, st, k_correction_pairs, lookup, Q_best, eval_err);
 }
 
 // Where the search closed on a jump of q(T) that steps over Q: q(T) is not
@@ -486,6 +554,12 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
         T = out.best_T;
         if (evaluate(m, R, N, ids, z, K, P, T, q, st, k_correction_pairs, lookup, Q_mix,
                      eval_err) == 0) {
+            r = 0;
+            err = 0;
+        }
+    } else if (r == 1 && out.split_failed) {
+        if (refine_closed_bracket(m, R, N, ids, z, K, P, Q, q, out, T, st, k_correction_pairs,
+                                  lookup, count) == 0) {
             r = 0;
             err = 0;
         }
