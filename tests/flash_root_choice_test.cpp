@@ -27,6 +27,11 @@ const Feed kCo2Ethane5050{"CO2-ethane 50/50", {22, 9}, {0.5, 0.5}};
 const Feed kH2sCo2{"H2S-CO2 20/80", {23, 22}, {0.2, 0.8}};
 const Feed kAcetoneWater{"acetone-water 50/50", {44, 45}, {0.5, 0.5}};
 const Feed kMethaneCf4{"methane-CF4 50/50", {7, 30}, {0.5, 0.5}};
+const Feed kPropaneButane{"propane-n-butane 50/50", {11, 13}, {0.5, 0.5}};
+const Feed kEthanePropane5050{"ethane-propane 50/50", {9, 11}, {0.5, 0.5}};
+const Feed kEthanePropane8020{"ethane-propane 80/20", {9, 11}, {0.8, 0.2}};
+const Feed kPropaneIsobutane{"propane-isobutane 50/50", {11, 14}, {0.5, 0.5}};
+const Feed kH2sMethane{"H2S-methane 20/80", {23, 7}, {0.2, 0.8}};
 
 double slot(const std::vector<double>& res, int k) { return res[k - 1]; }
 
@@ -52,7 +57,7 @@ std::vector<double> caloric(const Feed& f, double P_Pa, double value, bool entha
 struct PastDew {
     const Feed* feed;
     double P;      // Pa
-    double above;  // K above TLZEOT's dew temperature
+    double above;  // K above TLZEOT's dew (bubble) temperature; below where negative
 };
 
 // Just past the dew point the feed is a vapour. The liquid-like root of the
@@ -82,6 +87,56 @@ TEST(FlashRootChoice, PastTheDewPointTheFeedIsAllVapourOnItsVapourRoot) {
         // Entropy rises with T: the state above the dew point has at least
         // the dew point's entropy.
         EXPECT_GE(slot(res, ZEOT_SLOT_S_MIXTURE), slot(dew, ZEOT_SLOT_S_VAPOUR) - 1e-6) << label;
+    }
+}
+
+// Near the cricondenbar the vapour fraction rises fast with T, and the flash
+// settled to its tolerance a split with 1 to 6 % vapour 0.05 K below the
+// bubble temperature, where the liquid feed forms no vapour (the saturation
+// temperature's own condition).
+TEST(FlashRootChoice, NearACriticalPointJustBelowTheBubblePointIsAllLiquid) {
+    const PastDew cases[] = {
+        {&kPropaneButane, 4639600.058022744, -0.05},
+        {&kEthanePropane5050, 5442972.0464031957, -0.05},
+        {&kEthanePropane8020, 5498267.5488763759, -0.05},
+        {&kPropaneIsobutane, 4465935.2839020211, -0.05},
+    };
+    for (const PastDew& c : cases) {
+        const std::vector<double> bubble = test::tlzeot_result(c.feed->ids, c.feed->z, c.P, 1.0);
+        ASSERT_LT(slot(bubble, 4), 3.0) << c.feed->name << ": TLZEOT bubble code " << slot(bubble, 4);
+        const double T = slot(bubble, 2) + c.above;
+        const std::vector<double> res = ht(*c.feed, c.P, T);
+        EXPECT_EQ(slot(res, ZEOT_SLOT_VAPOUR_FRACTION), 0.0) << c.feed->name << " at " << T << " K";
+        // Inside the region, a little above the bubble point, it splits.
+        const std::vector<double> inside = ht(*c.feed, c.P, slot(bubble, 2) + 0.1);
+        EXPECT_GT(slot(inside, ZEOT_SLOT_VAPOUR_FRACTION), 0.0) << c.feed->name;
+        EXPECT_LT(slot(inside, ZEOT_SLOT_VAPOUR_FRACTION), 1.0) << c.feed->name;
+    }
+}
+
+// H2S-methane 20/80 at 10.5 MPa, near its cricondenbar: the feed is a dense
+// fluid on the one root of its cubic (recorded as liquid by its volume), and
+// between TLZEOT's bubble and dew temperatures an H2S-rich liquid forms from
+// it. The flash reported it all liquid; it splits, with a liquid richer in
+// H2S and a vapour poorer in it than the feed, and the phases balance the
+// feed.
+TEST(FlashRootChoice, ADenseFeedOnOneRootSplitsInsideItsTwoPhaseRegion) {
+    const double P = 10544098.240705239;
+    const std::vector<double> bubble = test::tlzeot_result(kH2sMethane.ids, kH2sMethane.z, P, 1.0);
+    const std::vector<double> dew = test::tlzeot_result(kH2sMethane.ids, kH2sMethane.z, P, 0.0);
+    ASSERT_LT(slot(bubble, 4), 3.0);
+    ASSERT_LT(slot(dew, 4), 3.0);
+    for (const double T : {239.00402166328641, 242.45688659670836, 245.90975153013028}) {
+        ASSERT_GT(T, slot(bubble, 2));
+        ASSERT_LT(T, slot(dew, 2));
+        const std::vector<double> res = ht(kH2sMethane, P, T);
+        const double V = slot(res, ZEOT_SLOT_VAPOUR_FRACTION);
+        EXPECT_GT(V, 0.0) << T << " K";
+        EXPECT_LT(V, 1.0) << T << " K";
+        const double x = slot(res, 40), y = slot(res, 60);
+        EXPECT_GT(x, 0.2) << T << " K";
+        EXPECT_LT(y, 0.2) << T << " K";
+        EXPECT_NEAR((1.0 - V) * x + V * y, 0.2, 1e-12) << T << " K";
     }
 }
 

@@ -99,6 +99,7 @@ bool take_stable_root(Model& m, double R, double P, double T, const double* z,
     if (components_present(N, z) < 2 || (st.L != 0.0 && st.L != 1.0)) return false;
     PhaseRecord& on = st.L == 1.0 ? st.liq : st.vap;
     const bool on_liquid = st.L == 1.0;
+    if (!cubic_has_three_roots(R, P, T, on.par)) return false;
     PhaseParameters other;
     int other_err = 0;
     double Z = on_liquid ? 1.0 : 1e-6;
@@ -133,15 +134,24 @@ bool take_stable_root(Model& m, double R, double P, double T, const double* z,
 // reports.
 constexpr double kTraceOfAPhase = 1e-4;
 
+// Which kind of phase the feed is taken as by the incipient-phase test: that
+// of its record, or the other kind (for a feed on the one root of its cubic,
+// which is as much the one as the other).
+enum class TestedAs { its_record, the_other_kind };
+
 int split_past_saturation(Model& m, double R, double P, double T, const double* z,
                           const double* K0, bool k_correction_pairs, bool relabelled,
-                          SplitSettling settling, double* K, EquilibriumState& st, int& err) {
+                          SplitSettling settling, double* K, EquilibriumState& st, int& err,
+                          TestedAs tested_as = TestedAs::its_record) {
     const int N = m.N;
     if (N < 2 || (st.L != 0.0 && st.L != 1.0)) return 0;
-    const FeedPhase feed = st.L == 1.0 ? FeedPhase::liquid : FeedPhase::vapour;
+    const bool as_liquid = (st.L == 1.0) == (tested_as == TestedAs::its_record);
+    const FeedPhase feed = as_liquid ? FeedPhase::liquid : FeedPhase::vapour;
     if (clearly_single_phase(N, z, K0, feed)) return 0;
     double K_trial[kMaxComponents];
-    copy_vector(N, K, K_trial);
+    // The test of the other kind starts from the start K-values: the flash's
+    // last K-values lead the feed's own record back to the feed.
+    copy_vector(N, tested_as == TestedAs::its_record ? K : K0, K_trial);
     const IncipientPhase found = test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs,
                                                       K_trial);
     if (found != IncipientPhase::forms) {
@@ -183,6 +193,21 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
 // (dew) point, where K-values settled to the flash's tolerance can place it
 // on the wrong side of it.
 constexpr double kNextToSaturation = 0.01;
+// Near a critical point (phase volumes within a factor kNearCriticalVolumes
+// of each other) the vapour fraction moves fast with T, and a split settled
+// to the flash's tolerance can lie below the bubble point with this much
+// vapour. (Next to the dew point the test from the vapour does not hold
+// there: it turns splits the saturation temperature confirms into one phase.)
+constexpr double kNextToSaturationNearCritical = 0.1;
+constexpr double kNearCriticalVolumes = 2.0;
+
+// The vapour fraction below which a split counts as next to its bubble
+// point.
+double next_to_saturation_share(const EquilibriumState& st) {
+    const double lo = std::fmin(st.liq.Vm, st.vap.Vm);
+    const double hi = std::fmax(st.liq.Vm, st.vap.Vm);
+    return hi < kNearCriticalVolumes * lo ? kNextToSaturationNearCritical : kNextToSaturation;
+}
 
 // A split next to the bubble or dew point whose feed, on the side of the
 // phase that nearly fills it, forms no incipient phase of the other kind
@@ -193,8 +218,8 @@ void check_split_next_to_saturation(Model& m, double R, double P, double T, cons
                                     EquilibriumState& st, int& err) {
     const int N = m.N;
     if (N < 2 || !(st.L > 0.0 && st.L < 1.0)) return;
-    if (!(st.V < kNextToSaturation || st.L < kNextToSaturation)) return;
-    const FeedPhase feed = st.V < kNextToSaturation ? FeedPhase::liquid : FeedPhase::vapour;
+    if (!(st.V < next_to_saturation_share(st) || st.L < kNextToSaturation)) return;
+    const FeedPhase feed = st.V < st.L ? FeedPhase::liquid : FeedPhase::vapour;
     double K_trial[kMaxComponents];
     copy_vector(N, K, K_trial);
     if (test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs, K_trial) !=
@@ -297,6 +322,20 @@ int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double
         if (err == 0 && (st.L == 0.0 || st.L == 1.0) && take_stable_root(m, R, P, T, z, st)) {
             split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, true, settling, K, st,
                                   err);
+        }
+        // A feed still one phase on the one root of its cubic, with a volume
+        // near the pseudo-critical one (a dense fluid that no liquid-like and
+        // vapour-like root tell apart), can form an incipient phase of its
+        // own record's kind: a denser liquid from a dense methane-rich fluid
+        // recorded as liquid.
+        if (err == 0 && (st.L == 0.0 || st.L == 1.0) && components_present(N, z) >= 2) {
+            const PhaseRecord& on = st.L == 1.0 ? st.liq : st.vap;
+            if (!cubic_has_three_roots(R, P, T, on.par) && volume_is_near_critical(on.Vm, on.par.BM)) {
+                split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, false, settling, K,
+                                      st, err, TestedAs::the_other_kind);
+                // Its split passes the check of the flash's own splits.
+                check_split_next_to_saturation(m, R, P, T, z, k_correction_pairs, K, st, err);
+            }
         }
     }
 
