@@ -32,6 +32,23 @@ bool volume_is_liquid_like(double V, double BM) {
     return V < pseudo_critical_factor * BM;
 }
 
+bool volume_is_near_critical(double V, double BM) {
+    const double V_pc = BM / (std::cbrt(2.0) - 1.0);
+    return V > 0.5 * V_pc && V < 2.0 * V_pc;
+}
+
+bool cubic_has_three_roots(double R, double P, double T, const PhaseParameters& par) {
+    // Z^3 - Z^2 + (ALFA - BETA - BETA^2) Z - ALFA BETA around its inflection
+    // point Z = 1/3: t^3 - PF t + mF, with three real roots where
+    // 4 PF^3 > 27 mF^2.
+    const double BETA = P * par.BM / (R * T);
+    const double ALFA = P * par.AM / (R * R * (T * T * std::sqrt(T)));
+    const double third = 1.0 / 3.0;
+    const double PF = BETA * BETA + third + BETA - ALFA;
+    const double mF = 2.0 / 27.0 + ALFA * BETA + BETA * BETA / 3.0 + BETA / 3.0 - ALFA / 3.0;
+    return PF > 0.0 && PF * PF * PF / 27.0 - mF * mF / 4.0 > 0.0;
+}
+
 bool clearly_single_phase(int N, const double* z, const double* K0, FeedPhase feed) {
     double sum = 0.0;
     for (int i = 0; i < N; ++i) {

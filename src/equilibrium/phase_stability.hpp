@@ -16,6 +16,15 @@ namespace zeot {
 // a liquid, a gas at any pressure stays a vapour.
 bool volume_is_liquid_like(double V, double BM);
 
+// Whether the cubic of a phase with mixture parameters par (AM, BM) has three
+// real roots at T (K) and P (kPa): only then does a feed of that composition
+// have a liquid-like and a vapour-like root, one of them metastable.
+bool cubic_has_three_roots(double R, double P, double T, const PhaseParameters& par);
+
+// Whether molar volume V lies within a factor 2 of the pseudo-critical volume
+// BM / (2^(1/3) - 1): a dense fluid near its critical region.
+bool volume_is_near_critical(double V, double BM);
+
 // Which side of the incipient-phase test a single-phase state is on.
 enum class FeedPhase {
     liquid,  // the feed is a liquid; the test looks for a vapour (a bubble)

@@ -19,6 +19,9 @@ namespace zeot {
 
 namespace {
 
+// Two roots of the cubic closer than this (relative) are one root.
+constexpr double kDistinctRoot = 1e-6;
+
 PropertySelection selection_of(PropertyMode props) {
     PropertySelection sel;
     if (props == PropertyMode::enthalpies_only) {
@@ -64,6 +67,61 @@ bool record_by_root(Model& m, double R, double P, double T, const double* z,
     return moved;
 }
 
+// The number of components with a non-zero share of feed z: a feed of one
+// component is a pure fluid, whose single phase the flash decides itself.
+int components_present(int N, const double* z) {
+    int present = 0;
+    for (int i = 0; i < N; ++i) {
+        if (z[i] != 0.0) ++present;
+    }
+    return present;
+}
+
+// The Gibbs energy of feed z on a root, over R T and up to terms that are
+// the same on every root at this T and P: sum z_i ln f_i.
+double feed_gibbs_on_root(const Model& m, double R, double P, double T, const double* z,
+                          double V, const PhaseParameters& par) {
+    double g = 0.0;
+    for (int i = 0; i < m.N; ++i) {
+        if (z[i] > 0.0) g += z[i] * ln_fugacity(m, z[i], R, T, P, V, par.BM, par.q_term[i], i);
+    }
+    return g;
+}
+
+// A single-phase answer of a mixture on a root where the cubic has a second
+// root of the feed with a lower Gibbs energy is on the metastable root (a
+// liquid past its dew point, a vapour below its bubble point): the answer
+// moves to the stable root, under the record of that root. True when it moved;
+// the absent record then holds the feed, as after a relabelling.
+bool take_stable_root(Model& m, double R, double P, double T, const double* z,
+                      EquilibriumState& st) {
+    const int N = m.N;
+    if (components_present(N, z) < 2 || (st.L != 0.0 && st.L != 1.0)) return false;
+    PhaseRecord& on = st.L == 1.0 ? st.liq : st.vap;
+    const bool on_liquid = st.L == 1.0;
+    if (!cubic_has_three_roots(R, P, T, on.par)) return false;
+    PhaseParameters other;
+    int other_err = 0;
+    double Z = on_liquid ? 1.0 : 1e-6;
+    const double V_other = solve_z(m, Z, R, P, T, z, other, other_err);
+    if (other_err != 0 || !(V_other > other.BM) || !(on.Vm > on.par.BM)) return false;
+    // The same root found from the other start: the cubic has one real root.
+    if (on_liquid ? !(V_other > on.Vm * (1.0 + kDistinctRoot))
+                  : !(V_other < on.Vm * (1.0 - kDistinctRoot))) {
+        return false;
+    }
+    const double g_on = feed_gibbs_on_root(m, R, P, T, z, on.Vm, on.par);
+    const double g_other = feed_gibbs_on_root(m, R, P, T, z, V_other, other);
+    if (!(g_other < g_on)) return false;
+    PhaseRecord& rec = on_liquid ? st.vap : st.liq;
+    copy_vector(N, z, rec.comp);
+    rec.Vm = V_other;
+    rec.par = other;
+    st.L = on_liquid ? 0.0 : 1.0;
+    st.V = 1.0 - st.L;
+    return true;
+}
+
 // A single-phase answer of a mixture that is past its bubble or dew point
 // (an incipient phase of the other kind forms from it) is split again, from
 // the incipient phase's K-values, in the pass that counts for the mixture;
@@ -76,15 +134,24 @@ bool record_by_root(Model& m, double R, double P, double T, const double* z,
 // reports.
 constexpr double kTraceOfAPhase = 1e-4;
 
+// Which kind of phase the feed is taken as by the incipient-phase test: that
+// of its record, or the other kind (for a feed on the one root of its cubic,
+// which is as much the one as the other).
+enum class TestedAs { its_record, the_other_kind };
+
 int split_past_saturation(Model& m, double R, double P, double T, const double* z,
                           const double* K0, bool k_correction_pairs, bool relabelled,
-                          SplitSettling settling, double* K, EquilibriumState& st, int& err) {
+                          SplitSettling settling, double* K, EquilibriumState& st, int& err,
+                          TestedAs tested_as = TestedAs::its_record) {
     const int N = m.N;
     if (N < 2 || (st.L != 0.0 && st.L != 1.0)) return 0;
-    const FeedPhase feed = st.L == 1.0 ? FeedPhase::liquid : FeedPhase::vapour;
+    const bool as_liquid = (st.L == 1.0) == (tested_as == TestedAs::its_record);
+    const FeedPhase feed = as_liquid ? FeedPhase::liquid : FeedPhase::vapour;
     if (clearly_single_phase(N, z, K0, feed)) return 0;
     double K_trial[kMaxComponents];
-    copy_vector(N, K, K_trial);
+    // The test of the other kind starts from the start K-values: the flash's
+    // last K-values lead the feed's own record back to the feed.
+    copy_vector(N, tested_as == TestedAs::its_record ? K : K0, K_trial);
     const IncipientPhase found = test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs,
                                                       K_trial);
     if (found != IncipientPhase::forms) {
@@ -126,6 +193,21 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
 // (dew) point, where K-values settled to the flash's tolerance can place it
 // on the wrong side of it.
 constexpr double kNextToSaturation = 0.01;
+// Near a critical point (phase volumes within a factor kNearCriticalVolumes
+// of each other) the vapour fraction moves fast with T, and a split settled
+// to the flash's tolerance can lie below the bubble point with this much
+// vapour. (Next to the dew point the test from the vapour does not hold
+// there: it turns splits the saturation temperature confirms into one phase.)
+constexpr double kNextToSaturationNearCritical = 0.1;
+constexpr double kNearCriticalVolumes = 2.0;
+
+// The vapour fraction below which a split counts as next to its bubble
+// point.
+double next_to_saturation_share(const EquilibriumState& st) {
+    const double lo = std::fmin(st.liq.Vm, st.vap.Vm);
+    const double hi = std::fmax(st.liq.Vm, st.vap.Vm);
+    return hi < kNearCriticalVolumes * lo ? kNextToSaturationNearCritical : kNextToSaturation;
+}
 
 // A split next to the bubble or dew point whose feed, on the side of the
 // phase that nearly fills it, forms no incipient phase of the other kind
@@ -136,8 +218,8 @@ void check_split_next_to_saturation(Model& m, double R, double P, double T, cons
                                     EquilibriumState& st, int& err) {
     const int N = m.N;
     if (N < 2 || !(st.L > 0.0 && st.L < 1.0)) return;
-    if (!(st.V < kNextToSaturation || st.L < kNextToSaturation)) return;
-    const FeedPhase feed = st.V < kNextToSaturation ? FeedPhase::liquid : FeedPhase::vapour;
+    if (!(st.V < next_to_saturation_share(st) || st.L < kNextToSaturation)) return;
+    const FeedPhase feed = st.V < st.L ? FeedPhase::liquid : FeedPhase::vapour;
     double K_trial[kMaxComponents];
     copy_vector(N, K, K_trial);
     if (test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs, K_trial) !=
@@ -156,6 +238,29 @@ void check_split_next_to_saturation(Model& m, double R, double P, double T, cons
         st.L = 0.0;
     }
     st.V = 1.0 - st.L;
+}
+
+// Liquid and vapour volumes closer than this (relative) make a trivial split:
+// the two phases are one.
+constexpr double kTrivialSplitGap = 0.005;
+
+// A split whose two phases have volumes within kTrivialSplitGap of each other
+// has collapsed onto the feed: the feed as one phase on its liquid-like root
+// is the answer (the caller then records it by its root and its stable
+// root). Every split, the ones found from an incipient phase included, ends
+// here, so no split is looked for again.
+bool collapse_trivial_split(Model& m, double R, double P, double T, const double* z,
+                            EquilibriumState& st, int& err) {
+    const int N = m.N;
+    if (components_present(N, z) < 2 || !(st.L > 0.0 && st.L < 1.0)) return false;
+    const double gap = std::fabs(st.liq.Vm - st.vap.Vm) / std::fmax(st.liq.Vm, st.vap.Vm);
+    if (!(gap < kTrivialSplitGap)) return false;
+    copy_vector(N, z, st.liq.comp);
+    double Z = 1e-6;
+    st.liq.Vm = solve_z(m, Z, R, P, T, st.liq.comp, st.liq.par, err);
+    st.L = 1.0;
+    st.V = 0.0;
+    return true;
 }
 
 // A flash pass that ran out of passes (err 58) is settled from the K-values
@@ -212,6 +317,31 @@ int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double
         const bool relabelled = record_by_root(m, R, P, T, z, st, err);
         split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, relabelled, settling, K, st,
                               err);
+        // A single phase that is still one phase on the metastable root of
+        // the feed: the stable root, and the check for a split from it.
+        if (err == 0 && (st.L == 0.0 || st.L == 1.0) && take_stable_root(m, R, P, T, z, st)) {
+            split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, true, settling, K, st,
+                                  err);
+        }
+        // A feed still one phase on the one root of its cubic, with a volume
+        // near the pseudo-critical one (a dense fluid that no liquid-like and
+        // vapour-like root tell apart), can form an incipient phase of its
+        // own record's kind: a denser liquid from a dense methane-rich fluid
+        // recorded as liquid.
+        if (err == 0 && (st.L == 0.0 || st.L == 1.0) && components_present(N, z) >= 2) {
+            const PhaseRecord& on = st.L == 1.0 ? st.liq : st.vap;
+            if (!cubic_has_three_roots(R, P, T, on.par) && volume_is_near_critical(on.Vm, on.par.BM)) {
+                split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, false, settling, K,
+                                      st, err, TestedAs::the_other_kind);
+                // Its split passes the check of the flash's own splits.
+                check_split_next_to_saturation(m, R, P, T, z, k_correction_pairs, K, st, err);
+            }
+        }
+    }
+
+    if (collapse_trivial_split(m, R, P, T, z, st, err) && err == 0) {
+        record_by_root(m, R, P, T, z, st, err);
+        if (err == 0) take_stable_root(m, R, P, T, z, st);
     }
 
     ideal_gas_properties(m, T);

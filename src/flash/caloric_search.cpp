@@ -5,12 +5,14 @@
 // value; the split at that temperature then finds the vapour fraction, and for
 // a mixture the phase compositions, that meet it.
 #include <cmath>
+#include <utility>
 
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/k_value_update.hpp"
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium/phase_properties.hpp"
 #include "flash/caloric_search.hpp"
+#include "flash/flash_solvers.hpp"
 #include "model/eos.hpp"
 #include "model/root_search.hpp"
 #include "model/utilities.hpp"
@@ -92,6 +94,23 @@ bool met_to_temperature_tolerance(const CaloricQuantity& q, double residual, dou
                                   double T) {
     const double scale = std::fmax(std::fabs(Q), q.enthalpy ? R * T : R);
     return std::fabs(residual) <= kTolerance * scale;
+}
+
+int components_in_feed(int N, const double* z) {
+    int present = 0;
+    for (int i = 0; i < N; ++i) {
+        if (z[i] != 0.0) ++present;
+    }
+    return present;
+}
+
+// A closed bracket whose state misses Q by more than this share of
+// max(|Q|, R T) (of max(|Q|, R) for an entropy) closed on a step of q(T).
+constexpr double kJumpResidual = 1e-4;
+
+bool jump_misses_value(const CaloricQuantity& q, double residual, double Q, double R, double T) {
+    const double scale = std::fmax(std::fabs(Q), q.enthalpy ? R * T : R);
+    return std::fabs(residual) > kJumpResidual * scale;
 }
 
 }  // namespace
@@ -198,6 +217,13 @@ constexpr int kLowerEndRefinements = 6;
 struct SearchOutcome {
     bool unevaluable = false;  // an equilibrium failed or gave a value that is not finite
     bool split_failed = false; // the bracket closed on a jump and the split missed Q
+    // The bracket closed on a jump of q(T) between two states of the same
+    // vapour fraction (no split bridges it) whose values miss Q: the ends of
+    // that jump and their values.
+    // The ends of the closed bracket and their values, for a missed jump and
+    // a failed split alike.
+    bool jump_missed = false;
+    double jump_A = 0.0, jump_B = 0.0, jump_Q_A = 0.0, jump_Q_B = 0.0;
     double best_T = 0.0;       // the evaluated temperature with the smallest |Q - Q_mix|
     double best_residual = HUGE_VAL;
 };
@@ -281,10 +307,30 @@ int search_temperature(Model& m, double R, int N, const int* ids, const double* 
         }
     }
 
+    // The bracket closed on a jump of q(T) that no split bridges. Across a
+    // closed bracket q moves by its slope times the bracket's width, and the
+    // flash's tolerance leaves a fine staircase in q(T): a state that misses Q
+    // by less than kJumpResidual of the quantity's scale is the answer, as
+    // before. A larger miss is a step of q(T) over Q (near a critical region,
+    // where the equilibrium moves from one root of the cubic to another): Q
+    // is met elsewhere, if at all.
+    if (rel > kTolerance && V_A == V_B && jump_misses_value(q, rs.FON, Q, R, T)) {
+        out.jump_missed = true;
+        out.jump_A = rs.A;
+        out.jump_B = rs.B;
+        out.jump_Q_A = Q_A;
+        out.jump_Q_B = Q_B;
+        err = q.err_split;
+        return 1;
+    }
     // The bracket closed on a jump of q(T): split at this temperature.
     if (rel > kTolerance && V_A != V_B) {
         // The split updates the K-values as the last equilibrium's final pass did.
         const FlashPass pass = k_correction_pairs ? FlashPass::corrected : FlashPass::first;
+        out.jump_A = rs.A;
+        out.jump_B = rs.B;
+        out.jump_Q_A = Q_A;
+        out.jump_Q_B = Q_B;
         if (split_at_caloric_value(m, R, z, K, Q, P, T, V_A, Q_A, V_B, Q_B, pass, q, st) == 1) {
             err = q.err_split;
             out.split_failed = true;
@@ -363,6 +409,125 @@ int search_evaluable_bracket(Model& m, double R, int N, const int* ids, const do
     return 1;
 }
 
+// Where the split at a closed bracket missed Q for a mixture: q(T) of the
+// mixture may be continuous but steep there (a two-phase region a few
+// hundredths of a kelvin wide, next to an azeotrope), so that the bracket
+// closed at the search's tolerance before q met Q. The bracket is bisected
+// further on equilibria, down to kRefineWidth of T; the first equilibrium that
+// meets Q as the search's own tests do is the answer, else the closest one if
+// it misses Q by no more than kJumpResidual of the quantity's scale. A true
+// jump of q(T) keeps its miss, and the split's failure stands.
+constexpr double kRefineWidth = 1e-12;
+constexpr int kMaxRefinements = 40;
+
+int refine_closed_bracket(Model& m, double R, int N, const int* ids, const double* z, double* K,
+                          double P, double Q, const CaloricQuantity& q, const SearchOutcome& first,
+                          double& T, EquilibriumState& st, bool& k_correction_pairs,
+                          PairLookup& lookup, int& count) {
+    if (components_in_feed(N, z) < 2) return 1;
+    double A = first.jump_A, B = first.jump_B;
+    double dQ_A = first.jump_Q_A - Q;
+    double best_dQ = HUGE_VAL, best_T = A;
+    for (int pass = 0; pass < kMaxRefinements && (B - A) > kRefineWidth * A; ++pass) {
+        const double mid = 0.5 * (A + B);
+        double Q_mid = 0.0;
+        int eval_err = 0;
+        ++count;
+        if (evaluate(m, R, N, ids, z, K, P, mid, q, st, k_correction_pairs, lookup, Q_mid,
+                     eval_err) != 0) {
+            return 1;
+        }
+        const double dQ = Q_mid - Q;
+        if (met_by_search_tolerance(dQ, Q) || met_to_temperature_tolerance(q, dQ, Q, R, mid)) {
+            T = mid;
+            return 0;
+        }
+        if (std::fabs(dQ) < std::fabs(best_dQ)) {
+            best_dQ = dQ;
+            best_T = mid;
+        }
+        if ((dQ < 0.0) == (dQ_A < 0.0)) {
+            A = mid;
+            dQ_A = dQ;
+        } else {
+            B = mid;
+        }
+    }
+    // The bracket has closed to the flash's own staircase: its best
+    // equilibrium, where it misses Q by no more than a step of that staircase.
+    if (jump_misses_value(q, best_dQ, Q, R, best_T)) return 1;
+    T = best_T;
+    double Q_best = 0.0;
+    int eval_err = 0;
+    ++count;
+    return evaluate(m, R, N, ids, z, K, P, T, q, st, k_correction_pairs, lookup, Q_best, eval_err);
+}
+
+// Where the search closed on a jump of q(T) that steps over Q: q(T) is not
+// monotonic in the model there (near a critical region the two-phase value of
+// q falls with T between the bubble and the dew point), and Q is met on a
+// stretch the search's bracket left. The range is cut at the bubble and the
+// dew temperature at P (where q(T) turns) and at the two ends of the jump, and
+// the search runs on each piece, from the lowest, whose end values bracket
+// Q. Returns 0 with the state found, 1 where no piece gives an answer (err
+// then keeps the code of the first search).
+int search_pieces_around_jump(Model& m, double R, int N, const int* ids, const double* z,
+                              double* K, double P, double Q, const CaloricQuantity& q,
+                              const SearchOutcome& first, double& T, EquilibriumState& st,
+                              bool& k_correction_pairs, PairLookup& lookup, int& count) {
+    constexpr int kMaxCuts = 6;
+    double cut[kMaxCuts];
+    double Q_cut[kMaxCuts];
+    bool known[kMaxCuts] = {};
+    int n = 0;
+    cut[n++] = kTLow;
+    cut[n++] = kTHigh;
+    for (const double L_side : {1.0, 0.0}) {
+        double L = L_side;
+        double T_sat = 0.0;
+        int sat_err = 0;
+        EquilibriumState sat;
+        if (solve_temperature_at_liquid_fraction(m, R, N, ids, z, P, L, T_sat, sat, sat_err) == 0 &&
+            T_sat > kTLow && T_sat < kTHigh) {
+            cut[n++] = T_sat;
+        }
+    }
+    cut[n] = first.jump_A;
+    Q_cut[n] = first.jump_Q_A;
+    known[n++] = true;
+    cut[n] = first.jump_B;
+    Q_cut[n] = first.jump_Q_B;
+    known[n++] = true;
+    // Sorted by temperature (insertion sort over at most six cuts).
+    for (int i = 1; i < n; ++i) {
+        for (int j = i; j > 0 && cut[j - 1] > cut[j]; --j) {
+            std::swap(cut[j - 1], cut[j]);
+            std::swap(Q_cut[j - 1], Q_cut[j]);
+            std::swap(known[j - 1], known[j]);
+        }
+    }
+    int eval_err = 0;
+    for (int i = 0; i < n; ++i) {
+        if (known[i]) continue;
+        ++count;
+        known[i] = evaluate(m, R, N, ids, z, K, P, cut[i], q, st, k_correction_pairs, lookup,
+                            Q_cut[i], eval_err) == 0;
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        const double lo = cut[i], hi = cut[i + 1];
+        if (!known[i] || !known[i + 1] || !(lo < hi)) continue;
+        if (lo == first.jump_A && hi == first.jump_B) continue;
+        if (!((Q - Q_cut[i]) * (Q - Q_cut[i + 1]) <= 0.0)) continue;
+        SearchOutcome out;
+        int search_err = 0;
+        if (search_temperature(m, R, N, ids, z, K, P, Q, q, lo, hi, T, st, k_correction_pairs,
+                               lookup, search_err, count, out) == 0) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 }  // namespace
 
 int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids,
@@ -389,6 +554,18 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
         T = out.best_T;
         if (evaluate(m, R, N, ids, z, K, P, T, q, st, k_correction_pairs, lookup, Q_mix,
                      eval_err) == 0) {
+            r = 0;
+            err = 0;
+        }
+    } else if (r == 1 && out.split_failed) {
+        if (refine_closed_bracket(m, R, N, ids, z, K, P, Q, q, out, T, st, k_correction_pairs,
+                                  lookup, count) == 0) {
+            r = 0;
+            err = 0;
+        }
+    } else if (r == 1 && out.jump_missed) {
+        if (search_pieces_around_jump(m, R, N, ids, z, K, P, Q, q, out, T, st, k_correction_pairs,
+                                      lookup, count) == 0) {
             r = 0;
             err = 0;
         }
