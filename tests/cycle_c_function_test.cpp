@@ -36,7 +36,7 @@ struct Call {
     std::vector<zeot_vc_point> points = std::vector<zeot_vc_point>(ZEOT_VC_MAX_POINTS);
     std::vector<zeot_vc_profile_point> evaporator = std::vector<zeot_vc_profile_point>(10);
     std::vector<zeot_vc_profile_point> condenser = std::vector<zeot_vc_profile_point>(10);
-    char message[400] = "untouched";
+    char message[1024] = "untouched";
     std::int32_t length = -1;
 
     std::int32_t run(const zeot_vc_spec& spec, std::int32_t point_capacity,

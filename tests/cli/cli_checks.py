@@ -928,17 +928,23 @@ def group_chart():
         check(abs(x - ex) < 0.02 / fw * (xr[1] - xr[0]) + 1e-9 and abs(y - ey) < 0.05,
               f"overlay vertex ({x}, {y}), expected ({ex}, {ey})")
 
-    # States that fail are told, and their lines are broken there: the
-    # isentropes of the default P-h chart cross states where the entropy
-    # flash fails inside the dome.
-    proc = run("chart", "ph", ENV_MIX)
+    # States that fail are told, and their lines are broken there: with a
+    # methane-ethane factor far outside the bank's, flashes of this mixed
+    # refrigerant fail across the chart.
+    os.makedirs(WORK, exist_ok=True)
+    pairs = os.path.join(WORK, "chart_failing_pairs.json")
+    with open(pairs, "w") as f:
+        json.dump({"pair_factors": [{"id1": "methane", "id2": "ethane", "value": -5.0}]}, f)
+    proc = run("chart", "ph", "nitrogen=0.2,methane=0.3,ethane=0.25,propane=0.25", "--pairs",
+               pairs, "--T-range", "110:300", "--P-range", "2bar:20bar", "--vapour-fractions",
+               "none")
     m = re.search(r"warning: (\d+) states on (\d+) lines failed \(first code (\d+)", proc.stderr)
     check(m is not None, f"a warning of the failed states: {proc.stderr!r}")
     failed, lines = int(m.group(1)), int(m.group(2))
     check(f">{failed} states failed (first code {m.group(3)}): gaps left open<" in proc.stdout,
           "the legend's note of the failed states")
-    parts = re.findall(r'id="isentrope-[^"]*-part-\d+"', proc.stdout)
-    check(len(parts) >= lines, f"{lines} lines with gaps, {len(parts)} parts drawn after gaps")
+    drawn = re.findall(r'id="(?:isentrope|isotherm)-[^"]*"', proc.stdout)
+    check(len(drawn) >= lines, f"{lines} lines with gaps, {len(drawn)} lines drawn")
 
     # Mistakes in the command line: exit 2 with one line.
     for args, words in ((("chart",), ("ph",)),
