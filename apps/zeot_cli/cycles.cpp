@@ -501,7 +501,7 @@ int run_optimise(const std::string& name, const Options& options) {
                     o.jt.P_high, o.jt.P_low, o.jt.T_cold, o.jt.T_warm);
     }
     std::printf("best: %s\n", r.best.to_string().c_str());
-    std::printf("objective: %.8g %s\n", r.best_objective, unit);
+    std::printf("objective: %.8g %s\n", r.best_objective, cop ? "(cooling COP)" : unit);
     std::printf("%zu evaluations, %zu outside the bounds, %zu failed; %s\n\n", r.evaluations,
                 r.infeasible, r.failures.size(),
                 r.converged ? "every start converged" : "the evaluation budget ended the search");
