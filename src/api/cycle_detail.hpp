@@ -49,9 +49,15 @@ struct LowSide {
                                     // only its enthalpy, evaporator_side the state)
     StateValues valve_outlet;
 };
+// Whether low_side solves the evaporator outlet. A search over the dew
+// temperature without an internal heat exchanger defers it: the valve does
+// not depend on it, so only the last dew temperature needs it (low_side
+// then leaves the dew point in its place).
+enum class EvaporatorOutlet { solved, deferred };
 LowSide low_side(StateSolver& solver, const Mixture& refrigerant,
                  const cycle::VapourCompressionSpec& spec, double dew_temperature,
-                 const StateValues& condenser_outlet);
+                 const StateValues& condenser_outlet,
+                 EvaporatorOutlet outlet = EvaporatorOutlet::solved);
 
 // The low side of the evaporator temperature of spec (its meaning applied),
 // with the state of the liquid leaving the internal heat exchanger.
