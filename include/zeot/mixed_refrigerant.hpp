@@ -1,6 +1,8 @@
 // zeot: the mixed-refrigerant Joule-Thomson cycle and the composition
 // optimiser of the C++ interface (namespace zeot::cycle). Included by
-// zeot.hpp; SI units throughout (K, Pa, J/mol, J/kg), as there.
+// zeot.hpp (through zeot/cycle.hpp, whose vapour-compression cycle the
+// optimiser's COP objective runs); SI units throughout (K, Pa, J/mol, J/kg),
+// as there.
 //
 // A recuperative Joule-Thomson cooler compresses the mixture to P_high at
 // the warm end T_warm, cools it in a counterflow recuperator against the
