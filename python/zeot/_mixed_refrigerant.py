@@ -18,6 +18,14 @@ Units are SI: K, Pa, J/mol, J/kg.
         P_high=2.0e6, P_low=0.2e6, T_cold=100.0, T_warm=300.0)
     best.mixture, best.objective
 
+    # The blend of the best cooling COP of a vapour-compression cycle:
+    blend = zeot.Mixture({"propane": 0.6, "isobutane": 0.4})
+    best = zeot.optimise_composition(
+        blend, {"propane": (0.15, 0.7), "isobutane": (0.0, 1.0)}, objective="cop",
+        cycle=dict(evaporator=263.15, condenser=313.15, evaporator_meaning="mean",
+                   condenser_meaning="mean", superheat=5.0, subcooling=2.0))
+    best.objective, best.cycle.cop_cooling   # the same number
+
 With NumPy the per-point values are ndarrays, lists otherwise. Each call owns
 its model states; ctypes drops the interpreter lock while the library runs.
 """
