@@ -89,8 +89,37 @@ void BM_cycle_reference_HTZEOT_propane_isobutane_two_phase(benchmark::State& sta
     run_htzeot(state, 260.0, 165838.7);
 }
 
+// The composition optimiser with the COP objective: propane free in 0.15 to
+// 0.7 of propane-isobutane at mean temperatures, four starts, the cycles
+// on state.range(0) threads.
+void BM_optimise_cop_propane_isobutane(benchmark::State& state) {
+    zeot::cycle::OptimiseOptions o;
+    o.objective = zeot::cycle::Objective::cop_cooling;
+    o.vc = plain_spec();
+    o.vc.evaporator_meaning = zeot::cycle::EvaporatorTemperature::mean;
+    o.vc.condenser_meaning = zeot::cycle::CondenserTemperature::mean;
+    o.free = {{"propane", 0.15, 0.7}, {"isobutane", 0.0, 1.0}};
+    o.starts = 4;
+    o.threads = static_cast<unsigned>(state.range(0));
+    const zeot::Mixture start({{"propane", 0.6}, {"isobutane", 0.4}});
+    double evaluations = 0.0;
+    double best = 0.0;
+    for (auto _ : state) {
+        const zeot::cycle::OptimiseResult r = zeot::cycle::optimise_composition(start, o);
+        evaluations = static_cast<double>(r.evaluations);
+        best = r.best_objective;
+    }
+    state.counters["evaluations"] = evaluations;
+    state.counters["best_COP"] = benchmark::Counter(best);
+}
+
 }  // namespace
 
+BENCHMARK(BM_optimise_cop_propane_isobutane)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_cycle_vc_propane_isobutane)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cycle_vc_propane_isobutane_no_profiles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cycle_vc_propane_isobutane_mean)->Unit(benchmark::kMicrosecond);

@@ -184,5 +184,80 @@ TEST(MixedRefrigerantCFunctions, OptimiserIsTheCppInterfaces) {
     }
 }
 
+// The COP objective through its C function: the C++ answer, the C
+// specification read as zeot_vapour_compression reads it, and the
+// refusals of an objective that is not the COP and of a missing spec.
+TEST(MixedRefrigerantCFunctions, CopOptimiserIsTheCppInterfaces) {
+    const std::vector<std::int32_t> ids = {11, 14};  // propane, isobutane
+    const std::vector<double> z = {0.6, 0.4};
+    zeot_vc_spec spec{};
+    spec.evaporator_temperature = 263.15;
+    spec.condenser_temperature = 313.15;
+    spec.superheat = 5.0;
+    spec.subcooling = 2.0;
+    spec.isentropic_efficiency = 0.7;
+    spec.evaporator_meaning = ZEOT_EVAPORATOR_MEAN;
+    spec.condenser_meaning = ZEOT_CONDENSER_MEAN;
+    spec.profile_points = 4;
+    const zeot_free_component free[] = {{11, 0, 0.15, 0.7}, {14, 0, 0.0, 1.0}};
+    zeot_optimise_options options{ZEOT_OBJECTIVE_COP_COOLING, 2, 300, 2, 4, 1e-5, 1e-9};
+    double best[2] = {0, 0};
+    zeot_optimise_summary s{};
+    zeot_start_outcome starts[2];
+    std::int32_t failures = -1;
+    ASSERT_EQ(zeot_optimise_composition_cop(2, ids.data(), z.data(), nullptr, &spec, 2, free,
+                                            &options, nullptr, nullptr, best, &s, starts, nullptr,
+                                            0, &failures),
+              ZEOT_OK);
+    EXPECT_EQ(failures, 0);
+
+    OptimiseOptions o;
+    o.objective = Objective::cop_cooling;
+    o.vc.evaporator_temperature = 263.15;
+    o.vc.condenser_temperature = 313.15;
+    o.vc.superheat = 5.0;
+    o.vc.subcooling = 2.0;
+    o.vc.isentropic_efficiency = 0.7;
+    o.vc.evaporator_meaning = EvaporatorTemperature::mean;
+    o.vc.condenser_meaning = CondenserTemperature::mean;
+    o.free = {{"propane", 0.15, 0.7}, {"isobutane", 0.0, 1.0}};
+    o.starts = 2;
+    o.max_evaluations = 300;
+    o.seed = 4;
+    o.tolerance = 1e-5;
+    o.objective_tolerance = 1e-9;
+    const OptimiseResult r =
+        optimise_composition(Mixture::from_ids({ids.begin(), ids.end()}, z), o);
+    EXPECT_EQ(s.best_objective, r.best_objective);
+    EXPECT_EQ(s.evaluations, static_cast<std::int32_t>(r.evaluations));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(best[i], r.best.fractions()[static_cast<std::size_t>(i)]);
+
+    // The JT function refuses the COP objective, the COP function the JT
+    // ones and a missing specification; nothing is written.
+    const zeot_jt_conditions cond{2.0e6, 0.2e6, 110.0, 300.0, 30, 0};
+    double untouched[2] = {-1.0, -1.0};
+    EXPECT_EQ(zeot_optimise_composition(2, ids.data(), z.data(), nullptr, &cond, 2, free,
+                                        &options, nullptr, nullptr, untouched, &s, nullptr,
+                                        nullptr, 0, &failures),
+              ZEOT_ERR_REFUSED_STATE_VALUE);
+    options.objective = ZEOT_OBJECTIVE_JT_CAPACITY_MOLAR;
+    EXPECT_EQ(zeot_optimise_composition_cop(2, ids.data(), z.data(), nullptr, &spec, 2, free,
+                                            &options, nullptr, nullptr, untouched, &s, nullptr,
+                                            nullptr, 0, &failures),
+              ZEOT_ERR_REFUSED_STATE_VALUE);
+    options.objective = ZEOT_OBJECTIVE_COP_COOLING;
+    EXPECT_EQ(zeot_optimise_composition_cop(2, ids.data(), z.data(), nullptr, nullptr, 2, free,
+                                            &options, nullptr, nullptr, untouched, &s, nullptr,
+                                            nullptr, 0, &failures),
+              ZEOT_ERR_NULL_POINTER);
+    spec.evaporator_meaning = 7;
+    EXPECT_EQ(zeot_optimise_composition_cop(2, ids.data(), z.data(), nullptr, &spec, 2, free,
+                                            &options, nullptr, nullptr, untouched, &s, nullptr,
+                                            nullptr, 0, &failures),
+              ZEOT_ERR_REFUSED_STATE_VALUE);
+    EXPECT_EQ(untouched[0], -1.0);
+    EXPECT_EQ(untouched[1], -1.0);
+}
+
 }  // namespace
 }  // namespace zeot::cycle

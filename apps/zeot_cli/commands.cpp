@@ -32,6 +32,24 @@ std::vector<OptionDef> join(std::vector<OptionDef> a, const std::vector<OptionDe
     return a;
 }
 
+}  // namespace
+
+std::vector<OptionDef> vc_spec_option_defs() {
+    return {opt("evaporator", "K", "evaporator temperature (K, or -10C)"),
+            opt("evaporator-meaning", "dew|mean", "what --evaporator is (default dew)"),
+            opt("condenser", "K", "condenser temperature (K, or 40C)"),
+            opt("condenser-meaning", "bubble|mean", "what --condenser is (default bubble)"),
+            opt("superheat", "K", "evaporator outlet above its dew temperature (default 0)"),
+            opt("subcooling", "K", "condenser outlet below its bubble temperature (default 0)"),
+            opt("efficiency", "E", "isentropic efficiency of the compressor (default 0.7)"),
+            opt("ihx", "EFF", "internal heat exchanger of this effectiveness (0..1)"),
+            opt("ihx-superheat", "K", "internal heat exchanger adding K to the suction gas"),
+            opt("suction-drop", "PA", "pressure drop of the suction line (default 0)"),
+            opt("discharge-drop", "PA", "pressure drop of the discharge line (default 0)")};
+}
+
+namespace {
+
 const char* kUnits =
     "Units: T in K, P in Pa, H in J/mol, S in J/(mol K), on the model's enthalpy and\n"
     "entropy scales (the values `zeot flash` reports). T and P take a unit after the\n"
@@ -310,12 +328,19 @@ const std::vector<Command>& commands() {
           pairs_option_def(), json_option_def()},
          run_cycle_mrjt},
         {"optimise",
-         "composition of a mixed refrigerant that maximises min dh_T",
+         "composition of a refrigerant that maximises min dh_T or the cycle's COP",
          "zeot optimise --mix MIX --free NAME=LO:HI,... --P-high PA --P-low PA --T-cold K "
-         "--T-warm K [--json]",
+         "--T-warm K [--json]\n"
+         "       zeot optimise --objective cop --mix MIX --free NAME=LO:HI,... --evaporator K "
+         "--condenser K [...]",
          "Chooses the mole fractions of the components named in --free, each within\n"
          "its bounds, that maximise the smallest dh_T of `zeot cycle mrjt` (per mole,\n"
-         "or per kilogram with --objective mass). The last component of --free closes\n"
+         "or per kilogram with --objective mass), or with --objective cop the cooling\n"
+         "COP of the vapour-compression cycle of `zeot cycle vc` (its options:\n"
+         "--evaporator, --condenser, their meanings, --superheat, --subcooling,\n"
+         "--efficiency, --ihx, --ihx-superheat, --suction-drop, --discharge-drop). A\n"
+         "composition with no cycle (e.g. its condenser above the critical region) is\n"
+         "a failed evaluation with its code. The last component of --free closes\n"
          "the sum (its fraction is what the others leave, within its own bounds); the\n"
          "components of --mix not named keep their fractions. Nelder-Mead from\n"
          "--starts starts (the fractions of --mix, then pseudo-random ones from\n"
@@ -323,22 +348,30 @@ const std::vector<Command>& commands() {
          "worker threads; the same seed gives the same answer. Progress goes to\n"
          "standard error; compositions whose evaluation failed are counted, listed\n"
          "with --json, and never taken as good.\n\n"
-         "Units: T in K, P in Pa (both take units), the objective in J/mol or J/kg.\n\n"
-         "Example:\n"
+         "Units: T in K, P in Pa (both take units), the objective in J/mol or J/kg\n"
+         "(the COP is a ratio).\n\n"
+         "Examples:\n"
          "  zeot optimise --mix \"nitrogen=0.25,methane=0.25,ethane=0.25,propane=0.25\" \\\n"
          "    --free nitrogen=0:0.6,methane=0:0.6,ethane=0:0.6,propane=0:0.6 \\\n"
-         "    --P-high 20bar --P-low 2bar --T-cold 100 --T-warm 300",
-         join({mix_option_def(), mass_option_def(),
-               opt("free", "NAME=LO:HI,...", "free components and bounds; the last closes the sum"),
-               opt("P-high", "PA", "high pressure"), opt("P-low", "PA", "low pressure"),
-               opt("T-cold", "K", "cold end"), opt("T-warm", "K", "warm end"),
-               opt("temperatures", "N", "temperatures of each cycle's table (default 100)"),
-               opt("objective", "molar|mass", "min dh_T per mole (default) or per kilogram"),
-               opt("starts", "N", "starts of the search (default 6)"),
-               opt("seed", "N", "seed of the random starts (default 1)"),
-               opt("max-evaluations", "N", "evaluations over all starts (default 4000)"),
-               opt("tolerance", "X", "size of the final simplex, in the bounds' widths (1e-4)"),
-               pairs_option_def(), json_option_def()},
+         "    --P-high 20bar --P-low 2bar --T-cold 100 --T-warm 300\n"
+         "  zeot optimise --objective cop --mix propane=0.5,isobutane=0.5 \\\n"
+         "    --free propane=0:1,isobutane=0:1 --evaporator -10C --condenser 40C \\\n"
+         "    --evaporator-meaning mean --condenser-meaning mean --superheat 5",
+         join(join({mix_option_def(), mass_option_def(),
+                    opt("free", "NAME=LO:HI,...",
+                        "free components and bounds; the last closes the sum"),
+                    opt("P-high", "PA", "high pressure"), opt("P-low", "PA", "low pressure"),
+                    opt("T-cold", "K", "cold end"), opt("T-warm", "K", "warm end"),
+                    opt("temperatures", "N", "temperatures of each cycle's table (default 100)"),
+                    opt("objective", "molar|mass|cop",
+                        "min dh_T per mole (default) or per kilogram, or the cycle's COP"),
+                    opt("starts", "N", "starts of the search (default 6)"),
+                    opt("seed", "N", "seed of the random starts (default 1)"),
+                    opt("max-evaluations", "N", "evaluations over all starts (default 4000)"),
+                    opt("tolerance", "X",
+                        "size of the final simplex, in the bounds' widths (1e-4)"),
+                    pairs_option_def(), json_option_def()},
+                   vc_spec_option_defs()),
               sweep_common()),
          run_optimise},
         {"cycle vc",
@@ -369,23 +402,13 @@ const std::vector<Command>& commands() {
          "Example:\n"
          "  zeot cycle vc propane=0.5,isobutane=0.5 --evaporator -10C --condenser 40C "
          "--superheat 5 --subcooling 2",
-         {mix_option_def(), mass_option_def(),
-          opt("evaporator", "K", "evaporator temperature (K, or -10C)"),
-          opt("evaporator-meaning", "dew|mean", "what --evaporator is (default dew)"),
-          opt("condenser", "K", "condenser temperature (K, or 40C)"),
-          opt("condenser-meaning", "bubble|mean", "what --condenser is (default bubble)"),
-          opt("superheat", "K", "evaporator outlet above its dew temperature (default 0)"),
-          opt("subcooling", "K", "condenser outlet below its bubble temperature (default 0)"),
-          opt("efficiency", "E", "isentropic efficiency of the compressor (default 0.7)"),
-          opt("ihx", "EFF", "internal heat exchanger of this effectiveness (0..1)"),
-          opt("ihx-superheat", "K", "internal heat exchanger adding K to the suction gas"),
-          opt("suction-drop", "PA", "pressure drop of the suction line (default 0)"),
-          opt("discharge-drop", "PA", "pressure drop of the discharge line (default 0)"),
-          opt("profile-points", "N", "temperatures inside each exchanger's profile (default 12)"),
-          opt("profiles", "", "also print the exchangers' profiles"),
-          opt("svg", "FILE", "draw the cycle on the P-h chart of the refrigerant into FILE"),
-          basis_option_def(),
-          pairs_option_def(), json_option_def()},
+         join({mix_option_def(), mass_option_def(),
+               opt("profile-points", "N",
+                   "temperatures inside each exchanger's profile (default 12)"),
+               opt("profiles", "", "also print the exchangers' profiles"),
+               opt("svg", "FILE", "draw the cycle on the P-h chart of the refrigerant into FILE"),
+               basis_option_def(), pairs_option_def(), json_option_def()},
+              vc_spec_option_defs()),
          run_cycle},
         {"components",
          "the data bank: names, aliases and constants",

@@ -68,6 +68,13 @@ int run_optimise(const std::string& name, const Options& options);
 int run_chart(const std::string& name, const Options& options);   // chart ph|ts
 int run_cycle(const std::string& name, const Options& options);   // cycle vc
 
+// The vapour-compression cycle's options (--evaporator, --condenser, their
+// meanings, superheat, subcooling, efficiency, internal heat exchanger,
+// pressure drops), shared by `cycle vc` and `optimise --objective cop`, and
+// the specification they give (--profile-points too, where defined).
+std::vector<OptionDef> vc_spec_option_defs();
+cycle::VapourCompressionSpec vc_spec_options(const Options& options);
+
 // Options shared by several commands, for the command table.
 OptionDef mix_option_def();
 OptionDef mass_option_def();

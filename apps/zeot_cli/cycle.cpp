@@ -30,49 +30,6 @@ double required_temperature(const Options& options, const std::string& name) {
     return *T;
 }
 
-VapourCompressionSpec spec_options(const Options& options) {
-    VapourCompressionSpec s;
-    s.evaporator_temperature = required_temperature(options, "evaporator");
-    s.condenser_temperature = required_temperature(options, "condenser");
-    if (const auto m = options.text("evaporator-meaning")) {
-        if (*m == "dew") {
-            s.evaporator_meaning = EvaporatorTemperature::dew;
-        } else if (*m == "mean") {
-            s.evaporator_meaning = EvaporatorTemperature::mean;
-        } else {
-            throw UsageError("--evaporator-meaning: '" + *m + "' is neither dew nor mean");
-        }
-    }
-    if (const auto m = options.text("condenser-meaning")) {
-        if (*m == "bubble") {
-            s.condenser_meaning = CondenserTemperature::bubble;
-        } else if (*m == "mean") {
-            s.condenser_meaning = CondenserTemperature::mean;
-        } else {
-            throw UsageError("--condenser-meaning: '" + *m + "' is neither bubble nor mean");
-        }
-    }
-    s.superheat = options.quantity("superheat", Quantity::temperature_difference).value_or(0.0);
-    s.subcooling = options.quantity("subcooling", Quantity::temperature_difference).value_or(0.0);
-    s.isentropic_efficiency = options.number("efficiency").value_or(0.7);
-    if (options.has("ihx") && options.has("ihx-superheat")) {
-        throw UsageError("--ihx and --ihx-superheat exclude each other");
-    }
-    if (const auto e = options.number("ihx")) {
-        s.ihx = InternalHeatExchanger::effectiveness;
-        s.ihx_effectiveness = *e;
-    }
-    if (const auto dT = options.quantity("ihx-superheat", Quantity::temperature_difference)) {
-        s.ihx = InternalHeatExchanger::suction_superheat;
-        s.ihx_superheat = *dT;
-    }
-    s.suction_pressure_drop =
-        options.quantity("suction-drop", Quantity::pressure_difference).value_or(0.0);
-    s.discharge_pressure_drop =
-        options.quantity("discharge-drop", Quantity::pressure_difference).value_or(0.0);
-    s.profile_points = options.integer("profile-points", s.profile_points, 0);
-    return s;
-}
 
 void write_profile_json(JsonWriter& w, const char* key, const cycle::ExchangerProfile& p) {
     w.key(key);
@@ -267,9 +224,53 @@ void write_cycle_svg(const std::string& path, const Mixture& mixture,
 
 }  // namespace
 
+VapourCompressionSpec vc_spec_options(const Options& options) {
+    VapourCompressionSpec s;
+    s.evaporator_temperature = required_temperature(options, "evaporator");
+    s.condenser_temperature = required_temperature(options, "condenser");
+    if (const auto m = options.text("evaporator-meaning")) {
+        if (*m == "dew") {
+            s.evaporator_meaning = EvaporatorTemperature::dew;
+        } else if (*m == "mean") {
+            s.evaporator_meaning = EvaporatorTemperature::mean;
+        } else {
+            throw UsageError("--evaporator-meaning: '" + *m + "' is neither dew nor mean");
+        }
+    }
+    if (const auto m = options.text("condenser-meaning")) {
+        if (*m == "bubble") {
+            s.condenser_meaning = CondenserTemperature::bubble;
+        } else if (*m == "mean") {
+            s.condenser_meaning = CondenserTemperature::mean;
+        } else {
+            throw UsageError("--condenser-meaning: '" + *m + "' is neither bubble nor mean");
+        }
+    }
+    s.superheat = options.quantity("superheat", Quantity::temperature_difference).value_or(0.0);
+    s.subcooling = options.quantity("subcooling", Quantity::temperature_difference).value_or(0.0);
+    s.isentropic_efficiency = options.number("efficiency").value_or(0.7);
+    if (options.has("ihx") && options.has("ihx-superheat")) {
+        throw UsageError("--ihx and --ihx-superheat exclude each other");
+    }
+    if (const auto e = options.number("ihx")) {
+        s.ihx = InternalHeatExchanger::effectiveness;
+        s.ihx_effectiveness = *e;
+    }
+    if (const auto dT = options.quantity("ihx-superheat", Quantity::temperature_difference)) {
+        s.ihx = InternalHeatExchanger::suction_superheat;
+        s.ihx_superheat = *dT;
+    }
+    s.suction_pressure_drop =
+        options.quantity("suction-drop", Quantity::pressure_difference).value_or(0.0);
+    s.discharge_pressure_drop =
+        options.quantity("discharge-drop", Quantity::pressure_difference).value_or(0.0);
+    s.profile_points = options.integer("profile-points", s.profile_points, 0);
+    return s;
+}
+
 int run_cycle(const std::string& name, const Options& options) {
     const Mixture mixture = mixture_option(options);
-    const VapourCompressionSpec spec = spec_options(options);
+    const VapourCompressionSpec spec = vc_spec_options(options);
     const bool mass = basis_option(options) == Basis::mass;
     VapourCompressionResult r;
     try {

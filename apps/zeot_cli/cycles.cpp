@@ -241,6 +241,46 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
+// The figures of the best composition's vapour-compression cycle.
+void write_vc_summary_json(JsonWriter& j, const cycle::VapourCompressionSpec& s,
+                           const cycle::VapourCompressionResult& r) {
+    j.key("spec");
+    j.begin_object();
+    j.field("evaporator_K", s.evaporator_temperature);
+    j.field("evaporator_meaning",
+            s.evaporator_meaning == cycle::EvaporatorTemperature::dew ? "dew" : "mean");
+    j.field("condenser_K", s.condenser_temperature);
+    j.field("condenser_meaning",
+            s.condenser_meaning == cycle::CondenserTemperature::bubble ? "bubble" : "mean");
+    j.field("superheat_K", s.superheat);
+    j.field("subcooling_K", s.subcooling);
+    j.field("isentropic_efficiency", s.isentropic_efficiency);
+    j.end_object();
+    j.key("cycle");
+    j.begin_object();
+    j.field("cop_cooling", r.cop_cooling);
+    j.field("cop_heating", r.cop_heating);
+    j.field("volumetric_capacity_J_m3", r.volumetric_capacity);
+    j.field("q_evaporator_J_kg", r.q_evaporator_mass);
+    j.field("evaporator_pressure_Pa", r.evaporator_pressure);
+    j.field("condenser_pressure_Pa", r.condenser_pressure);
+    j.field("evaporator_glide_K", r.evaporator_glide);
+    j.field("condenser_glide_K", r.condenser_glide);
+    j.field("discharge_temperature_K", r.discharge_temperature);
+    j.end_object();
+}
+
+void print_vc_summary(const cycle::VapourCompressionResult& r) {
+    std::printf("  %-34s %.6g\n", "COP cooling", r.cop_cooling);
+    std::printf("  %-34s %.6g J/m3\n", "volumetric refrigerating capacity",
+                r.volumetric_capacity);
+    std::printf("  %-34s %.6g / %.6g Pa\n", "evaporator / condenser pressure",
+                r.evaporator_pressure, r.condenser_pressure);
+    std::printf("  %-34s %.6g K / %.6g K\n", "evaporator / condenser glide", r.evaporator_glide,
+                r.condenser_glide);
+    std::printf("  %-34s %.6g K\n", "discharge temperature", r.discharge_temperature);
+}
+
 // --free "methane=0:0.6,ethane=0:0.6,propane=0:0.6"
 std::vector<cycle::FreeComponent> free_option(const Options& options) {
     const std::string text = options.required("free");
@@ -336,15 +376,22 @@ int run_cycle_mrjt(const std::string& name, const Options& options) {
 int run_optimise(const std::string& name, const Options& options) {
     const Mixture start = mixture_option(options);
     cycle::OptimiseOptions o;
-    o.jt = conditions_option(options);
     o.free = free_option(options);
     const auto objective = options.text("objective");
     if (!objective || *objective == "molar") {
         o.objective = cycle::Objective::jt_capacity_molar;
     } else if (*objective == "mass") {
         o.objective = cycle::Objective::jt_capacity_mass;
+    } else if (*objective == "cop") {
+        o.objective = cycle::Objective::cop_cooling;
     } else {
-        throw UsageError("--objective: '" + *objective + "' is neither molar nor mass");
+        throw UsageError("--objective: '" + *objective + "' is none of molar, mass, cop");
+    }
+    const bool cop = o.objective == cycle::Objective::cop_cooling;
+    if (cop) {
+        o.vc = vc_spec_options(options);
+    } else {
+        o.jt = conditions_option(options);
     }
     o.starts = options.integer("starts", 6, 1);
     o.seed = static_cast<std::uint64_t>(options.integer("seed", 1, 0));
@@ -359,12 +406,20 @@ int run_optimise(const std::string& name, const Options& options) {
     } catch (const Error& e) {
         return report_failure(name, options, e, "optimisation of " + start.to_string());
     }
-    const char* unit = o.objective == cycle::Objective::jt_capacity_mass ? "J/kg" : "J/mol";
+    const char* unit = cop ? "1"
+                           : o.objective == cycle::Objective::jt_capacity_mass ? "J/kg" : "J/mol";
     if (!r.failures.empty()) {
-        std::fprintf(stderr, "zeot %s: warning: %zu evaluations failed (the first at T = %.6g K, "
-                             "P = %.6g Pa, code %d); none was taken as good\n",
-                     name.c_str(), r.failures.size(), r.failures.front().T,
-                     r.failures.front().P, r.failures.front().code);
+        if (cop) {
+            std::fprintf(stderr, "zeot %s: warning: %zu evaluations failed (the first with code "
+                                 "%d: %s); none was taken as good\n",
+                         name.c_str(), r.failures.size(), r.failures.front().code,
+                         r.failures.front().message.c_str());
+        } else {
+            std::fprintf(stderr, "zeot %s: warning: %zu evaluations failed (the first at T = "
+                                 "%.6g K, P = %.6g Pa, code %d); none was taken as good\n",
+                         name.c_str(), r.failures.size(), r.failures.front().T,
+                         r.failures.front().P, r.failures.front().code);
+        }
     }
     if (options.has("json")) {
         JsonWriter j;
@@ -415,21 +470,38 @@ int run_optimise(const std::string& name, const Options& options) {
             j.end_object();
         }
         j.end_array();
-        write_conditions(j, o.jt);
-        j.key("cycle");
-        j.begin_object();
-        write_cycle_json(j, r.best_cycle);
-        j.end_object();
+        if (cop) {
+            write_vc_summary_json(j, o.vc, r.best_vc);
+        } else {
+            write_conditions(j, o.jt);
+            j.key("cycle");
+            j.begin_object();
+            write_cycle_json(j, r.best_cycle);
+            j.end_object();
+        }
         j.end_object();
         std::fputs(j.str().c_str(), stdout);
         return kExitOk;
     }
-    std::printf("Composition optimiser: maximise min dh_T (%s) of the Joule-Thomson cycle\n",
-                unit);
-    std::printf("P_high = %.6g Pa, P_low = %.6g Pa, T_cold = %.6g K, T_warm = %.6g K\n\n",
-                o.jt.P_high, o.jt.P_low, o.jt.T_cold, o.jt.T_warm);
+    if (cop) {
+        std::printf("Composition optimiser: maximise the cooling COP of the vapour-compression "
+                    "cycle\n");
+        std::printf("evaporator %.6g K (%s), condenser %.6g K (%s), superheat %.6g K, "
+                    "subcooling %.6g K, isentropic efficiency %.6g\n\n",
+                    o.vc.evaporator_temperature,
+                    o.vc.evaporator_meaning == cycle::EvaporatorTemperature::dew ? "dew" : "mean",
+                    o.vc.condenser_temperature,
+                    o.vc.condenser_meaning == cycle::CondenserTemperature::bubble ? "bubble"
+                                                                                   : "mean",
+                    o.vc.superheat, o.vc.subcooling, o.vc.isentropic_efficiency);
+    } else {
+        std::printf("Composition optimiser: maximise min dh_T (%s) of the Joule-Thomson cycle\n",
+                    unit);
+        std::printf("P_high = %.6g Pa, P_low = %.6g Pa, T_cold = %.6g K, T_warm = %.6g K\n\n",
+                    o.jt.P_high, o.jt.P_low, o.jt.T_cold, o.jt.T_warm);
+    }
     std::printf("best: %s\n", r.best.to_string().c_str());
-    std::printf("objective: %.8g %s\n", r.best_objective, unit);
+    std::printf("objective: %.8g %s\n", r.best_objective, cop ? "(cooling COP)" : unit);
     std::printf("%zu evaluations, %zu outside the bounds, %zu failed; %s\n\n", r.evaluations,
                 r.infeasible, r.failures.size(),
                 r.converged ? "every start converged" : "the evaluation budget ended the search");
@@ -447,7 +519,11 @@ int run_optimise(const std::string& name, const Options& options) {
                     s.evaluations, s.restarts, s.has_best ? fractions.c_str() : "none");
     }
     std::printf("\n");
-    print_summary(r.best_cycle);
+    if (cop) {
+        print_vc_summary(r.best_vc);
+    } else {
+        print_summary(r.best_cycle);
+    }
     return kExitOk;
 }
 

@@ -222,3 +222,7 @@ VapourCompressionResult vapour_compression(const Mixture& refrigerant,
                                            const VapourCompressionSpec& spec);
 
 }  // namespace zeot::cycle
+
+// The mixed-refrigerant Joule-Thomson cycle and the composition optimiser,
+// whose COP objective takes a VapourCompressionSpec.
+#include "zeot/mixed_refrigerant.hpp"

@@ -1,6 +1,8 @@
 // zeot: the mixed-refrigerant Joule-Thomson cycle and the composition
 // optimiser of the C++ interface (namespace zeot::cycle). Included by
-// zeot.hpp; SI units throughout (K, Pa, J/mol, J/kg), as there.
+// zeot.hpp (through zeot/cycle.hpp, whose vapour-compression cycle the
+// optimiser's COP objective runs); SI units throughout (K, Pa, J/mol, J/kg),
+// as there.
 //
 // A recuperative Joule-Thomson cooler compresses the mixture to P_high at
 // the warm end T_warm, cools it in a counterflow recuperator against the
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "zeot.hpp"
+#include "zeot/cycle.hpp"
 
 namespace zeot::cycle {
 
@@ -207,15 +210,22 @@ JouleThomsonCycle mixed_refrigerant_jt(const Mixture& mixture, double P_high, do
 // worker threads, so the results do not depend on the thread count, and the
 // same seed gives the same result bit for bit.
 //
-// A composition whose evaluation fails (a flash of its table fails, or the
-// calculation throws) is recorded with its code and never counts as good:
-// its objective is taken as the worst possible.
+// A composition whose evaluation fails (a flash of its table fails, its
+// vapour-compression cycle has no solution, or the calculation throws) is
+// recorded with its code and never counts as good: its objective is taken as
+// the worst possible.
 // ---------------------------------------------------------------------------
 
-// What is maximised. (The vapour-compression COP is meant as the next.)
+// What is maximised.
 enum class Objective {
     jt_capacity_molar,  // min dh_T of the Joule-Thomson cycle, J/mol
     jt_capacity_mass,   // min dh_T of the Joule-Thomson cycle, J/kg
+    // The cooling COP of the vapour-compression cycle of OptimiseOptions::vc
+    // (zeot::cycle::vapour_compression, dimensionless). A composition with
+    // no cycle (its condenser above its critical region, a state without
+    // solution, an evaporator pressure not below the condenser's) is a
+    // failed evaluation with the cycle's code.
+    cop_cooling,
 };
 
 // Name of an objective as written above.
@@ -244,6 +254,8 @@ struct OptimiseProgress {
 struct OptimiseOptions {
     Objective objective = Objective::jt_capacity_molar;
     JouleThomsonConditions jt;          // for the jt_ objectives
+    VapourCompressionSpec vc;           // for cop_cooling (its profile_points are not
+                                        // computed while searching, only for best_vc)
     std::vector<FreeComponent> free;    // at least two; the last closes the sum
     int starts = 6;                     // >= 1
     std::uint64_t seed = 1;
@@ -282,6 +294,7 @@ struct OptimiseResult {
     Mixture best;                 // the start mixture with the best fractions
     double best_objective = 0.0;  // in the objective's unit
     JouleThomsonCycle best_cycle; // the cycle of the best mixture (jt_ objectives)
+    VapourCompressionResult best_vc;  // the cycle of the best mixture (cop_cooling)
     std::vector<StartOutcome> starts;
     std::size_t evaluations = 0;         // compositions evaluated
     std::size_t infeasible = 0;          // compositions refused by the bounds (not evaluated)
@@ -294,7 +307,9 @@ struct OptimiseResult {
 // bounds that no composition meets, starts or max_evaluations below 1),
 // Error(kErrorUnknownComponent) or Error(501) for a free component that is
 // no component of the mixture, the refusals of mixed_refrigerant_jt for the
-// conditions, and the code of the first failure when no evaluation succeeds.
+// conditions (jt_ objectives) or those of vapour_compression that a
+// specification meets before any state is solved (cop_cooling: 503, 504,
+// 505), and the code of the first failure when no evaluation succeeds.
 OptimiseResult optimise_composition(const Mixture& start, const OptimiseOptions& options);
 
 }  // namespace zeot::cycle

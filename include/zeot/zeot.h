@@ -876,7 +876,9 @@ ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_mixed_refrigerant_jt(
 /* What the optimiser maximises (zeot::cycle::Objective). */
 enum {
     ZEOT_OBJECTIVE_JT_CAPACITY_MOLAR = 0,  /* min dh_T, J/mol */
-    ZEOT_OBJECTIVE_JT_CAPACITY_MASS = 1    /* min dh_T, J/kg */
+    ZEOT_OBJECTIVE_JT_CAPACITY_MASS = 1,   /* min dh_T, J/kg */
+    ZEOT_OBJECTIVE_COP_COOLING = 2         /* the vapour-compression cycle's cooling COP
+                                            * (zeot_optimise_composition_cop only) */
 };
 
 /* A free component and the bounds of its mole fraction. 24 bytes. */
@@ -951,7 +953,9 @@ struct zeot_failed_evaluation {
  * zeot::cycle::optimise_composition), the refusals of
  * zeot_mixed_refrigerant_jt for the conditions, the codes of a refused
  * mixture or pairs, or the code of the first failure when no evaluation
- * succeeded. */
+ * succeeded. options->objective is ZEOT_OBJECTIVE_JT_CAPACITY_MOLAR or _MASS
+ * (else ZEOT_ERR_REFUSED_STATE_VALUE); the COP objective is
+ * zeot_optimise_composition_cop's, below with the cycle's specification. */
 ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_optimise_composition(
     int32_t n, const int32_t* ids, const double* z, const struct zeot_pairs* pairs,
     const struct zeot_jt_conditions* conditions, int32_t free_count,
@@ -1215,6 +1219,23 @@ ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_vapour_compression_with_pairs(
     int32_t point_capacity, struct zeot_vc_profile_point* evaporator,
     struct zeot_vc_profile_point* condenser, int32_t profile_capacity, char* message,
     int32_t message_size, int32_t* message_length);
+
+/* zeot_optimise_composition with the objective ZEOT_OBJECTIVE_COP_COOLING
+ * (options->objective must be it, else ZEOT_ERR_REFUSED_STATE_VALUE): the
+ * composition that maximises the cooling COP of the cycle *spec (as for
+ * zeot_vapour_compression; its profile_points matter not). Arguments and
+ * results as there; a composition whose cycle has no solution is a failed
+ * evaluation with the cycle's code (T and P 0). Returns the codes of
+ * zeot_optimise_composition, with those of a specification that gives no
+ * cycle (503, 504, 505) in place of the refusals of the conditions. */
+ZEOT_NATIVE_API int32_t ZEOT_CALL zeot_optimise_composition_cop(
+    int32_t n, const int32_t* ids, const double* z, const struct zeot_pairs* pairs,
+    const struct zeot_vc_spec* spec, int32_t free_count,
+    const struct zeot_free_component* free_components,
+    const struct zeot_optimise_options* options, zeot_optimise_progress progress,
+    void* context, double* best_fractions, struct zeot_optimise_summary* summary,
+    struct zeot_start_outcome* starts, struct zeot_failed_evaluation* failures,
+    int32_t failure_capacity, int32_t* failure_count);
 
 #endif /* !_WIN32 */
 

@@ -711,10 +711,9 @@ inline std::vector<Result> evaluate(std::span<const Input> inputs,
 
 }  // namespace zeot
 
-// The mixed-refrigerant Joule-Thomson cycle and the composition optimiser.
-#include "zeot/mixed_refrigerant.hpp"
+// Refrigeration cycles (zeot::cycle): the vapour-compression cycle, and
+// (included by cycle.hpp, which its optimiser builds on) the
+// mixed-refrigerant Joule-Thomson cycle and the composition optimiser.
+#include "zeot/cycle.hpp"
 // P-h and T-s charts (zeot::chart).
 #include "zeot/chart.hpp"
-
-// Refrigeration cycles (zeot::cycle).
-#include "zeot/cycle.hpp"

@@ -132,5 +132,56 @@ class OptimiserTest(unittest.TestCase):
         self.assertEqual(r.cycle.failures, [])
 
 
+class CopOptimiserTest(unittest.TestCase):
+    # Propane-isobutane at mean evaporator and condenser temperatures: an
+    # interior maximum of the COP over the propane fraction.
+    CYCLE = dict(evaporator=263.15, condenser=313.15, evaporator_meaning="mean",
+                 condenser_meaning="mean", superheat=5.0, subcooling=2.0, efficiency=0.7)
+    FREE = {"propane": (0.15, 0.7), "isobutane": (0.0, 1.0)}
+
+    def test_optimum_against_a_scan_and_the_c_forms_agree(self):
+        start = zeot.Mixture({"propane": 0.6, "isobutane": 0.4})
+        a = zeot.optimise_composition(start, self.FREE, objective="cop", cycle=self.CYCLE,
+                                      starts=3, seed=2, tolerance=1e-6,
+                                      objective_tolerance=1e-10, threads=1)
+        b = zeot.optimise_composition(start, self.FREE, objective="cop_cooling",
+                                      cycle=self.CYCLE, starts=3, seed=2, tolerance=1e-6,
+                                      objective_tolerance=1e-10, threads=3)
+        self.assertEqual(a.mixture.fractions, b.mixture.fractions)
+        self.assertEqual(a.objective, b.objective)
+        self.assertEqual(a.failures, [])
+        self.assertIsInstance(a.cycle, zeot.VapourCompressionCycle)
+        self.assertEqual(a.cycle.cop_cooling, a.objective)
+        x = a.mixture.fractions[0]
+        for dx in (-0.02, -0.005, 0.005, 0.02):
+            c = zeot.vapour_compression(
+                zeot.Mixture({"propane": x + dx, "isobutane": 1.0 - x - dx}), **self.CYCLE)
+            self.assertLess(c.cop_cooling, a.objective)
+
+    def test_no_cycle_is_a_failed_evaluation(self):
+        start = zeot.Mixture({"CO2": 0.9, "propane": 0.1})
+        r = zeot.optimise_composition(start, {"CO2": (0.0, 1.0), "propane": (0.0, 1.0)},
+                                      objective="cop", starts=2, max_evaluations=80,
+                                      cycle=dict(evaporator=263.15, condenser=313.15,
+                                                 superheat=5.0))
+        self.assertTrue(r.failures)
+        self.assertIn(71, [f.code for f in r.failures])
+        self.assertLess(r.mixture.fractions[0], 0.9)
+
+    def test_refusals(self):
+        start = zeot.Mixture({"propane": 0.6, "isobutane": 0.4})
+        with self.assertRaises(ValueError):
+            zeot.optimise_composition(start, self.FREE, objective="cop")
+        with self.assertRaises(ValueError):
+            zeot.optimise_composition(start, self.FREE, objective="cop", cycle=self.CYCLE,
+                                      **CONDITIONS)
+        with self.assertRaises(ValueError):
+            zeot.optimise_composition(start, self.FREE, cycle=self.CYCLE)
+        with self.assertRaises(zeot.Error) as e:
+            zeot.optimise_composition(start, self.FREE, objective="cop",
+                                      cycle=dict(self.CYCLE, efficiency=1.5))
+        self.assertEqual(e.exception.code, 505)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -232,6 +232,34 @@ def vapour_compression(mixture, evaporator, condenser, superheat=0.0, subcooling
     the value or the state."""
     if not isinstance(mixture, Mixture):
         raise TypeError("expected a zeot.Mixture, got %s" % type(mixture).__name__)
+    spec = cycle_spec(evaporator, condenser, superheat, subcooling, efficiency,
+                      evaporator_meaning, condenser_meaning, ihx_effectiveness, ihx_superheat,
+                      suction_pressure_drop, discharge_pressure_drop, profile_points)
+
+    n = len(mixture)
+    ids = (ctypes.c_int32 * max(n, 1))(*mixture.ids)
+    z = (ctypes.c_double * max(n, 1))(*mixture.fractions)
+    capacity = max(spec.profile_points, 0) + 4
+    result = _Result()
+    points = (_Point * _MAX_POINTS)()
+    evap = (_ProfilePoint * capacity)()
+    cond = (_ProfilePoint * capacity)()
+    message = ctypes.create_string_buffer(1024)
+    f = bound_pairs(_function(), mixture, 3)
+    status = f(n, ids, z, ctypes.byref(spec), ctypes.byref(result), points, _MAX_POINTS, evap,
+               cond, capacity, message, len(message), None)
+    if status != 0:
+        raise Error(status, message.value.decode("utf-8", "replace") or None)
+    made = [CyclePoint(points[i]) for i in range(result.point_count)]
+    return VapourCompressionCycle(result, made, evap[:result.evaporator_count],
+                                  cond[:result.condenser_count])
+
+
+def cycle_spec(evaporator, condenser, superheat=0.0, subcooling=0.0, efficiency=0.7,
+               evaporator_meaning="dew", condenser_meaning="bubble", ihx_effectiveness=None,
+               ihx_superheat=None, suction_pressure_drop=0.0, discharge_pressure_drop=0.0,
+               profile_points=12):
+    """The struct zeot_vc_spec of the arguments of vapour_compression."""
     if evaporator_meaning not in EVAPORATOR_MEANINGS:
         raise Error(_REFUSED_STATE_VALUE, "vapour_compression: refused: evaporator_meaning "
                     "%r is neither 'dew' nor 'mean'." % (evaporator_meaning,))
@@ -258,21 +286,4 @@ def vapour_compression(mixture, evaporator, condenser, superheat=0.0, subcooling
     elif ihx_superheat is not None:
         spec.ihx = _IHX_SUCTION_SUPERHEAT
         spec.ihx_value = float(ihx_superheat)
-
-    n = len(mixture)
-    ids = (ctypes.c_int32 * max(n, 1))(*mixture.ids)
-    z = (ctypes.c_double * max(n, 1))(*mixture.fractions)
-    capacity = max(spec.profile_points, 0) + 4
-    result = _Result()
-    points = (_Point * _MAX_POINTS)()
-    evap = (_ProfilePoint * capacity)()
-    cond = (_ProfilePoint * capacity)()
-    message = ctypes.create_string_buffer(1024)
-    f = bound_pairs(_function(), mixture, 3)
-    status = f(n, ids, z, ctypes.byref(spec), ctypes.byref(result), points, _MAX_POINTS, evap,
-               cond, capacity, message, len(message), None)
-    if status != 0:
-        raise Error(status, message.value.decode("utf-8", "replace") or None)
-    made = [CyclePoint(points[i]) for i in range(result.point_count)]
-    return VapourCompressionCycle(result, made, evap[:result.evaporator_count],
-                                  cond[:result.condenser_count])
+    return spec

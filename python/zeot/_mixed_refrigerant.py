@@ -18,6 +18,14 @@ Units are SI: K, Pa, J/mol, J/kg.
         P_high=2.0e6, P_low=0.2e6, T_cold=100.0, T_warm=300.0)
     best.mixture, best.objective
 
+    # The blend of the best cooling COP of a vapour-compression cycle:
+    blend = zeot.Mixture({"propane": 0.6, "isobutane": 0.4})
+    best = zeot.optimise_composition(
+        blend, {"propane": (0.15, 0.7), "isobutane": (0.0, 1.0)}, objective="cop",
+        cycle=dict(evaporator=263.15, condenser=313.15, evaporator_meaning="mean",
+                   condenser_meaning="mean", superheat=5.0, subcooling=2.0))
+    best.objective, best.cycle.cop_cooling   # the same number
+
 With NumPy the per-point values are ndarrays, lists otherwise. Each call owns
 its model states; ctypes drops the interpreter lock while the library runs.
 """
@@ -29,6 +37,7 @@ from ._errors import Error
 from ._library import library
 from ._mixture import Mixture
 from ._components import component_id
+from ._cycle import _Spec, cycle_spec, vapour_compression
 
 try:
     import numpy as np
@@ -51,7 +60,8 @@ RECUPERATOR_STATUS = (
 )
 
 # zeot.h: ZEOT_OBJECTIVE_*
-OBJECTIVES = ("jt_capacity_molar", "jt_capacity_mass")
+OBJECTIVES = ("jt_capacity_molar", "jt_capacity_mass", "cop_cooling")
+_OBJECTIVE_ALIASES = {"cop": "cop_cooling"}
 
 
 class _Conditions(ctypes.Structure):
@@ -141,6 +151,11 @@ _PROTOTYPES = {
                                   _PROGRESS, _vp, _dp, ctypes.POINTER(_OptimiseSummary),
                                   ctypes.POINTER(_StartOutcome),
                                   ctypes.POINTER(_FailedEvaluation), _i32, _i32p],
+    "zeot_optimise_composition_cop": [_i32, _i32p, _dp, _vp, ctypes.POINTER(_Spec), _i32,
+                                      ctypes.POINTER(_FreeComponent), ctypes.POINTER(_Options),
+                                      _PROGRESS, _vp, _dp, ctypes.POINTER(_OptimiseSummary),
+                                      ctypes.POINTER(_StartOutcome),
+                                      ctypes.POINTER(_FailedEvaluation), _i32, _i32p],
 }
 
 _bound = {}
@@ -325,7 +340,8 @@ class StartOutcome:
 class OptimiseResult:
     """The optimiser's answer: ``mixture`` (the start mixture with the best
     fractions, its overrides kept), ``objective`` (its value, in the
-    objective's unit), ``cycle`` (its JouleThomsonCycle), ``starts``
+    objective's unit), ``cycle`` (its JouleThomsonCycle, or with the COP
+    objective its VapourCompressionCycle), ``starts``
     (StartOutcome), ``evaluations``, ``infeasible``, ``failures``
     (FailedEvaluation) and ``converged``."""
 
@@ -344,13 +360,20 @@ class OptimiseResult:
             self.objective, self.evaluations, len(self.failures))
 
 
-def optimise_composition(mixture, free, P_high, P_low, T_cold, T_warm, temperatures=100,
-                         objective="jt_capacity_molar", starts=6, seed=1, max_evaluations=4000,
-                         tolerance=1e-4, objective_tolerance=1e-7, threads=0, progress=None):
+def optimise_composition(mixture, free, P_high=None, P_low=None, T_cold=None, T_warm=None,
+                         temperatures=100, objective="jt_capacity_molar", starts=6, seed=1,
+                         max_evaluations=4000, tolerance=1e-4, objective_tolerance=1e-7,
+                         threads=0, progress=None, cycle=None):
     """The mole fractions of the ``free`` components of ``mixture`` that
     maximise ``objective`` ("jt_capacity_molar": min dh_T in J/mol, or
     "jt_capacity_mass": in J/kg) of the Joule-Thomson cycle at the given
-    pressures and temperatures. ``free`` maps component names to their
+    pressures and temperatures, or ("cop", also "cop_cooling") the cooling
+    COP of the vapour-compression cycle ``cycle``: a dict of the keyword
+    arguments of zeot.vapour_compression (``evaporator`` and ``condenser``
+    at least; the pressures and temperatures of the Joule-Thomson cycle are
+    then not given). A composition with no cycle (e.g. its condenser above
+    the critical region) is a failed evaluation with the cycle's code
+    (T and P 0). ``free`` maps component names to their
     bounds (lower, upper), in order: the last one closes the sum, every
     component not named keeps its fraction. Nelder-Mead from ``starts``
     starts (the mixture's own composition, then seeded random ones), the
@@ -359,15 +382,33 @@ def optimise_composition(mixture, free, P_high, P_low, T_cold, T_warm, temperatu
     best_objective)`` is called after every round (best_objective None
     before the first success)."""
     n, ids, z, pairs, keep = _mixture_arguments(mixture)
+    objective = _OBJECTIVE_ALIASES.get(objective, objective)
     if objective not in OBJECTIVES:
-        raise ValueError("objective must be one of %s, not %r" % (", ".join(OBJECTIVES),
-                                                                  objective))
+        raise ValueError("objective must be one of cop, %s, not %r" % (", ".join(OBJECTIVES),
+                                                                      objective))
+    cop = objective == "cop_cooling"
+    if cop:
+        if cycle is None:
+            raise ValueError("the COP objective needs cycle=dict(evaporator=..., "
+                             "condenser=..., ...)")
+        if any(v is not None for v in (P_high, P_low, T_cold, T_warm)):
+            raise ValueError("the COP objective takes its cycle from cycle=, not P_high, "
+                             "P_low, T_cold, T_warm")
+        spec = cycle_spec(**cycle)
+    else:
+        if cycle is not None:
+            raise ValueError("cycle= is the COP objective's; the Joule-Thomson objectives "
+                             "take P_high, P_low, T_cold, T_warm")
+        if any(v is None for v in (P_high, P_low, T_cold, T_warm)):
+            raise ValueError("the Joule-Thomson objectives need P_high, P_low, T_cold and "
+                             "T_warm")
     items = list(free.items())
     free_array = (_FreeComponent * max(len(items), 1))()
     for k, (name, bounds) in enumerate(items):
         lower, upper = bounds
         free_array[k] = _FreeComponent(component_id(name), 0, float(lower), float(upper))
-    conditions = _conditions(P_high, P_low, T_cold, T_warm, temperatures)
+    if not cop:
+        conditions = _conditions(P_high, P_low, T_cold, T_warm, temperatures)
     options = _Options(OBJECTIVES.index(objective), int(starts), int(max_evaluations),
                        int(threads), int(seed), float(tolerance), float(objective_tolerance))
     raised = []
@@ -388,10 +429,16 @@ def optimise_composition(mixture, free, P_high, P_low, T_cold, T_warm, temperatu
     while True:
         failures = (_FailedEvaluation * capacity)()
         count = ctypes.c_int32(0)
-        status = _function("zeot_optimise_composition")(
-            n, ids, z, pairs, ctypes.byref(conditions), len(items), free_array,
-            ctypes.byref(options), callback, None, best, ctypes.byref(summary), outcomes,
-            failures, capacity, ctypes.byref(count))
+        if cop:
+            status = _function("zeot_optimise_composition_cop")(
+                n, ids, z, pairs, ctypes.byref(spec), len(items), free_array,
+                ctypes.byref(options), callback, None, best, ctypes.byref(summary), outcomes,
+                failures, capacity, ctypes.byref(count))
+        else:
+            status = _function("zeot_optimise_composition")(
+                n, ids, z, pairs, ctypes.byref(conditions), len(items), free_array,
+                ctypes.byref(options), callback, None, best, ctypes.byref(summary), outcomes,
+                failures, capacity, ctypes.byref(count))
         if status == _TRUNCATED and count.value > capacity:
             capacity = count.value
             continue
@@ -405,9 +452,13 @@ def optimise_composition(mixture, free, P_high, P_low, T_cold, T_warm, temperatu
     if overrides is not None:
         best_mixture._pairs = overrides.copy()
     del keep
-    cycle = mixed_refrigerant_jt(best_mixture, P_high, P_low, T_cold, T_warm, temperatures)
+    if cop:
+        best_cycle = vapour_compression(best_mixture, **cycle)
+    else:
+        best_cycle = mixed_refrigerant_jt(best_mixture, P_high, P_low, T_cold, T_warm,
+                                          temperatures)
     return OptimiseResult(
-        best_mixture, summary.best_objective, cycle,
+        best_mixture, summary.best_objective, best_cycle,
         [StartOutcome(outcomes[k], n) for k in range(summary.starts)], summary,
         [FailedEvaluation(list(f.fractions[:n]), f.T, f.P, f.code)
          for f in failures[:count.value]])

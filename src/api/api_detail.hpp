@@ -2,7 +2,9 @@
 // public header).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,14 @@ std::vector<std::string> closest_names(std::string_view name);
 // sentence of its own (an argument outside its range), *message receives
 // it; otherwise it is left empty and the library's sentence applies.
 int evaluate_into(const Input& in, State& s, std::string* message = nullptr);
+
+// Runs task(0) .. task(count - 1) on `threads` worker threads of the batch's
+// pool (0 = one per processor, 1 = the calling thread only), each index
+// once, taken one at a time as for evaluate(). A task reports its own
+// failures in what it writes; an exception out of a task stops the others
+// and is rethrown here.
+void run_tasks(std::size_t count, unsigned threads,
+               const std::function<void(std::size_t)>& task);
 
 // The ZEOT_CALC_* value of a calculation: the C functions and this interface
 // run one mapping of calculations to exports (interface/own_state_call.cpp).

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -105,7 +106,63 @@ unsigned default_thread_count() {
     return n == 0 ? 1u : n;
 }
 
+// The tasks of run_tasks, taken one at a time like the inputs of a Batch.
+class TaskQueue {
+public:
+    TaskQueue(std::size_t count, const std::function<void(std::size_t)>& task)
+        : count_(count), task_(task) {}
+
+    void work() {
+        for (;;) {
+            const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
+            if (i >= count_) break;
+            try {
+                task_(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                if (!failure_) failure_ = std::current_exception();
+                next_.store(count_, std::memory_order_relaxed);
+                break;
+            }
+        }
+    }
+
+    void rethrow_kept() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+private:
+    std::size_t count_;
+    const std::function<void(std::size_t)>& task_;
+    std::atomic<std::size_t> next_{0};
+    std::mutex mutex_;
+    std::exception_ptr failure_;
+};
+
 }  // namespace
+
+void run_tasks(std::size_t count, unsigned threads,
+               const std::function<void(std::size_t)>& task) {
+    if (count == 0) return;
+    if (threads == 0) threads = default_thread_count();
+    if (threads > count) threads = static_cast<unsigned>(count);
+    TaskQueue queue(count, task);
+    std::vector<std::thread> workers;
+    if (threads > 1) {
+        workers.reserve(threads - 1);
+        try {
+            for (unsigned t = 0; t + 1 < threads; ++t) {
+                workers.emplace_back([&queue] { queue.work(); });
+            }
+        } catch (const std::system_error&) {
+            // A thread that cannot be started: the ones running share the work.
+        }
+    }
+    queue.work();
+    for (std::thread& w : workers) w.join();
+    queue.rethrow_kept();
+}
 
 std::vector<Result> evaluate(const Input* inputs, std::size_t count, unsigned threads) {
     EvaluateOptions options;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/api_detail.hpp"
+#include "api/cycle_detail.hpp"
 #include "api/jt_table.hpp"
 #include "api/nelder_mead.hpp"
 
@@ -202,11 +203,49 @@ struct Outcome {
     std::string message;
 };
 
+bool is_jt(Objective objective) {
+    return objective == Objective::jt_capacity_molar || objective == Objective::jt_capacity_mass;
+}
+
+// The specification the COP is searched with: the cycle's own, without its
+// exchangers' profiles (the COP does not depend on them).
+VapourCompressionSpec search_spec(const OptimiseOptions& options) {
+    VapourCompressionSpec spec = options.vc;
+    spec.profile_points = 0;
+    return spec;
+}
+
+// The COPs of a round's compositions: one vapour-compression cycle per
+// composition, the cycles spread over the worker threads (each runs on a
+// model state of its own, so the values do not depend on the thread count).
+std::vector<Outcome> evaluate_cop_round(const std::vector<Mixture>& mixtures,
+                                        const OptimiseOptions& options) {
+    std::vector<Outcome> outcomes(mixtures.size());
+    const VapourCompressionSpec spec = search_spec(options);
+    run_tasks(mixtures.size(), options.threads, [&](std::size_t i) {
+        Outcome& o = outcomes[i];
+        try {
+            const VapourCompressionResult c = vapour_compression(mixtures[i], spec);
+            if (std::isfinite(c.cop_cooling)) {
+                o.ok = true;
+                o.objective = c.cop_cooling;
+            } else {
+                o.code = ZEOT_ERR_SOLVER_FAILED;
+                o.message = "vapour_compression: the cycle's COP is not finite.";
+            }
+        } catch (const Error& e) {
+            o.code = e.code();
+            o.message = e.what();
+        }
+    });
+    return outcomes;
+}
+
 // The objectives of a round's compositions. The Joule-Thomson objectives run
-// every composition's table in one batch of flashes on the worker threads
-// (another cycle's objective gets its own branch here).
+// every composition's table in one batch of flashes on the worker threads.
 std::vector<Outcome> evaluate_round(const std::vector<Mixture>& mixtures,
                                     const OptimiseOptions& options) {
+    if (options.objective == Objective::cop_cooling) return evaluate_cop_round(mixtures, options);
     std::vector<Outcome> outcomes(mixtures.size());
     std::vector<Input> inputs;
     inputs.reserve(mixtures.size() * 2 * static_cast<std::size_t>(options.jt.temperatures));
@@ -234,17 +273,20 @@ std::string objective_name(Objective objective) {
     switch (objective) {
         case Objective::jt_capacity_molar: return "jt_capacity_molar";
         case Objective::jt_capacity_mass: return "jt_capacity_mass";
+        case Objective::cop_cooling: return "cop_cooling";
     }
     return "unknown";
 }
 
 OptimiseResult optimise_composition(const Mixture& start, const OptimiseOptions& options) {
     if (start.empty()) throw Error(ZEOT_ERR_REFUSED_N);
-    if (options.objective != Objective::jt_capacity_molar &&
-        options.objective != Objective::jt_capacity_mass) {
+    if (is_jt(options.objective)) {
+        check_jt_conditions(options.jt);
+    } else if (options.objective == Objective::cop_cooling) {
+        cycle_detail::check_spec(options.vc);
+    } else {
         throw refused("the objective is not one of zeot::cycle::Objective.");
     }
-    check_jt_conditions(options.jt);
     if (options.starts < 1 || options.max_evaluations < 1) {
         throw refused("the optimiser needs starts and max_evaluations of at least 1, not " +
                       std::to_string(options.starts) + " and " +
@@ -396,7 +438,11 @@ OptimiseResult optimise_composition(const Mixture& start, const OptimiseOptions&
     }
     result.best = composition.mixture(composition.fractions(best_u));
     result.best_objective = -best_value;
-    result.best_cycle = mixed_refrigerant_jt(result.best, options.jt);
+    if (is_jt(options.objective)) {
+        result.best_cycle = mixed_refrigerant_jt(result.best, options.jt);
+    } else {
+        result.best_vc = vapour_compression(result.best, options.vc);
+    }
     return result;
 }
 

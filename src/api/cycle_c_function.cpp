@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/api_detail.hpp"
+#include "api/cycle_detail.hpp"
 #include "interface/text_buffer.hpp"
 #include "zeot/cycle.hpp"
 #include "zeot/zeot.h"
@@ -25,8 +26,9 @@ static_assert(sizeof(zeot_vc_result) == 176, "layout of struct zeot_vc_result");
 static_assert(static_cast<int>(cycle::StatePoint::ihx_vapour_outlet) == ZEOT_VC_IHX_VAPOUR_OUTLET,
               "the C state point numbers are the C++ order");
 
-// The C++ specification of the C one, or the code that refuses a mode.
-std::int32_t read_spec(const zeot_vc_spec& c, cycle::VapourCompressionSpec& s) {
+}  // namespace
+
+std::int32_t cycle_detail::read_c_spec(const zeot_vc_spec& c, cycle::VapourCompressionSpec& s) {
     s.evaporator_temperature = c.evaporator_temperature;
     s.condenser_temperature = c.condenser_temperature;
     s.superheat = c.superheat;
@@ -59,6 +61,8 @@ std::int32_t read_spec(const zeot_vc_spec& c, cycle::VapourCompressionSpec& s) {
     }
     return ZEOT_OK;
 }
+
+namespace {
 
 zeot_vc_result result_record(const cycle::VapourCompressionResult& r) {
     zeot_vc_result c{};
@@ -136,7 +140,7 @@ std::int32_t ZEOT_CALL zeot_vapour_compression_with_pairs(
         code = make_mixture(n, ids, z, pairs, mixture);
         cycle::VapourCompressionSpec s;
         if (code == ZEOT_OK) {
-            code = read_spec(*spec, s);
+            code = cycle_detail::read_c_spec(*spec, s);
             if (code != ZEOT_OK) {
                 sentence = "vapour_compression: refused: a meaning of the evaporator or "
                            "condenser temperature, or an internal heat exchanger mode, that is "

@@ -2,8 +2,11 @@
 // of the public header.
 #pragma once
 
+#include <cstdint>
+
 #include "api/cycle_states.hpp"
 #include "zeot/cycle.hpp"
+#include "zeot/zeot.h"
 
 namespace zeot::cycle_detail {
 
@@ -15,6 +18,11 @@ inline constexpr double kFlashMaxTemperature = 523.15;  // K
 // Refuses a specification that gives no cycle before anything is solved
 // (Error 503, 504 or 505 with a sentence naming the value).
 void check_spec(const cycle::VapourCompressionSpec& spec);
+
+// The C++ specification of the C one (struct zeot_vc_spec), or
+// ZEOT_ERR_REFUSED_STATE_VALUE for a meaning or exchanger mode that is none
+// of ZEOT_EVAPORATOR_*, ZEOT_CONDENSER_*, ZEOT_IHX_*.
+std::int32_t read_c_spec(const zeot_vc_spec& c, cycle::VapourCompressionSpec& s);
 
 // The saturated ends of the condenser at its pressure.
 struct CondenserSaturation {
@@ -41,9 +49,15 @@ struct LowSide {
                                     // only its enthalpy, evaporator_side the state)
     StateValues valve_outlet;
 };
+// Whether low_side solves the evaporator outlet. A search over the dew
+// temperature without an internal heat exchanger defers it: the valve does
+// not depend on it, so only the last dew temperature needs it (low_side
+// then leaves the dew point in its place).
+enum class EvaporatorOutlet { solved, deferred };
 LowSide low_side(StateSolver& solver, const Mixture& refrigerant,
                  const cycle::VapourCompressionSpec& spec, double dew_temperature,
-                 const StateValues& condenser_outlet);
+                 const StateValues& condenser_outlet,
+                 EvaporatorOutlet outlet = EvaporatorOutlet::solved);
 
 // The low side of the evaporator temperature of spec (its meaning applied),
 // with the state of the liquid leaving the internal heat exchanger.

@@ -129,7 +129,7 @@ StateValues state_at_enthalpy(StateSolver& solver, const Mixture& refrigerant, d
 
 LowSide low_side(StateSolver& solver, const Mixture& refrigerant,
                  const VapourCompressionSpec& spec, double dew_temperature,
-                 const StateValues& condenser_outlet) {
+                 const StateValues& condenser_outlet, EvaporatorOutlet outlet) {
     LowSide s;
     s.evaporator_dew =
         solver.saturation_pressure(dew_temperature, Saturation::dew, "evaporator dew point");
@@ -142,7 +142,12 @@ LowSide low_side(StateSolver& solver, const Mixture& refrigerant,
                                   " K, beyond the range of the enthalpy and entropy flashes "
                                   "(13.15 K to 523.15 K)."));
     }
-    s.evaporator_outlet = spec.superheat > 0.0
+    // Without an internal heat exchanger nothing else on the low side
+    // depends on the outlet: a search may leave it for its last dew
+    // temperature (evaporator_outlet_state).
+    const bool defer = outlet == EvaporatorOutlet::deferred &&
+                       spec.ihx == InternalHeatExchanger::none;
+    s.evaporator_outlet = spec.superheat > 0.0 && !defer
                               ? solver.at_tp(T_out, Pe, "evaporator outlet")
                               : s.evaporator_dew;
     s.ihx_vapour_outlet = s.evaporator_outlet;
@@ -219,10 +224,16 @@ LowSide evaporator_side(StateSolver& solver, const Mixture& refrigerant,
         secant(
             Te,
             [&](double Td) {
-                s = low_side(solver, refrigerant, spec, Td, condenser_outlet);
+                s = low_side(solver, refrigerant, spec, Td, condenser_outlet,
+                             EvaporatorOutlet::deferred);
                 return 0.5 * (s.valve_outlet.T + s.evaporator_dew.T) - Te;
             },
             "evaporator's mean temperature");
+        if (spec.ihx == InternalHeatExchanger::none && spec.superheat > 0.0) {
+            s.evaporator_outlet = solver.at_tp(s.evaporator_dew.T + spec.superheat,
+                                               s.evaporator_dew.P, "evaporator outlet");
+            s.ihx_vapour_outlet = s.evaporator_outlet;
+        }
     }
     ihx_liquid_outlet_state(solver, s, condenser_outlet);
     return s;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/api_detail.hpp"
+#include "api/cycle_detail.hpp"
 #include "zeot/zeot.h"
 #include "zeot/zeot.hpp"
 
@@ -55,6 +56,86 @@ cycle::JouleThomsonConditions conditions_of(const zeot_jt_conditions& c) {
 void copy_fractions(const std::vector<double>& from, double* to) {
     std::fill(to, to + ZEOT_MAX_COMPONENTS, 0.0);
     std::copy(from.begin(), from.end(), to);
+}
+
+// The optimiser for the C functions, with the objective and its cycle already
+// in o: the remaining checks, the call and the copies.
+std::int32_t optimise(std::int32_t n, const std::int32_t* ids, const double* z,
+                      const zeot_pairs* pairs, cycle::OptimiseOptions o, std::int32_t free_count,
+                      const zeot_free_component* free_components,
+                      const zeot_optimise_options* options, zeot_optimise_progress progress,
+                      void* context, double* best_fractions, zeot_optimise_summary* summary,
+                      zeot_start_outcome* starts, zeot_failed_evaluation* failures,
+                      std::int32_t failure_capacity, std::int32_t* failure_count) {
+    if (options == nullptr || best_fractions == nullptr || summary == nullptr ||
+        failure_count == nullptr || failure_capacity < 0 ||
+        (failure_capacity > 0 && failures == nullptr) ||
+        (free_count > 0 && free_components == nullptr)) {
+        return ZEOT_ERR_NULL_POINTER;
+    }
+    if (options->threads < 0 || free_count < 0) return ZEOT_ERR_REFUSED_COUNT;
+    return guarded([&]() -> std::int32_t {
+        Mixture mixture;
+        if (const std::int32_t refused = make_mixture(n, ids, z, pairs, mixture)) return refused;
+        for (std::int32_t k = 0; k < free_count; ++k) {
+            const zeot_free_component& f = free_components[k];
+            if (f.id < 1 || f.id > kDataBankSize) return ZEOT_ERR_REFUSED_ID;
+            o.free.push_back({component_name(f.id), f.lower, f.upper});
+        }
+        o.starts = options->starts;
+        o.seed = options->seed;
+        o.max_evaluations = options->max_evaluations;
+        o.tolerance = options->tolerance;
+        o.objective_tolerance = options->objective_tolerance;
+        o.threads = static_cast<unsigned>(options->threads);
+        if (progress != nullptr) {
+            o.progress = [progress, context](const cycle::OptimiseProgress& p) {
+                progress(context, static_cast<std::int32_t>(p.round),
+                         static_cast<std::int32_t>(p.evaluations),
+                         static_cast<std::int32_t>(p.failed_evaluations),
+                         static_cast<std::int32_t>(p.active_starts), p.has_best ? 1 : 0,
+                         p.best_objective);
+            };
+        }
+        const cycle::OptimiseResult r = cycle::optimise_composition(mixture, o);
+
+        std::vector<zeot_start_outcome> outcomes(r.starts.size());
+        for (std::size_t k = 0; k < r.starts.size(); ++k) {
+            const cycle::StartOutcome& s = r.starts[k];
+            zeot_start_outcome& q = outcomes[k];
+            q = zeot_start_outcome{};
+            copy_fractions(s.initial_fractions, q.initial_fractions);
+            copy_fractions(s.best_fractions, q.best_fractions);
+            q.best_objective = s.best_objective;
+            q.evaluations = static_cast<std::int32_t>(s.evaluations);
+            q.restarts = s.restarts;
+            q.has_best = s.has_best ? 1 : 0;
+            q.converged = s.converged ? 1 : 0;
+        }
+        zeot_optimise_summary s{};
+        s.best_objective = r.best_objective;
+        s.evaluations = static_cast<std::int32_t>(r.evaluations);
+        s.infeasible = static_cast<std::int32_t>(r.infeasible);
+        s.failures = static_cast<std::int32_t>(r.failures.size());
+        s.converged = r.converged ? 1 : 0;
+        s.starts = static_cast<std::int32_t>(r.starts.size());
+
+        const auto total = static_cast<std::int32_t>(r.failures.size());
+        for (std::int32_t k = 0; k < std::min(total, failure_capacity); ++k) {
+            const cycle::FailedEvaluation& f = r.failures[static_cast<std::size_t>(k)];
+            zeot_failed_evaluation q{};
+            copy_fractions(f.fractions, q.fractions);
+            q.T = f.T;
+            q.P = f.P;
+            q.code = f.code;
+            failures[k] = q;
+        }
+        *failure_count = total;
+        std::copy(r.best.fractions().begin(), r.best.fractions().end(), best_fractions);
+        if (starts != nullptr) std::copy(outcomes.begin(), outcomes.end(), starts);
+        *summary = s;
+        return total > failure_capacity ? ZEOT_ERR_TRUNCATED : ZEOT_OK;
+    });
 }
 
 }  // namespace
@@ -152,84 +233,39 @@ std::int32_t ZEOT_CALL zeot_optimise_composition(
     zeot_optimise_summary* summary, zeot_start_outcome* starts, zeot_failed_evaluation* failures,
     std::int32_t failure_capacity, std::int32_t* failure_count) {
     using namespace zeot;
-    if (conditions == nullptr || options == nullptr || best_fractions == nullptr ||
-        summary == nullptr || failure_count == nullptr || failure_capacity < 0 ||
-        (failure_capacity > 0 && failures == nullptr) ||
-        (free_count > 0 && free_components == nullptr)) {
-        return ZEOT_ERR_NULL_POINTER;
-    }
-    if (options->threads < 0 || free_count < 0) return ZEOT_ERR_REFUSED_COUNT;
-    if (options->objective != ZEOT_OBJECTIVE_JT_CAPACITY_MOLAR &&
+    if (conditions == nullptr) return ZEOT_ERR_NULL_POINTER;
+    if (options != nullptr && options->objective != ZEOT_OBJECTIVE_JT_CAPACITY_MOLAR &&
         options->objective != ZEOT_OBJECTIVE_JT_CAPACITY_MASS) {
         return ZEOT_ERR_REFUSED_STATE_VALUE;
     }
-    return guarded([&]() -> std::int32_t {
-        Mixture mixture;
-        if (const std::int32_t refused = make_mixture(n, ids, z, pairs, mixture)) return refused;
-        cycle::OptimiseOptions o;
+    cycle::OptimiseOptions o;
+    if (options != nullptr) {
         o.objective = options->objective == ZEOT_OBJECTIVE_JT_CAPACITY_MASS
                           ? cycle::Objective::jt_capacity_mass
                           : cycle::Objective::jt_capacity_molar;
-        o.jt = conditions_of(*conditions);
-        for (std::int32_t k = 0; k < free_count; ++k) {
-            const zeot_free_component& f = free_components[k];
-            if (f.id < 1 || f.id > kDataBankSize) return ZEOT_ERR_REFUSED_ID;
-            o.free.push_back({component_name(f.id), f.lower, f.upper});
-        }
-        o.starts = options->starts;
-        o.seed = options->seed;
-        o.max_evaluations = options->max_evaluations;
-        o.tolerance = options->tolerance;
-        o.objective_tolerance = options->objective_tolerance;
-        o.threads = static_cast<unsigned>(options->threads);
-        if (progress != nullptr) {
-            o.progress = [progress, context](const cycle::OptimiseProgress& p) {
-                progress(context, static_cast<std::int32_t>(p.round),
-                         static_cast<std::int32_t>(p.evaluations),
-                         static_cast<std::int32_t>(p.failed_evaluations),
-                         static_cast<std::int32_t>(p.active_starts), p.has_best ? 1 : 0,
-                         p.best_objective);
-            };
-        }
-        const cycle::OptimiseResult r = cycle::optimise_composition(mixture, o);
+    }
+    o.jt = conditions_of(*conditions);
+    return optimise(n, ids, z, pairs, o, free_count, free_components, options, progress, context,
+                    best_fractions, summary, starts, failures, failure_capacity, failure_count);
+}
 
-        std::vector<zeot_start_outcome> outcomes(r.starts.size());
-        for (std::size_t k = 0; k < r.starts.size(); ++k) {
-            const cycle::StartOutcome& s = r.starts[k];
-            zeot_start_outcome& q = outcomes[k];
-            q = zeot_start_outcome{};
-            copy_fractions(s.initial_fractions, q.initial_fractions);
-            copy_fractions(s.best_fractions, q.best_fractions);
-            q.best_objective = s.best_objective;
-            q.evaluations = static_cast<std::int32_t>(s.evaluations);
-            q.restarts = s.restarts;
-            q.has_best = s.has_best ? 1 : 0;
-            q.converged = s.converged ? 1 : 0;
-        }
-        zeot_optimise_summary s{};
-        s.best_objective = r.best_objective;
-        s.evaluations = static_cast<std::int32_t>(r.evaluations);
-        s.infeasible = static_cast<std::int32_t>(r.infeasible);
-        s.failures = static_cast<std::int32_t>(r.failures.size());
-        s.converged = r.converged ? 1 : 0;
-        s.starts = static_cast<std::int32_t>(r.starts.size());
-
-        const auto total = static_cast<std::int32_t>(r.failures.size());
-        for (std::int32_t k = 0; k < std::min(total, failure_capacity); ++k) {
-            const cycle::FailedEvaluation& f = r.failures[static_cast<std::size_t>(k)];
-            zeot_failed_evaluation q{};
-            copy_fractions(f.fractions, q.fractions);
-            q.T = f.T;
-            q.P = f.P;
-            q.code = f.code;
-            failures[k] = q;
-        }
-        *failure_count = total;
-        std::copy(r.best.fractions().begin(), r.best.fractions().end(), best_fractions);
-        if (starts != nullptr) std::copy(outcomes.begin(), outcomes.end(), starts);
-        *summary = s;
-        return total > failure_capacity ? ZEOT_ERR_TRUNCATED : ZEOT_OK;
-    });
+std::int32_t ZEOT_CALL zeot_optimise_composition_cop(
+    std::int32_t n, const std::int32_t* ids, const double* z, const zeot_pairs* pairs,
+    const zeot_vc_spec* spec, std::int32_t free_count,
+    const zeot_free_component* free_components, const zeot_optimise_options* options,
+    zeot_optimise_progress progress, void* context, double* best_fractions,
+    zeot_optimise_summary* summary, zeot_start_outcome* starts, zeot_failed_evaluation* failures,
+    std::int32_t failure_capacity, std::int32_t* failure_count) {
+    using namespace zeot;
+    if (spec == nullptr) return ZEOT_ERR_NULL_POINTER;
+    if (options != nullptr && options->objective != ZEOT_OBJECTIVE_COP_COOLING) {
+        return ZEOT_ERR_REFUSED_STATE_VALUE;
+    }
+    cycle::OptimiseOptions o;
+    o.objective = cycle::Objective::cop_cooling;
+    if (const std::int32_t refused = cycle_detail::read_c_spec(*spec, o.vc)) return refused;
+    return optimise(n, ids, z, pairs, o, free_count, free_components, options, progress, context,
+                    best_fractions, summary, starts, failures, failure_capacity, failure_count);
 }
 
 }  // extern "C"

@@ -843,6 +843,23 @@ def group_cycles():
     one_line_error(run("optimise", "--mix", "nitrogen=0.2,methane=0.5,propane=0.3", "--free",
                        "methane=0:0.8", "--P-high", "20bar", "--P-low", "2bar", "--T-cold", "110",
                        "--T-warm", "300", expect=1), "505")
+    # The COP objective: the best cycle's COP is the objective, and it is the
+    # same cycle `zeot cycle vc` computes for the best composition.
+    vc = ("--evaporator", "-10C", "--condenser", "40C", "--evaporator-meaning", "mean",
+          "--condenser-meaning", "mean", "--superheat", "5", "--subcooling", "2")
+    c, _ = run_json("optimise", "--objective", "cop", "--mix", "propane=0.6,isobutane=0.4",
+                    "--free", "propane=0.15:0.7,isobutane=0:1", "--starts", "2", "--no-progress",
+                    *vc)
+    check(c["objective"] == "cop_cooling" and c["cycle"]["cop_cooling"] == c["best_objective"],
+          f"{c}")
+    check(0.33 < c["best"]["propane"] < 0.40, f"{c['best']}")
+    best = ",".join(f"{k}={v!r}" for k, v in c["best"].items())
+    again, _ = run_json("cycle", "vc", best, *vc)
+    check(abs(again["cop_cooling"] - c["best_objective"]) <= 1e-12 * c["best_objective"],
+          f"{again.get('cop_cooling')} {c}")
+    one_line_error(run("optimise", "--objective", "cop", "--mix", "propane=0.6,isobutane=0.4",
+                       "--free", "propane=0.15:0.7,isobutane=0:1", *vc, "--efficiency", "2",
+                       expect=1), "505")
 def svg_frame(svg):
     """The plot frame of an SVG of the tool: (x, y, width, height) in user
     units, the x and y data ranges and whether y is logarithmic."""
