@@ -86,26 +86,83 @@ bool solver_point(Model& m, double R, int N, const int* ids, const double* z, do
            !on_middle_root(R, P, T, st);
 }
 
+// Relative agreement of the saturation pressure at a point the flash does not
+// confirm with the pressure asked for, and how many such points are checked.
+constexpr double kPressureCheck = 1e-5;
+constexpr int kUnconfirmedChecks = 2;
+
+// A saturation point the flash does not confirm, kept in case no confirmed
+// one turns up, with the model state its properties were computed in. It is
+// not kept where the saturation-pressure solver of PLZEOT, on a model of its
+// own, converges at its temperature on another pressure or finds no
+// saturation point there (the trace it came from may have crossed onto
+// another branch of the saturation equations); a solve that ends on the
+// trivial solution or gives up has no verdict.
+struct Unconfirmed {
+    bool held = false;
+    int checks = 0;
+    double T = 0.0;
+    EquilibriumState st;
+    std::unique_ptr<Model> model;
+
+    void consider(const Model& m, double R, int N, const int* ids, const double* z, double P,
+                  IncipientKind kind, double T_, const EquilibriumState& st_) {
+        if (held || checks >= kUnconfirmedChecks) return;
+        ++checks;
+        auto probe = std::make_unique<Model>();
+        EquilibriumState s;
+        double P_sat = 0.0;
+        int err = 0;
+        const double L = kind == IncipientKind::bubble ? 1.0 : 0.0;
+        const int r = solve_pressure_at_liquid_fraction(*probe, R, N, ids, z, P_sat, T_, L, s, err);
+        const bool other_pressure =
+            r == 0 && err == 0 && !(std::fabs(P_sat / P - 1.0) <= kPressureCheck);
+        if (other_pressure || err == ZEOT_ERR_NO_SATURATION_POINT) return;
+        held = true;
+        T = T_;
+        st = st_;
+        model = std::make_unique<Model>(m);
+    }
+};
+
 // The fallback point: the saturation temperature at P of this kind in
-// [T_min, T_max], non-trivial, on no middle root and confirmed by the flash
-// (on the sides `outside` asks for); from the saturation-temperature solver,
-// else from the scan of the traced saturation pressure. Returns true with T,
-// st (compositions normalised, every property), Z_V and Z_L.
+// [T_min, T_max], non-trivial and on no middle root; from the
+// saturation-temperature solver, else from the scan of the traced saturation
+// pressure. A point the flash confirms (on the sides `outside` asks for) is
+// taken first; where the flash confirms none (it splits the feed on both
+// sides of the saturation point, or on neither), the first point found that
+// PLZEOT's solver reproduces.
+// Returns true with T, st (compositions normalised, every property), Z_V, Z_L
+// and m in the state of that point.
 bool fallback_point(Model& m, double R, int N, const int* ids, const double* z, double P,
                     IncipientKind kind, double T_min, double T_max, OutsideCheck outside,
                     double& T, EquilibriumState& st, double& Z_V, double& Z_L) {
     const bool bubble = kind == IncipientKind::bubble;
     double T_found = 0.0;
     EquilibriumState found;
-    bool ok = solver_point(m, R, N, ids, z, P, kind, T_min, T_max, T_found, found) &&
-              flash_confirms_saturation_point(R, N, ids, z, P, kind, T_found, outside);
+    Unconfirmed unconfirmed;
+    bool ok = false;
+    if (solver_point(m, R, N, ids, z, P, kind, T_min, T_max, T_found, found)) {
+        ok = flash_confirms_saturation_point(R, N, ids, z, P, kind, T_found, outside);
+        if (!ok) unconfirmed.consider(m, R, N, ids, z, P, kind, T_found, found);
+    }
     if (!ok) {
         auto accept = [&](double T_sat, const EquilibriumState& s) {
-            return !on_middle_root(R, P, T_sat, s) &&
-                   flash_confirms_saturation_point(R, N, ids, z, P, kind, T_sat, outside);
+            if (on_middle_root(R, P, T_sat, s)) return false;
+            if (flash_confirms_saturation_point(R, N, ids, z, P, kind, T_sat, outside)) {
+                return true;
+            }
+            unconfirmed.consider(m, R, N, ids, z, P, kind, T_sat, s);
+            return false;
         };
         ok = scan_saturation_temperature(m, R, N, ids, z, P, kind, T_min, T_max, accept, T_found,
                                          found);
+    }
+    if (!ok && unconfirmed.held) {
+        ok = true;
+        T_found = unconfirmed.T;
+        found = unconfirmed.st;
+        m = *unconfirmed.model;
     }
     if (!ok) return false;
     EquilibriumState rec = found;

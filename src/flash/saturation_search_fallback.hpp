@@ -1,20 +1,26 @@
 // The bubble and dew searches over the isothermal flash (BUBZEOT, BUBTZEOT,
-// DEWZEOT) with the saturation-temperature solver as their fallback.
+// DEWZEOT) with the saturation condition itself as their fallback.
 //
 // The searches run first, unchanged. Where one fails, ends on a trivial
 // solution, or reports a point whose liquid or vapour volume is the middle
 // root of its cubic (a volume that belongs to no phase: the K-value loop
 // carried its root start across a turning point of the cubic), the
-// saturation-temperature solver (solve_temperature_at_liquid_fraction)
-// solves the saturation condition itself at the given pressure. Its point is
-// taken only when it lies in the search's own range, is no trivial point
-// (liquid and vapour volumes more than 0.5 % apart) and the isothermal
-// flash confirms it (flash_confirms_saturation_point): on both sides where
-// the search failed; just inside where the search's point belongs to no
-// phase (where the feed phase alone is
-// unstable the flash splits it on both sides of its saturation point). A
-// fallback point within 2e-5 (relative) of a reported point of the search
-// leaves that point as it was.
+// saturation condition is solved at the given pressure: by the
+// saturation-temperature solver (solve_temperature_at_liquid_fraction), else
+// by the scan of the traced saturation pressure
+// (scan_saturation_temperature). A point is taken only when it lies in the
+// search's own range and is no trivial point (liquid and vapour volumes more
+// than 0.5 % apart) on no middle root. The point the isothermal flash
+// confirms is preferred (flash_confirms_saturation_point: on both sides
+// where the search failed, just inside where the search's point belongs to
+// no phase); where the flash confirms none (where the feed phase alone is
+// unstable it splits the feed on both sides of its saturation point, and
+// where it misses a split it shows one phase on both), the first point at
+// whose temperature the saturation-pressure solver converges on no other
+// pressure and finds a saturation point.
+// A fallback point within 2e-5 (relative) of a reported point of the search
+// leaves that point as it was, bit for bit; the fallback runs on a model of
+// its own.
 //
 // Units as the solvers: P in kPa, T in K, R as the exports pass it.
 #pragma once

@@ -147,41 +147,57 @@ bool scan_saturation_temperature(
         return false;
     };
 
-    ScanPoint prev;
+    // A first point of the branch: from the top down; where the trace finds
+    // none at a temperature but a start below it, that start.
+    ScanPoint anchor;
     int misses = 0;  // temperatures where a mixture's trace found no point at all
-    double T_k = T_top;
-    for (;;) {
-        double T_next = std::fmax(T_k / (1.0 + kScanStep), T_bottom);
-        ScanPoint cur;
-        if (!evaluate(T_k, cur)) {
-            // Below the branch's lower end there is nothing more to find.
-            if (prev.valid) return false;
-            if (trace.last.valid && trace.last.T < T_k) {
-                // Above the branch: the trace found a start below T_k; the
-                // scan goes on from there (stepping the trace up towards the
-                // branch's end would spend its solves next to a critical
-                // point).
-                T_next = trace.last.T;
-            } else if (N > 1 && ++misses >= kMaxMisses) {
-                // Each such miss of a mixture has the trace look for a start
-                // over three quarters of T below (uncounted solves).
+    for (double T_k = T_top; !anchor.valid;) {
+        if (evaluate(T_k, anchor)) break;
+        if (trace.last.valid && trace.last.T < T_k) {
+            T_k = trace.last.T;
+            continue;
+        }
+        // Each such miss of a mixture has the trace look for a start over
+        // three quarters of T below (uncounted solves).
+        if (N > 1 && ++misses >= kMaxMisses) return false;
+        if (trace.solves >= kScanSolves || T_k <= T_bottom) return false;
+        T_k = std::fmax(T_k / (1.0 + kScanStep), T_bottom);
+    }
+
+    // From the first point up to where the branch ends (or the top), then
+    // from it down: each sign change of ln(P_sat/P) between two steps is
+    // closed and offered.
+    const double T_anchor = anchor.T;
+    bool stop = false;
+    auto walk = [&](double factor, double T_end) {
+        ScanPoint prev = anchor;
+        for (double T_k = prev.T; !stop;) {
+            if (trace.solves >= kScanSolves) {
+                stop = true;
                 return false;
             }
-        } else {
-            if (prev.valid && (cur.g < 0.0) != (prev.g < 0.0)) {
+            if (factor > 1.0 ? T_k >= T_end : T_k <= T_end) return false;
+            T_k = factor > 1.0 ? std::fmin(T_k * factor, T_end) : std::fmax(T_k * factor, T_end);
+            ScanPoint cur;
+            if (!evaluate(T_k, cur)) return false;  // the branch ends
+            if ((cur.g < 0.0) != (prev.g < 0.0)) {
                 double T_sat = 0.0;
-                if (!refine(cur, prev, T_sat)) return false;
+                if (!refine(factor > 1.0 ? prev : cur, factor > 1.0 ? cur : prev, T_sat)) {
+                    return false;
+                }
                 if (offer(T_sat)) return true;
-                // Not this one: the scan goes on from the lower end.
+                // Not this one: the walk goes on from the step's far end.
                 if (!evaluate(cur.T, cur)) return false;
-            } else if (cur.g == 0.0) {
-                if (offer(cur.T)) return true;
+            } else if (cur.g == 0.0 && offer(cur.T)) {
+                return true;
             }
             prev = cur;
         }
-        if (trace.solves >= kScanSolves || T_k <= T_bottom) return false;
-        T_k = T_next;
-    }
+        return false;
+    };
+    if (anchor.g == 0.0 && offer(T_anchor)) return true;
+    if (walk(1.0 + kScanStep, T_top)) return true;
+    return walk(1.0 / (1.0 + kScanStep), T_bottom);
 }
 
 }  // namespace zeot
