@@ -25,12 +25,12 @@ constexpr double kKTolerance = 9.999999960041972e-12;
 // more than this is no dew point of the model (the boundary the equilibrium
 // drew is not where the fugacities of the two phases meet).
 constexpr double kDewSumCheck = 1e-4;
-// A sum off 1 by more than the boundary's resolution but less than
-// kDewSumCheck is taken when the dew point the sum's slope points to lies
-// within this share of T1 (the slope from a loop 0.01 K below; near a
-// critical point the sum barely moves with T, and a small mismatch is a
-// large error in T).
-constexpr double kBoundaryResolution = 1e-5;
+// A sum off 1 by more than kBoundaryResolution but less than kDewSumCheck is
+// taken when the dew point the sum's slope points to lies within
+// kDewTemperatureCheck T1 (the slope from a loop 0.01 K below). Near a
+// critical point the sum barely moves with T: a mismatch of a few 1e-6 there
+// is already an error of more than 2e-5 T, so the slope is asked from 1e-6 on.
+constexpr double kBoundaryResolution = 1e-6;
 constexpr double kDewTemperatureCheck = 2e-5;
 constexpr double kSlopeStep = 0.01;  // K
 // The second search's tolerance on that sum.

@@ -72,8 +72,7 @@ int solve_bubble_temperature_from_estimate(Model& m, double R, int N, const int*
 // record that no equilibrium wrote is zero). Where the bisection closed on an
 // end of its range, on a trivial solution, or on a temperature whose
 // incipient liquid does not sum to 1 (off by more than 1e-4, or by more than
-// the boundary's resolution of 1e-5 with the point its slope gives more than
-// 2e-5 T away), and where an equilibrium of the bisection fails, the second
+// 1e-6 with the point its slope gives more than 2e-5 T away), and where an equilibrium of the bisection fails, the second
 // search looks over the whole range (find_incipient_temperature), and a point
 // it finds is reported with every property evaluated there. When it finds
 // none: err = 90 after a trivial solution, else 4

@@ -5,6 +5,7 @@
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/saturation_temperature.hpp"
 #include "flash/flash_solvers.hpp"
+#include "flash/saturation_search_fallback.hpp"
 #include "interface/export_frame.hpp"
 #include "zeot/zeot.h"
 
@@ -52,30 +53,31 @@ int solve_tlzeot(Model& m, ExportWork& /*work*/, const ExportArgs& args, ExportC
                                                 *args.L_out, call.T, call.st, err);
 }
 
-// Bubble temperature over the automatic range; the quality figure reaches the
-// caller whenever the solver gets to its finish.
+// Bubble temperature over the automatic range, with the saturation-temperature
+// fallback; the quality figure reaches the caller whenever the solver gets to
+// its finish.
 int solve_bubzeot(Model& m, ExportWork& work, const ExportArgs& args, ExportCall& call, int& err) {
     std::int32_t quality = 0;
-    const int r = solve_bubble_temperature(m, call.R, call.N, call.ids, call.z, call.P,
-                                           work.Z_vapour, work.Z_liquid, call.T, call.st,
-                                           quality, err);
+    const int r = solve_bubble_temperature_checked(m, call.R, call.N, call.ids, call.z, call.P,
+                                                   work.Z_vapour, work.Z_liquid, call.T, call.st,
+                                                   quality, err);
     if (r == 0) *args.quality = quality;
     return r;
 }
 
-// Bubble temperature in [T0 - dT, T0 + dT].
+// Bubble temperature in [T0 - dT, T0 + dT], with the fallback.
 int solve_bubtzeot(Model& m, ExportWork& work, const ExportArgs& args, ExportCall& call,
                    int& err) {
-    return solve_bubble_temperature_from_estimate(m, call.R, call.N, call.ids, call.z, call.P,
-                                                  *args.T0, *args.dT, work.Z_vapour,
-                                                  work.Z_liquid, call.T, call.st, err);
+    return solve_bubble_temperature_from_estimate_checked(
+        m, call.R, call.N, call.ids, call.z, call.P, *args.T0, *args.dT, work.Z_vapour,
+        work.Z_liquid, call.T, call.st, err);
 }
 
-// Dew temperature over the automatic range.
+// Dew temperature over the automatic range, with the fallback.
 int solve_dewzeot(Model& m, ExportWork& work, const ExportArgs& /*args*/, ExportCall& call,
                   int& err) {
-    return solve_dew_temperature(m, call.R, call.N, call.ids, call.z, call.P, work.Z_vapour,
-                                 work.Z_liquid, call.T, call.st, err);
+    return solve_dew_temperature_checked(m, call.R, call.N, call.ids, call.z, call.P,
+                                         work.Z_vapour, work.Z_liquid, call.T, call.st, err);
 }
 
 }  // namespace
