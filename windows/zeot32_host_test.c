@@ -20,7 +20,10 @@
  * leave ids and z untouched, and (for the calls inside
  * the contract) give the native library's return value, arguments and 80
  * result slots: bit-identical where the two math libraries agree, otherwise
- * within 1e-13 relative. The report says how many values were bit-identical.
+ * within 1e-12 relative (a last-bit difference of a math function passes
+ * through the solvers' iterations and the heat capacities' derivative sums,
+ * which can carry it to about 1e-13). The report says how many values were
+ * bit-identical.
  *
  * Usage: zeot32_host_test <zeot32.dll> <cases file>
  *        zeot64_host_test <zeot64.dll> <cases file>
@@ -36,7 +39,7 @@
 #include "parity_format.h"
 #include "host_call.h"
 
-#define RELATIVE_TOLERANCE 1e-13
+#define RELATIVE_TOLERANCE 1e-12
 
 /* ---- floating-point control of the host (host_fp_control.h) ---- */
 

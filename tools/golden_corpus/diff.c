@@ -265,6 +265,14 @@ int main(int argc, char** argv) {
     long added_per_export[ZEOT_G_EXPORT_COUNT] = {0};
     long removed_per_export[ZEOT_G_EXPORT_COUNT] = {0};
     long moved_per_export[ZEOT_G_EXPORT_COUNT] = {0};
+    /* Calls with the same inputs whose answer changed: a success that stays
+     * a success with other values (what a reviewer checks first), and an
+     * outcome that changed. */
+    long kept_success_moved_per_export[ZEOT_G_EXPORT_COUNT] = {0};
+    long same_input_outcome_per_export[ZEOT_G_EXPORT_COUNT] = {0};
+    long kept_success_listed = 0;
+    long kept_success_calls[100];
+    double kept_success_T[100][2];
     long slot_changes[ZEOT_GOLDEN_RESULT_SIZE + 1] = {0};
     long a4_changes = 0, a5_changes = 0, quality_changes = 0, return_changes = 0;
     long changed = 0, inputs_moved = 0, added = 0, removed = 0, paired = 0;
@@ -379,6 +387,18 @@ int main(int argc, char** argv) {
         if (differs) {
             ++changed;
             ++changed_per_export[b->export_index];
+            if (same_inputs(a, b)) {
+                if (both_ok) {
+                    ++kept_success_moved_per_export[b->export_index];
+                    if (kept_success_listed < 100) {
+                        kept_success_T[kept_success_listed][0] = a->res[1];
+                        kept_success_T[kept_success_listed][1] = b->res[1];
+                        kept_success_calls[kept_success_listed++] = j;
+                    }
+                } else if (oa != ob) {
+                    ++same_input_outcome_per_export[b->export_index];
+                }
+            }
         }
     }
 
@@ -391,6 +411,15 @@ int main(int argc, char** argv) {
         printf("  %-8s %8ld %8ld %8ld %8ld %8ld\n", zeot_golden_export_names[e],
                calls_per_export[e], changed_per_export[e], moved_per_export[e],
                added_per_export[e], removed_per_export[e]);
+    printf("with the same inputs (per export): a success that moved / an outcome that changed\n");
+    for (e = 0; e < ZEOT_G_EXPORT_COUNT; ++e)
+        printf("  %-8s %8ld %8ld\n", zeot_golden_export_names[e], kept_success_moved_per_export[e],
+               same_input_outcome_per_export[e]);
+    for (k = 0; k < (int)kept_success_listed; ++k) {
+        printf("  success moved with the same inputs, T %.9g -> %.9g K:\n",
+               kept_success_T[k][0], kept_success_T[k][1]);
+        print_call(kept_success_calls[k], &news[kept_success_calls[k]]);
+    }
     printf("outcome changes:%s\n", n_transitions == 0 ? " none" : "");
     {
         long to_failure = 0, to_success = 0, to_other = 0;
