@@ -318,8 +318,13 @@ int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double
         split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, relabelled, settling, K, st,
                               err);
         // A single phase that is still one phase on the metastable root of
-        // the feed: the stable root, and the check for a split from it.
-        if (err == 0 && (st.L == 0.0 || st.L == 1.0) && take_stable_root(m, R, P, T, z, st)) {
+        // the feed: the stable root, and the check for a split from it. The
+        // start K-values screen out the states far from any saturation point
+        // (a liquid far below its bubble point is on its stable root, as is a
+        // vapour far above its dew point), as they do for the split check.
+        if (err == 0 && (st.L == 0.0 || st.L == 1.0) &&
+            !clearly_single_phase(N, z, K0, st.L == 1.0 ? FeedPhase::liquid : FeedPhase::vapour) &&
+            take_stable_root(m, R, P, T, z, st)) {
             split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, true, settling, K, st,
                                   err);
         }
