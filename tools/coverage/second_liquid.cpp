@@ -19,6 +19,11 @@ constexpr double kLiquidStartZ = 1e-6;
 constexpr int kMaxPasses = 300;
 constexpr double kSettled = 1e-10;      // largest change of ln W_i between passes
 constexpr double kSameAsPhase = 1e-4;   // a trial this close to the phase is the phase again
+// A second liquid differs from the phase by more than this in some mole
+// fraction: a trial closer to it, on the same liquid branch, is the phase
+// near its own stability limit (the critical region of a vapour-liquid split,
+// where the liquid root is barely a liquid), not a second liquid.
+constexpr double kDistinctLiquid = 0.05;
 constexpr double kTraceFraction = 1e-12;
 
 // One phase on its liquid-like root: ln phi_i at normalised mole fractions w.
@@ -113,7 +118,7 @@ SecondLiquidTest second_liquid(const std::vector<int>& ids, const std::vector<do
             if (distance_to_phase < kSameAsPhase) {
                 break;  // back to the tested phase
             }
-            if (tpd < result.distance) {
+            if (distance_to_phase > kDistinctLiquid && tpd < result.distance) {
                 result.distance = tpd;
                 result.trial.assign(w, w + N);
             }

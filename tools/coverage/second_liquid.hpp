@@ -3,7 +3,8 @@
 // liquids from each pure component and from Raoult-like K-value estimates,
 // each minimised by successive substitution on the model's own fugacities
 // (liquid roots for the tested and the trial phase). Where it finds a trial
-// liquid with a tangent-plane distance below kSecondLiquidDistance, the
+// liquid that differs from the phase by more than 0.05 in some mole fraction
+// with a tangent-plane distance below kSecondLiquidDistance, the
 // phase would split into two liquids: the library computes no liquid-liquid
 // split, so a vapour-liquid answer there cannot both be continuous and agree
 // with the uniform liquid's saturation point. The sweep counts such cases

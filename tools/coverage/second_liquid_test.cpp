@@ -34,6 +34,12 @@ TEST(SecondLiquid, KnownStates) {
         // Propane-n-butane 50/50 at 1 MPa between its bubble and dew
         // temperatures: a vapour forms, no second liquid.
         {"propane-n-butane 50/50", {11, 13}, {0.5, 0.5}, 325.0, 1.0e6, SecondLiquid::not_found},
+        // Propane-n-butane 80/20 at 4.7 MPa, close to its critical point
+        // inside the two-phase region: the liquid root is barely a liquid and
+        // nearby compositions of the same branch lie below its tangent plane,
+        // which is no second liquid.
+        {"propane-n-butane 80/20, near critical", {11, 13}, {0.8, 0.2}, 391.03782112349006, 4701598.0999389011,
+         SecondLiquid::not_found},
         {"propane-n-butane 50/50, cold", {11, 13}, {0.5, 0.5}, 250.0, 1.0e6, SecondLiquid::not_found},
         {"pure propane", {11}, {1.0}, 250.0, 1.0e6, SecondLiquid::not_found},
         // Methane-ethane as a warm gas: no liquid root to test.
