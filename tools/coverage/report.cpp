@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -24,16 +25,28 @@ std::string share(long ok, long of) {
     return buf;
 }
 
+bool between_exports(int k) { return kind_group(static_cast<Contradiction>(k)) == KindGroup::between_exports; }
+
+// The contradictions between exports of one export.
 long total(const Tally& t) {
     long n = 0;
-    for (long c : t.contradictions) n += c;
+    for (int k = 0; k < kContradictionCount; ++k)
+        if (between_exports(k)) n += t.contradictions[k];
+    return n;
+}
+
+// The cases of one group counted apart.
+long apart(const Tally& t, KindGroup g) {
+    long n = 0;
+    for (int k = 0; k < kContradictionCount; ++k)
+        if (kind_group(static_cast<Contradiction>(k)) == g) n += t.contradictions[k];
     return n;
 }
 
 std::string contradiction_cells(const Tally& t) {
     std::string s;
     for (int k = 0; k < kContradictionCount; ++k)
-        if (t.contradictions[k] > 0) {
+        if (t.contradictions[k] > 0 && between_exports(k)) {
             if (!s.empty()) s += ", ";
             s += contradiction_name(static_cast<Contradiction>(k)) + std::string(": ") +
                  std::to_string(t.contradictions[k]);
@@ -122,22 +135,27 @@ void print_text(std::ostream& out, const Results& r) {
                   r.short_run ? "short" : "full", calls, r.seconds);
     out << head;
     char line[512];
-    std::snprintf(line, sizeof line, "%-9s %8s %8s %8s %8s %8s %9s %8s %6s %7s  %s\n", "export", "calls", "ok",
-                  "exists", "ok there", "share", "critical", "outside", "other", "contra.", "by kind");
+    std::snprintf(line, sizeof line, "%-9s %8s %8s %8s %8s %8s %9s %8s %6s %7s %8s %8s  %s\n", "export", "calls",
+                  "ok", "exists", "ok there", "share", "critical", "outside", "other", "contra.", "2nd liq.",
+                  "own H/S", "by kind");
     out << line;
     for (int e = 0; e < kExportCount; ++e) {
         const Export x = static_cast<Export>(e);
         const Tally& t = r.tally[e];
-        std::snprintf(line, sizeof line, "%-9s %8ld %8ld %8ld %8ld %8s %9ld %8ld %6ld %7ld  %s\n", export_name(x),
-                      r.caller.calls(x), r.caller.successes(x), t.exists, t.exists_ok,
+        std::snprintf(line, sizeof line, "%-9s %8ld %8ld %8ld %8ld %8s %9ld %8ld %6ld %7ld %8ld %8ld  %s\n",
+                      export_name(x), r.caller.calls(x), r.caller.successes(x), t.exists, t.exists_ok,
                       share(t.exists_ok, t.exists).c_str(), t.critical, t.outside_range, t.other_roots, total(t),
+                      apart(t, KindGroup::second_liquid), apart(t, KindGroup::model_own_values),
                       contradiction_cells(t).c_str());
         out << line;
     }
     out << "\nCodes of the failures where a solution exists:\n";
     for (int e = 0; e < kExportCount; ++e)
         out << "  " << export_name(static_cast<Export>(e)) << ": " << codes(r.tally[e]) << "\n";
-    out << "\nWorst contradictions:\n";
+    out << "\n2nd liq.: " << contradiction_name(Contradiction::second_liquid)
+        << "; own H/S: " << contradiction_name(Contradiction::not_rising)
+        << " (both counted apart, not as contradictions)\n";
+    out << "\nWorst contradictions (and the cases counted apart):\n";
     for (int e = 0; e < kExportCount; ++e)
         for (int k = 0; k < kContradictionCount; ++k) {
             const Worst& w = r.worst[e][k];
@@ -153,6 +171,10 @@ void print_text(std::ostream& out, const Results& r) {
             if (counts[e]) out << " " << export_name(static_cast<Export>(e)) << " " << counts[e];
         out << "\n";
     }
+    out << "\nCounted apart per system (second liquid, model: H or S not rising with T):\n";
+    for (const auto& [system, counts] : r.per_system_apart)
+        out << "  " << system << ": " << counts[apart_index(KindGroup::second_liquid)] << ", "
+            << counts[apart_index(KindGroup::model_own_values)] << "\n";
     out << "\nFailures where a solution exists (examples):\n";
     for (int e = 0; e < kExportCount; ++e)
         for (const std::string& f : r.tally[e].failures) out << "  " << f << "\n";
@@ -165,7 +187,8 @@ void print_text(std::ostream& out, const Results& r) {
         out << "coverage-summary export=" << export_name(x) << " calls=" << r.caller.calls(x)
             << " ok=" << r.caller.successes(x) << " exists=" << t.exists << " exists_ok=" << t.exists_ok
             << " critical=" << t.critical << " outside_range=" << t.outside_range << " other_roots=" << t.other_roots
-            << " contradictions=" << total(t) << "\n";
+            << " contradictions=" << total(t) << " second_liquid=" << apart(t, KindGroup::second_liquid)
+            << " model_not_rising=" << apart(t, KindGroup::model_own_values) << "\n";
     }
     out << "coverage-summary self-contained contradictions=" << r.self_contained_total() << "\n";
     out << "coverage-summary total contradictions=" << r.contradictions_total()
@@ -241,14 +264,24 @@ std::string markdown(const Results& r, const std::string& command) {
           "against the other's answer):\n\n";
     md << "| kind | rule |\n|---|---|\n";
     for (int k = 0; k < kContradictionCount; ++k)
-        md << "| " << contradiction_name(static_cast<Contradiction>(k)) << " | "
-           << contradiction_rule(static_cast<Contradiction>(k)) << " |\n";
+        if (between_exports(k))
+            md << "| " << contradiction_name(static_cast<Contradiction>(k)) << " | "
+               << contradiction_rule(static_cast<Contradiction>(k)) << " |\n";
+    md << "\n";
+    md << "**Counted apart** (no contradictions between exports; each has its own column below):\n\n";
+    md << "| kind | rule |\n|---|---|\n";
+    for (int k = 0; k < kContradictionCount; ++k)
+        if (!between_exports(k))
+            md << "| " << contradiction_name(static_cast<Contradiction>(k)) << " | "
+               << contradiction_rule(static_cast<Contradiction>(k)) << " |\n";
     md << "\n";
 
     md << "## Results per export\n\n";
     md << "| export | calls | succeeded (all calls) | solution exists | succeeded there | share | critical "
-          "region (succeeded) | outside range (succeeded) | other roots | contradictions | by kind |\n";
-    md << "|---|---|---|---|---|---|---|---|---|---|---|\n";
+          "region (succeeded) | outside range (succeeded) | other roots | contradictions | by kind | "
+       << contradiction_name(Contradiction::second_liquid) << " | "
+       << contradiction_name(Contradiction::not_rising) << " |\n";
+    md << "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (int e = 0; e < kExportCount; ++e) {
         const Export x = static_cast<Export>(e);
         const Tally& t = r.tally[e];
@@ -256,7 +289,8 @@ std::string markdown(const Results& r, const std::string& command) {
            << t.exists << " | " << t.exists_ok << " | " << share(t.exists_ok, t.exists) << " | " << t.critical
            << " (" << t.critical_ok << ") | " << t.outside_range << " (" << t.outside_range_ok << ") | "
            << t.other_roots << " | " << total(t) << " | "
-           << contradiction_cells(t) << " |\n";
+           << contradiction_cells(t) << " | " << apart(t, KindGroup::second_liquid) << " | "
+           << apart(t, KindGroup::model_own_values) << " |\n";
     }
     md << "\nCalls counts every call, the confirmation calls included; \"solution exists\" and the "
           "contradictions only the calls the definitions name. Invariant violations: "
@@ -269,7 +303,7 @@ std::string markdown(const Results& r, const std::string& command) {
         md << "| " << export_name(static_cast<Export>(e)) << " | " << codes(r.tally[e]) << " |\n";
     md << "\n";
 
-    md << "## Worst contradictions\n\n";
+    md << "## Worst contradictions (and the cases counted apart)\n\n";
     bool any = false;
     for (int e = 0; e < kExportCount; ++e)
         for (int k = 0; k < kContradictionCount; ++k) {
@@ -285,16 +319,24 @@ std::string markdown(const Results& r, const std::string& command) {
     if (!any) md << "None.\n\n";
 
     md << "## Contradictions per system\n\n";
-    if (r.per_system.empty()) md << "None.\n\n";
+    md << "The last two columns are the cases counted apart, all exports together.\n\n";
+    std::map<std::string, std::array<long, kExportCount>> rows = r.per_system;
+    for (const auto& entry : r.per_system_apart) rows[entry.first];
+    if (rows.empty()) md << "None.\n\n";
     else {
         md << "| system |";
         for (int e = 0; e < kExportCount; ++e) md << " " << export_name(static_cast<Export>(e)) << " |";
+        md << " " << contradiction_name(Contradiction::second_liquid) << " | "
+           << contradiction_name(Contradiction::not_rising) << " |";
         md << "\n|---|";
-        for (int e = 0; e < kExportCount; ++e) md << "---|";
+        for (int e = 0; e < kExportCount + kApartGroups; ++e) md << "---|";
         md << "\n";
-        for (const auto& [system, counts] : r.per_system) {
+        for (const auto& [system, counts] : rows) {
             md << "| " << system << " |";
             for (int e = 0; e < kExportCount; ++e) md << " " << counts[e] << " |";
+            const auto a = r.per_system_apart.find(system);
+            for (int g = 0; g < kApartGroups; ++g)
+                md << " " << (a == r.per_system_apart.end() ? 0L : a->second[g]) << " |";
             md << "\n";
         }
         md << "\n";

@@ -1,5 +1,7 @@
 #include "sweep.hpp"
 
+#include "second_liquid.hpp"
+
 #include <zeot/zeot.h>
 
 #include <algorithm>
@@ -130,6 +132,28 @@ struct SatResult {
     Outcome tl;
 };
 
+// A liquid the second-liquid test looks at: mole fractions x at T (K), P (Pa).
+struct LiquidProbe {
+    std::vector<double> x;
+    double T, P;
+    const char* what;  // "the feed as a liquid", "the answer's liquid"
+};
+
+// The feed as a liquid at T, P (where feed is set), and the liquid phase of
+// answer o where it has one: a two-phase flash answer (0 < V < 1) or, with
+// saturation set, the liquid of a saturation point (the incipient liquid of a
+// dew point).
+void add_probes(std::vector<LiquidProbe>& probes, const Mixture& m, double T, double P, const Outcome& o,
+                bool feed, bool saturation = false) {
+    if (m.pure()) return;
+    if (feed) probes.push_back({m.z, T, P, "the feed as a liquid"});
+    if (o.ok() && (saturation || (o.V() > 0.0 && o.V() < 1.0))) {
+        std::vector<double> x(m.ids.size());
+        for (std::size_t i = 0; i < x.size(); ++i) x[i] = o.res[39 + i];
+        probes.push_back({x, o.T(), o.P(), "the answer's liquid"});
+    }
+}
+
 class Sweeper {
 public:
     explicit Sweeper(Results& r, const Options& o) : r_(r), short_(o.short_run), list_(o.list) {}
@@ -176,12 +200,33 @@ private:
 
     void contradict(Export e, Contradiction c, double score, const Mixture& m, const std::string& text) {
         ++tally(e).contradictions[static_cast<int>(c)];
-        ++r_.per_system[m.system][index_of(e)];
+        const KindGroup g = kind_group(c);
+        if (g == KindGroup::between_exports) ++r_.per_system[m.system][index_of(e)];
+        else ++r_.per_system_apart[m.system][apart_index(g)];
         if (list_)
             std::fprintf(stderr, "[%s: %s] %s %s: %s\n", export_name(e), contradiction_name(c), m.system.c_str(),
                          m.describe().c_str(), text.c_str());
         r_.worst[index_of(e)][static_cast<int>(c)].add(score, std::string(export_name(e)) + ", " + m.system + " " +
                                                      m.describe() + ": " + text);
+    }
+
+    // A contradiction of kind c, unless one of the liquids probed is unstable
+    // against a second liquid: then it is counted as "second liquid" with the
+    // kind and the trial liquid named in its text.
+    void contradict_or_second_liquid(Export e, Contradiction c, double score, const Mixture& m,
+                                     const std::string& text, const std::vector<LiquidProbe>& probes) {
+        for (const LiquidProbe& p : probes) {
+            const SecondLiquidTest t = second_liquid(m.ids, p.x, p.T, p.P);
+            if (t.outcome != SecondLiquid::found) continue;
+            std::string trial;
+            for (double w : t.trial) trial += (trial.empty() ? "" : ",") + fmt("%.4g", w);
+            contradict(e, Contradiction::second_liquid, -t.distance, m,
+                       std::string(contradiction_name(c)) + ": " + text +
+                           fmt("; %s at T = %.10g K: a second liquid [%s], tangent-plane distance %.3g",
+                               p.what, p.T, trial.c_str(), t.distance));
+            return;
+        }
+        contradict(e, c, score, m, text);
     }
 
     // Every successful saturation answer reports both phases: they must not coincide.
@@ -285,10 +330,15 @@ SatResult Sweeper::saturation_point(const Mixture& m, const SatPoint& p) {
     if (p.from_pl && r.tl.ok() && !pl_critical && rel(r.tl.T(), p.T_pl) > kTemperatureTolerance) {
         if (back.ok() && rel(back.P(), p.P) <= kPressureTolerance)
             ++tally(Export::TLZEOT).other_roots;  // both temperatures are saturation points at P
-        else
-            contradict(Export::TLZEOT, Contradiction::temperature_off, rel(r.tl.T(), p.T_pl), m,
-                       tlc + " -> " + r.tl.brief_T() + "; " + pl_call(p.T_pl, s) + " -> " +
-                           p.pl.brief_P() + fmt(" (rel. %.2e)", rel(r.tl.T(), p.T_pl)));
+        else {
+            std::vector<LiquidProbe> liquids;
+            add_probes(liquids, m, r.tl.T(), p.P, r.tl, s == Side::bubble, true);
+            add_probes(liquids, m, p.T_pl, p.P, p.pl, s == Side::bubble, true);
+            contradict_or_second_liquid(Export::TLZEOT, Contradiction::temperature_off, rel(r.tl.T(), p.T_pl), m,
+                                        tlc + " -> " + r.tl.brief_T() + "; " + pl_call(p.T_pl, s) + " -> " +
+                                            p.pl.brief_P() + fmt(" (rel. %.2e)", rel(r.tl.T(), p.T_pl)),
+                                        liquids);
+        }
     }
 
     // The temperature exports at the same pressure.
@@ -335,10 +385,15 @@ void Sweeper::temperature_export(Export e, const Mixture& m, const SatPoint& p, 
     const std::string reference =
         ref.tl.ok() ? tl_call(p.P, p.side) + " -> " + ref.tl.brief_T()
                     : pl_call(p.T_pl, p.side) + " -> " + p.pl.brief_P() + " (TLZEOT failed)";
-    contradict(e, Contradiction::temperature_off, rel(o.T(), ref.T_ref), m,
-               call + " -> " + o.brief_T() + "; " + reference +
-                   fmt(" (rel. %.2e; PLZEOT at the answer's T -> %s)", rel(o.T(), ref.T_ref),
-                       c.brief_P().c_str()));
+    std::vector<LiquidProbe> liquids;
+    const bool bubble = p.side == Side::bubble;
+    add_probes(liquids, m, o.T(), p.P, o, bubble, true);
+    add_probes(liquids, m, ref.T_ref, p.P, ref.tl.ok() ? ref.tl : p.pl, bubble, true);
+    contradict_or_second_liquid(e, Contradiction::temperature_off, rel(o.T(), ref.T_ref), m,
+                                call + " -> " + o.brief_T() + "; " + reference +
+                                    fmt(" (rel. %.2e; PLZEOT at the answer's T -> %s)", rel(o.T(), ref.T_ref),
+                                        c.brief_P().c_str()),
+                                liquids);
 }
 
 void Sweeper::round_trips(const Mixture& m, double T, double P, const Outcome& o) {
@@ -397,29 +452,37 @@ void Sweeper::envelope_flash(const Mixture& m, double P, double Tb, double Td) {
         for (double x : f) probes.push_back({Tb + x * span, 0});
     }
     probes.push_back({Td + delta, 1});
-    std::vector<std::pair<double, double>> curve;  // (T, V) of the answers, in T order
+    struct Answer {
+        double T;
+        Outcome o;
+    };
+    std::vector<Answer> curve;  // the answers, in T order
     for (const Probe& pr : probes) {
         const Outcome o = ht(m, pr.T, P);
         const std::string call = fmt("HTZEOT(T = %.17g K, P = %.17g Pa)", pr.T, P);
         const std::string where = fmt(" (bubble %.9g K, dew %.9g K)", Tb, Td);
         if (!o.ok()) continue;
-        curve.emplace_back(pr.T, o.V());
+        curve.push_back({pr.T, o});
         round_trips(m, pr.T, P, o);
+        std::vector<LiquidProbe> liquids;
+        add_probes(liquids, m, pr.T, P, o, true);
         if (pr.where == 0 && !(o.V() > 0.0 && o.V() < 1.0))
-            contradict(Export::HTZEOT, Contradiction::one_phase_inside, std::min(pr.T - Tb, Td - pr.T) / span,
-                       m, call + fmt(" -> V = %.6g", o.V()) + where);
+            contradict_or_second_liquid(Export::HTZEOT, Contradiction::one_phase_inside,
+                                        std::min(pr.T - Tb, Td - pr.T) / span, m,
+                                        call + fmt(" -> V = %.6g", o.V()) + where, liquids);
         if (pr.where == -1 && o.V() != 0.0)
-            contradict(Export::HTZEOT, Contradiction::wrong_phase_outside, o.V(), m,
-                       call + fmt(" -> V = %.6g, below the bubble T", o.V()) + where);
+            contradict_or_second_liquid(Export::HTZEOT, Contradiction::wrong_phase_outside, o.V(), m,
+                                        call + fmt(" -> V = %.6g, below the bubble T", o.V()) + where, liquids);
         if (pr.where == 1 && o.V() != 1.0)
-            contradict(Export::HTZEOT, Contradiction::wrong_phase_outside, 1.0 - o.V(), m,
-                       call + fmt(" -> V = %.6g, above the dew T", o.V()) + where);
+            contradict_or_second_liquid(Export::HTZEOT, Contradiction::wrong_phase_outside, 1.0 - o.V(), m,
+                                        call + fmt(" -> V = %.6g, above the dew T", o.V()) + where, liquids);
     }
     // Continuity: a step of V between neighbours is bisected eight times; a
     // continuous V shrinks the step, a jump keeps it.
     for (std::size_t i = 0; i + 1 < curve.size(); ++i) {
-        double T1 = curve[i].first, V1 = curve[i].second;
-        double T2 = curve[i + 1].first, V2 = curve[i + 1].second;
+        double T1 = curve[i].T, V1 = curve[i].o.V();
+        double T2 = curve[i + 1].T, V2 = curve[i + 1].o.V();
+        Outcome O1 = curve[i].o, O2 = curve[i + 1].o;
         const double step = std::fabs(V2 - V1);
         if (step <= kJumpProbe) continue;
         bool bisected = true;
@@ -433,16 +496,22 @@ void Sweeper::envelope_flash(const Mixture& m, double P, double Tb, double Td) {
             if (std::fabs(o.V() - V1) >= std::fabs(V2 - o.V())) {
                 T2 = Tm;
                 V2 = o.V();
+                O2 = o;
             } else {
                 T1 = Tm;
                 V1 = o.V();
+                O1 = o;
             }
         }
-        if (bisected && std::fabs(V2 - V1) > 0.5 * step)
-            contradict(Export::HTZEOT, Contradiction::vapour_fraction_jump, std::fabs(V2 - V1), m,
-                       fmt("at P = %.17g Pa: V = %.6g at T = %.17g K, V = %.6g at T = %.17g K (bubble %.9g K, "
+        if (!bisected || !(std::fabs(V2 - V1) > 0.5 * step)) continue;
+        std::vector<LiquidProbe> liquids;
+        add_probes(liquids, m, T1, P, O1, true);
+        add_probes(liquids, m, T2, P, O2, true);
+        contradict_or_second_liquid(Export::HTZEOT, Contradiction::vapour_fraction_jump, std::fabs(V2 - V1), m,
+                   fmt("at P = %.17g Pa: V = %.6g at T = %.17g K, V = %.6g at T = %.17g K (bubble %.9g K, "
                            "dew %.9g K)",
-                           P, V1, T1, V2, T2, Tb, Td));
+                           P, V1, T1, V2, T2, Tb, Td),
+                   liquids);
     }
 }
 
@@ -644,7 +713,8 @@ const char* contradiction_name(Contradiction c) {
         case Contradiction::wrong_phase_outside: return "wrong phase outside";
         case Contradiction::vapour_fraction_jump: return "V jumps";
         case Contradiction::round_trip: return "round trip T";
-        case Contradiction::not_rising: return "H or S not rising with T";
+        case Contradiction::not_rising: return "model: H or S not rising with T (one export's own values)";
+        case Contradiction::second_liquid: return "second liquid (no liquid-liquid split)";
         case Contradiction::count: break;
     }
     return "?";
@@ -686,11 +756,28 @@ const char* contradiction_rule(Contradiction c) {
         case Contradiction::round_trip:
             return "THZEOT at HTZEOT's enthalpy (slot 25), or TSZEOT at its entropy (slot 26), more than 1e-5 "
                    "(relative) from HTZEOT's temperature; unless HTZEOT at the answer's temperature has the "
-                   "same enthalpy (entropy) within 1e-5 (then \"other root\", and a contradiction of HTZEOT "
-                   "below)";
+                   "same enthalpy (entropy) within 1e-5 (then \"other root\", and HTZEOT's \"H or S not rising "
+                   "with T\" below)";
         case Contradiction::not_rising:
             return "HTZEOT at one pressure with the same enthalpy (entropy) at two temperatures: the one the round "
-                   "trip started from and the one THZEOT (TSZEOT) found; H and S of stable states rise with T";
+                   "trip started from and the one THZEOT (TSZEOT) found; H and S of stable states rise with T. "
+                   "It compares HTZEOT with itself, so it is counted apart from the contradictions between "
+                   "exports";
+        case Contradiction::second_liquid:
+            return "a \"one phase inside\", \"wrong phase outside\", \"V jumps\" or \"T off reference\" case "
+                   "where a liquid it involves is unstable against a second liquid: the feed as a liquid at the "
+                   "T and P of each state concerned (both states of a jump; the answer's and the reference's "
+                   "temperature of a bubble point) or the liquid phase of a two-phase answer (of a saturation "
+                   "point), tested on its liquid root with the model's own fugacities against trial liquids "
+                   "from each pure component and from Raoult-like K-values (both ways), each minimised by "
+                   "successive substitution on liquid roots, shows a liquid that differs from the tested one by "
+                   "more than 0.05 in some mole fraction with a tangent-plane distance below -1e-6 (a closer one "
+                   "is the same liquid near its own stability limit, in the critical region of the vapour-liquid "
+                   "split). The "
+                   "library computes no liquid-liquid split, so there no vapour-liquid answer can be both "
+                   "continuous and agree with the uniform liquid's saturation point; the case is counted here "
+                   "in place of its kind (its text names the kind and the second liquid) and is no "
+                   "contradiction between exports";
         case Contradiction::count: break;
     }
     return "?";
@@ -726,10 +813,19 @@ long Results::self_contained_total() const {
     return n;
 }
 
+KindGroup kind_group(Contradiction c) {
+    switch (c) {
+        case Contradiction::second_liquid: return KindGroup::second_liquid;
+        case Contradiction::not_rising: return KindGroup::model_own_values;
+        default: return KindGroup::between_exports;
+    }
+}
+
 long Results::contradictions_total() const {
     long n = 0;
     for (const Tally& t : tally)
-        for (long c : t.contradictions) n += c;
+        for (int k = 0; k < kContradictionCount; ++k)
+            if (kind_group(static_cast<Contradiction>(k)) == KindGroup::between_exports) n += t.contradictions[k];
     return n;
 }
 

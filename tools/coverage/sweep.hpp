@@ -42,6 +42,7 @@ enum class Contradiction {
     vapour_fraction_jump, // flash vapour fraction discontinuous in T across the region
     round_trip,           // THZEOT/TSZEOT T differs from HTZEOT's T
     not_rising,           // HTZEOT: H or S at a higher T not above the value at a lower T
+    second_liquid,        // one of the flash or bubble kinds at a liquid unstable against a second liquid
     count
 };
 constexpr int kContradictionCount = static_cast<int>(Contradiction::count);
@@ -51,6 +52,14 @@ const char* contradiction_rule(Contradiction c);   // one sentence
 // reference): trivial success, outside search range, pure bubble != dew. The
 // short form requires none of them.
 bool self_contained(Contradiction c);
+
+// Where a kind is counted: as a contradiction between two exports, or apart
+// (a liquid that would split into two liquids, which the library does not
+// compute; HTZEOT's own H or S not rising with T, one export's own values).
+enum class KindGroup { between_exports, second_liquid, model_own_values };
+KindGroup kind_group(Contradiction c);
+constexpr int kApartGroups = 2;  // second_liquid, model_own_values
+inline int apart_index(KindGroup g) { return static_cast<int>(g) - 1; }
 
 struct Example {
     double score = 0.0;  // larger is worse
@@ -103,6 +112,8 @@ struct Results {
     bool short_run = false;
     // Contradictions per system (a pure component is its own system), by export.
     std::map<std::string, std::array<long, kExportCount>> per_system;
+    // The kinds counted apart per system, all exports together, by apart_index.
+    std::map<std::string, std::array<long, kApartGroups>> per_system_apart;
     long contradictions_total() const;
     long self_contained_total() const;
 };
