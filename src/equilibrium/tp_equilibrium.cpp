@@ -42,20 +42,28 @@ bool record_by_root(Model& m, double R, double P, double T, const double* z,
                     EquilibriumState& st, int& err) {
     const int N = m.N;
     PhaseRecord& found = st.L == 1.0 ? st.liq : st.vap;
-    double V = found.Vm;
-    PhaseParameters par = found.par;
-    if (err == ZEOT_ERR_NO_ROOT) {
-        PhaseParameters other;
-        int other_err = 0;
-        double Z = st.L == 1.0 ? 1.0 : 1e-6;
-        const double V_other = solve_z(m, Z, R, P, T, z, other, other_err);
-        if (other_err != 0) return false;
-        V = V_other;
-        par = other;
-        err = 0;
-    } else if (err != 0) {
-        return false;
+    if (err == 0) {
+        // The answer's own root: its record only moves when the root is of
+        // the other kind (the common case copies nothing but the feed).
+        const bool liquid = volume_is_liquid_like(found.Vm, found.par.BM);
+        PhaseRecord& rec = liquid ? st.liq : st.vap;
+        if (&rec != &found) {
+            rec.Vm = found.Vm;
+            rec.par = found.par;
+        }
+        copy_vector(N, z, rec.comp);
+        const bool moved = &rec != &found;
+        st.L = liquid ? 1.0 : 0.0;
+        st.V = 1.0 - st.L;
+        return moved;
     }
+    if (err != ZEOT_ERR_NO_ROOT) return false;
+    PhaseParameters par;
+    int other_err = 0;
+    double Z = st.L == 1.0 ? 1.0 : 1e-6;
+    const double V = solve_z(m, Z, R, P, T, z, par, other_err);
+    if (other_err != 0) return false;
+    err = 0;
     const bool liquid = volume_is_liquid_like(V, par.BM);
     PhaseRecord& rec = liquid ? st.liq : st.vap;
     copy_vector(N, z, rec.comp);
