@@ -260,7 +260,7 @@ constexpr double kTrivialSplitGap = 0.005;
 bool collapse_trivial_split(Model& m, double R, double P, double T, const double* z,
                             EquilibriumState& st, int& err) {
     const int N = m.N;
-    if (components_present(N, z) < 2 || !(st.L > 0.0 && st.L < 1.0)) return false;
+    if (!(st.L > 0.0 && st.L < 1.0) || components_present(N, z) < 2) return false;
     const double gap = std::fabs(st.liq.Vm - st.vap.Vm) / std::fmax(st.liq.Vm, st.vap.Vm);
     if (!(gap < kTrivialSplitGap)) return false;
     copy_vector(N, z, st.liq.comp);
@@ -343,7 +343,7 @@ int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double
         // recorded as liquid.
         if (err == 0 && (st.L == 0.0 || st.L == 1.0) && components_present(N, z) >= 2) {
             const PhaseRecord& on = st.L == 1.0 ? st.liq : st.vap;
-            if (!cubic_has_three_roots(R, P, T, on.par) && volume_is_near_critical(on.Vm, on.par.BM)) {
+            if (volume_is_near_critical(on.Vm, on.par.BM) && !cubic_has_three_roots(R, P, T, on.par)) {
                 split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, false, settling, K,
                                       st, err, TestedAs::the_other_kind);
                 // Its split passes the check of the flash's own splits.
