@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,22 @@ void run_tasks(std::size_t count, unsigned threads,
 // The ZEOT_CALC_* value of a calculation: the C functions and this interface
 // run one mapping of calculations to exports (interface/own_state_call.cpp).
 std::int32_t calculation_code(Calculation c);
+
+// Runs the body of a C function and maps a failure to the library's code: an
+// Error its own, an exhausted allocation ZEOT_ERR_OUT_OF_MEMORY, any other
+// exception ZEOT_ERR_SOLVER_FAILED; no exception leaves a C function.
+template <typename F>
+std::int32_t guarded_c_call(F&& f) {
+    try {
+        return f();
+    } catch (const Error& e) {
+        return e.code();
+    } catch (const std::bad_alloc&) {
+        return ZEOT_ERR_OUT_OF_MEMORY;
+    } catch (const std::exception&) {
+        return ZEOT_ERR_SOLVER_FAILED;
+    }
+}
 
 // The argument ranges of the calculations: values outside them are refused
 // as clearly not meant (a temperature given in place of a pressure, a

@@ -47,20 +47,6 @@ zeot_special_point special_record(const EnvelopeSpecialPoint& p) {
     return s;
 }
 
-// Runs a calculation; maps its failure to the library's code.
-template <typename F>
-std::int32_t guarded(F&& f) {
-    try {
-        return f();
-    } catch (const Error& e) {
-        return e.code();
-    } catch (const std::bad_alloc&) {
-        return ZEOT_ERR_OUT_OF_MEMORY;
-    } catch (const std::exception&) {
-        return ZEOT_ERR_SOLVER_FAILED;
-    }
-}
-
 // Copies a diagram's points, branch after branch (array convention of zeot.h).
 std::int32_t copy_diagram(const BinaryDiagram& d, zeot_binary_point* points,
                           std::int32_t capacity, std::int32_t* count) {
@@ -93,7 +79,7 @@ std::int32_t binary_diagram(std::int32_t id1, std::int32_t id2, const zeot_pairs
     if (at_temperature && !temperature_in_range(given)) return ZEOT_ERR_REFUSED_TEMPERATURE;
     if (!at_temperature && !pressure_in_range(given)) return ZEOT_ERR_REFUSED_PRESSURE;
     if (points_per_branch < 2) return ZEOT_ERR_REFUSED_STATE_VALUE;
-    return guarded([&]() -> std::int32_t {
+    return guarded_c_call([&]() -> std::int32_t {
         // The fractions of the binary are not used by the diagrams.
         Mixture binary = Mixture::from_ids({id1, id2}, {0.5, 0.5});
         set_c_pairs(pairs, binary);
@@ -138,7 +124,7 @@ std::int32_t ZEOT_CALL zeot_envelope_with_pairs(
     if (start_pressure != 0.0 && !pressure_in_range(start_pressure)) {
         return ZEOT_ERR_REFUSED_PRESSURE;
     }
-    return guarded([&]() -> std::int32_t {
+    return guarded_c_call([&]() -> std::int32_t {
         Mixture mixture;
         if (const std::int32_t refused = make_mixture(n, ids, z, pairs, mixture)) return refused;
         EnvelopeOptions options;
@@ -225,7 +211,7 @@ std::int32_t ZEOT_CALL zeot_critical_point_with_pairs(std::int32_t n, const std:
                                                       zeot_critical_point_result* result) {
     using namespace zeot;
     if (result == nullptr) return ZEOT_ERR_NULL_POINTER;
-    return guarded([&]() -> std::int32_t {
+    return guarded_c_call([&]() -> std::int32_t {
         Mixture mixture;
         if (const std::int32_t refused = make_mixture(n, ids, z, pairs, mixture)) return refused;
         const CriticalPointResult c = critical_point(mixture);

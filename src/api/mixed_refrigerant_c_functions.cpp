@@ -30,19 +30,6 @@ static_assert(static_cast<int>(cycle::RecuperatorStatus::solve_failed) ==
                   ZEOT_RECUPERATOR_SOLVE_FAILED,
               "the C statuses follow zeot::cycle::RecuperatorStatus");
 
-template <typename F>
-std::int32_t guarded(F&& f) {
-    try {
-        return f();
-    } catch (const Error& e) {
-        return e.code();
-    } catch (const std::bad_alloc&) {
-        return ZEOT_ERR_OUT_OF_MEMORY;
-    } catch (const std::exception&) {
-        return ZEOT_ERR_SOLVER_FAILED;
-    }
-}
-
 cycle::JouleThomsonConditions conditions_of(const zeot_jt_conditions& c) {
     cycle::JouleThomsonConditions j;
     j.P_high = c.P_high;
@@ -74,7 +61,7 @@ std::int32_t optimise(std::int32_t n, const std::int32_t* ids, const double* z,
         return ZEOT_ERR_NULL_POINTER;
     }
     if (options->threads < 0 || free_count < 0) return ZEOT_ERR_REFUSED_COUNT;
-    return guarded([&]() -> std::int32_t {
+    return guarded_c_call([&]() -> std::int32_t {
         Mixture mixture;
         if (const std::int32_t refused = make_mixture(n, ids, z, pairs, mixture)) return refused;
         for (std::int32_t k = 0; k < free_count; ++k) {
@@ -156,7 +143,7 @@ std::int32_t ZEOT_CALL zeot_mixed_refrigerant_jt(
         return ZEOT_ERR_NULL_POINTER;
     }
     if (threads < 0) return ZEOT_ERR_REFUSED_COUNT;
-    return guarded([&]() -> std::int32_t {
+    return guarded_c_call([&]() -> std::int32_t {
         Mixture mixture;
         if (const std::int32_t refused = make_mixture(n, ids, z, pairs, mixture)) return refused;
         cycle::JouleThomsonOptions options;
