@@ -25,7 +25,7 @@ import ctypes
 import os
 
 from ._errors import Error
-from ._library import library
+from ._library import c_function
 from ._mixture import Mixture
 
 try:
@@ -126,21 +126,13 @@ class _Summary(ctypes.Structure):
     ]
 
 
-_bound = None
-
-
 def _zeot_chart():
-    global _bound
-    if _bound is None:
-        f = library().handle.zeot_chart
-        i32, i32p = ctypes.c_int32, ctypes.POINTER(ctypes.c_int32)
-        f.argtypes = [i32, i32p, ctypes.POINTER(ctypes.c_double), ctypes.c_void_p,
-                      ctypes.POINTER(_Request), ctypes.POINTER(_Line), i32, i32p,
-                      ctypes.POINTER(_Point), i32, i32p, ctypes.POINTER(_Gap), i32, i32p,
-                      ctypes.POINTER(_Summary)]
-        f.restype = ctypes.c_int32
-        _bound = f
-    return _bound
+    i32, i32p = ctypes.c_int32, ctypes.POINTER(ctypes.c_int32)
+    return c_function("zeot_chart",
+                      [i32, i32p, ctypes.POINTER(ctypes.c_double), ctypes.c_void_p,
+                       ctypes.POINTER(_Request), ctypes.POINTER(_Line), i32, i32p,
+                       ctypes.POINTER(_Point), i32, i32p, ctypes.POINTER(_Gap), i32, i32p,
+                       ctypes.POINTER(_Summary)])
 
 
 def _array(values):

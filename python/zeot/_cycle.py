@@ -23,10 +23,9 @@ library runs, so calls from several threads run in parallel.
 """
 
 import ctypes
-import threading
 
 from ._errors import Error
-from ._library import library
+from ._library import c_function
 from ._mixture import Mixture
 from ._pairs import bound as bound_pairs
 
@@ -95,19 +94,8 @@ _PROTOTYPE = [_i32, ctypes.POINTER(_i32), ctypes.POINTER(ctypes.c_double),
               ctypes.POINTER(_ProfilePoint), ctypes.POINTER(_ProfilePoint), _i32,
               ctypes.c_char_p, _i32, ctypes.POINTER(_i32)]
 
-_bound = None
-_bound_lock = threading.Lock()
-
-
 def _function():
-    global _bound
-    with _bound_lock:
-        if _bound is None:
-            f = library().handle.zeot_vapour_compression
-            f.argtypes = _PROTOTYPE
-            f.restype = ctypes.c_int32
-            _bound = f
-    return _bound
+    return c_function("zeot_vapour_compression", _PROTOTYPE)
 
 
 def _array(values):

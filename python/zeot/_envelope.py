@@ -28,10 +28,9 @@ shape (points, components)); without it they are lists.
 
 import ctypes
 import math
-import threading
 
 from ._errors import REFUSED_PRESSURE, REFUSED_TEMPERATURE, Error
-from ._library import library
+from ._library import c_function
 from ._mixture import Mixture
 from ._pairs import bound as bound_pairs
 
@@ -144,20 +143,9 @@ _PROTOTYPES = {
     "zeot_txy": [_i32, _i32, ctypes.c_double, _i32, ctypes.POINTER(_BinaryPoint), _i32, _i32p],
 }
 
-_bound = {}
-_bound_lock = threading.Lock()
-
-
 def _function(name):
     """The C function of the loaded library with its prototype."""
-    with _bound_lock:
-        f = _bound.get(name)
-        if f is None:
-            f = getattr(library().handle, name)
-            f.argtypes = _PROTOTYPES[name]
-            f.restype = ctypes.c_int32
-            _bound[name] = f
-    return f
+    return c_function(name, _PROTOTYPES[name])
 
 
 def _array(values):

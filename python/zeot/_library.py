@@ -242,3 +242,20 @@ def library():
             if _library is None:
                 _library = find_and_load()
     return _library
+
+
+_bound = {}
+_bound_lock = threading.Lock()
+
+
+def c_function(name, argtypes):
+    """The C function `name` of the loaded library with its prototype set
+    (argtypes; every zeot_ function returns an int32 code), bound once."""
+    with _bound_lock:
+        f = _bound.get(name)
+        if f is None:
+            f = getattr(library().handle, name)
+            f.argtypes = argtypes
+            f.restype = ctypes.c_int32
+            _bound[name] = f
+    return f

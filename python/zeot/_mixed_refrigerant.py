@@ -31,10 +31,9 @@ its model states; ctypes drops the interpreter lock while the library runs.
 """
 
 import ctypes
-import threading
 
 from ._errors import Error
-from ._library import library
+from ._library import c_function
 from ._mixture import Mixture
 from ._components import component_id
 from ._cycle import _Spec, cycle_spec, vapour_compression
@@ -158,19 +157,9 @@ _PROTOTYPES = {
                                       ctypes.POINTER(_FailedEvaluation), _i32, _i32p],
 }
 
-_bound = {}
-_bound_lock = threading.Lock()
-
-
 def _function(name):
-    with _bound_lock:
-        f = _bound.get(name)
-        if f is None:
-            f = getattr(library().handle, name)
-            f.argtypes = _PROTOTYPES[name]
-            f.restype = ctypes.c_int32
-            _bound[name] = f
-    return f
+    """The C function of the loaded library with its prototype."""
+    return c_function(name, _PROTOTYPES[name])
 
 
 def _array(values):

@@ -131,20 +131,13 @@ def _c_pairs(factors, special_pairs, k_corrections):
 
 # ---- the library's functions of pair data ----
 
-_bound = {}
 _bound_lock = threading.Lock()
 
 
 def _c_function(name, argtypes):
-    with _bound_lock:
-        f = _bound.get(name)
-        if f is None:
-            from ._library import library
-            f = getattr(library().handle, name)
-            f.argtypes = argtypes
-            f.restype = ctypes.c_int32
-            _bound[name] = f
-    return f
+    from ._library import c_function
+
+    return c_function(name, argtypes)
 
 
 def _bank_function(name, record):
