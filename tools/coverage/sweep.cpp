@@ -154,6 +154,26 @@ void add_probes(std::vector<LiquidProbe>& probes, const Mixture& m, double T, do
     }
 }
 
+// "0.9932,0.006766"
+std::string fractions(const std::vector<double>& w) {
+    std::string s;
+    for (double v : w) s += (s.empty() ? "" : ",") + fmt("%.4g", v);
+    return s;
+}
+
+// What a vapour_liquid outcome of the second-liquid test found: the phase
+// below the tested liquid's tangent plane and which of the two is no liquid
+// of its own. Follows "<probe> at T = ... K".
+std::string vapour_liquid_note(const SecondLiquidTest& t) {
+    const std::string note =
+        fmt(" (V = %.4g L/mol, %.3g of its pseudo-critical volume): [%s] (V = %.4g L/mol, %.3g of its "
+            "pseudo-critical volume) lies below its tangent plane, distance %.3g, a vapour-liquid split: ",
+            t.phase_volume, t.phase_volume / t.phase_pseudo_critical_volume, fractions(t.trial).c_str(),
+            t.trial_volume, t.trial_volume / t.trial_pseudo_critical_volume, t.distance);
+    if (t.trial_kind != LiquidKind::liquid) return note + "the trial is " + liquid_kind_name(t.trial_kind);
+    return note + "the tested liquid is " + liquid_kind_name(t.phase_kind);
+}
+
 class Sweeper {
 public:
     explicit Sweeper(Results& r, const Options& o) : r_(r), short_(o.short_run), list_(o.list) {}
@@ -212,21 +232,25 @@ private:
 
     // A contradiction of kind c, unless one of the liquids probed is unstable
     // against a second liquid: then it is counted as "second liquid" with the
-    // kind and the trial liquid named in its text.
+    // kind and the trial liquid named in its text. A liquid that lies below
+    // the tangent plane of a fluid that is no liquid of its own (the vapour
+    // of a vapour-liquid split, see second_liquid.hpp) leaves the case a
+    // contradiction; its text names that fluid.
     void contradict_or_second_liquid(Export e, Contradiction c, double score, const Mixture& m,
                                      const std::string& text, const std::vector<LiquidProbe>& probes) {
+        std::string vapour_liquid;
         for (const LiquidProbe& p : probes) {
             const SecondLiquidTest t = second_liquid(m.ids, p.x, p.T, p.P);
+            if (t.outcome == SecondLiquid::vapour_liquid && vapour_liquid.empty())
+                vapour_liquid = fmt("; %s at T = %.10g K", p.what, p.T) + vapour_liquid_note(t);
             if (t.outcome != SecondLiquid::found) continue;
-            std::string trial;
-            for (double w : t.trial) trial += (trial.empty() ? "" : ",") + fmt("%.4g", w);
             contradict(e, Contradiction::second_liquid, -t.distance, m,
                        std::string(contradiction_name(c)) + ": " + text +
                            fmt("; %s at T = %.10g K: a second liquid [%s], tangent-plane distance %.3g",
-                               p.what, p.T, trial.c_str(), t.distance));
+                               p.what, p.T, fractions(t.trial).c_str(), t.distance));
             return;
         }
-        contradict(e, c, score, m, text);
+        contradict(e, c, score, m, text + vapour_liquid);
     }
 
     // Every successful saturation answer reports both phases: they must not coincide.
@@ -773,11 +797,20 @@ const char* contradiction_rule(Contradiction c) {
                    "successive substitution on liquid roots, shows a liquid that differs from the tested one by "
                    "more than 0.05 in some mole fraction with a tangent-plane distance below -1e-6 (a closer one "
                    "is the same liquid near its own stability limit, in the critical region of the vapour-liquid "
-                   "split). The "
-                   "library computes no liquid-liquid split, so there no vapour-liquid answer can be both "
-                   "continuous and agree with the uniform liquid's saturation point; the case is counted here "
-                   "in place of its kind (its text names the kind and the second liquid) and is no "
-                   "contradiction between exports";
+                   "split), and both the tested liquid and the trial are liquids of their own: each either has "
+                   "three roots of its cubic with the liquid one of lower Gibbs energy, or one root below half "
+                   "the pseudo-critical volume BM / (2^(1/3) - 1) with its isotherm's loop (AM / (BM R T^1.5) "
+                   "above the critical 1 / (3 (2^(1/3) - 1)^2) of the cubic), that is a compressed liquid below "
+                   "the pseudo-critical temperature of its composition. A phase on the one root of its cubic "
+                   "near the pseudo-critical volume or above that temperature, or whose vapour root has the "
+                   "lower Gibbs energy, is as much a vapour as a liquid: a split with it is a vapour-liquid one, "
+                   "which the library's saturation points find as well (the dense methane-rich fluid of "
+                   "methane-n-heptane just above methane's critical temperature is the incipient vapour of its "
+                   "bubble point), so such a case stays a contradiction, its text naming the fluid. The "
+                   "library computes no liquid-liquid split, so "
+                   "where two liquids exist no vapour-liquid answer can be both continuous and agree with the "
+                   "uniform liquid's saturation point; the case is counted here in place of its kind (its text "
+                   "names the kind and the second liquid) and is no contradiction between exports";
         case Contradiction::count: break;
     }
     return "?";
