@@ -5,12 +5,14 @@
 // value; the split at that temperature then finds the vapour fraction, and for
 // a mixture the phase compositions, that meet it.
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/k_value_update.hpp"
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium/phase_properties.hpp"
+#include "equilibrium/phase_stability.hpp"
 #include "flash/caloric_search.hpp"
 #include "flash/flash_solvers.hpp"
 #include "model/eos.hpp"
@@ -232,9 +234,9 @@ struct SearchOutcome {
 // 1 where the equilibrium fails (err holds its code) or q is not finite.
 int evaluate(Model& m, double R, int N, const int* ids, const double* z, double* K, double P,
              double T, const CaloricQuantity& q, EquilibriumState& st, bool& k_correction_pairs,
-             PairLookup& lookup, double& Q_mix, int& err) {
+             PairLookup& lookup, double& Q_mix, int& err, SplitSettling settling) {
     const int r = solve_tp_equilibrium(m, R, N, ids, z, K, P, T, q.props, st, k_correction_pairs,
-                                       err);
+                                       err, settling);
     if (r == 1) return 1;
     lookup = PairLookup::reevaluate;
     Q_mix = feed_value(q, st);
@@ -247,7 +249,8 @@ int evaluate(Model& m, double R, int N, const int* ids, const double* z, double*
 int search_temperature(Model& m, double R, int N, const int* ids, const double* z, double* K,
                        double P, double Q, const CaloricQuantity& q, double A0, double B0,
                        double& T, EquilibriumState& st, bool& k_correction_pairs,
-                       PairLookup& lookup, int& err, int& count, SearchOutcome& out) {
+                       PairLookup& lookup, int& err, int& count, SearchOutcome& out,
+                       SplitSettling settling) {
     RootSearch rs;
     rs.A0 = A0;
     rs.B0 = B0;
@@ -283,7 +286,7 @@ int search_temperature(Model& m, double R, int N, const int* ids, const double* 
         if (rs.state == kRootStart) break;  // the search has no further estimate
 
         const int r = solve_tp_equilibrium(m, R, N, ids, z, K, P, T, q.props, st,
-                                           k_correction_pairs, err);
+                                           k_correction_pairs, err, settling);
         ++evaluations;
         ++count;
         if (r == 1) {
@@ -351,12 +354,12 @@ int search_temperature(Model& m, double R, int N, const int* ids, const double* 
 int search_evaluable_bracket(Model& m, double R, int N, const int* ids, const double* z,
                              double* K, double P, double Q, const CaloricQuantity& q, double& T,
                              EquilibriumState& st, bool& k_correction_pairs, PairLookup& lookup,
-                             int& err, int& count) {
+                             int& err, int& count, SplitSettling settling) {
     int scan_err = 0;
     auto evaluable = [&](double t, double& Q_t) {
         ++count;
         return evaluate(m, R, N, ids, z, K, P, t, q, st, k_correction_pairs, lookup, Q_t,
-                        scan_err) == 0;
+                        scan_err, settling) == 0;
     };
     // The first evaluable temperature at or below t on the grid of the scan.
     auto evaluable_below = [&](double t, double& T_out, double& Q_out) {
@@ -393,7 +396,7 @@ int search_evaluable_bracket(Model& m, double R, int N, const int* ids, const do
             SearchOutcome out;
             int search_err = 0;
             if (search_temperature(m, R, N, ids, z, K, P, Q, q, lo, hi, T, st, k_correction_pairs,
-                                   lookup, search_err, count, out) != 0) {
+                                   lookup, search_err, count, out, settling) != 0) {
                 return 1;
             }
             err = 0;
@@ -423,7 +426,7 @@ constexpr int kMaxRefinements = 40;
 int refine_closed_bracket(Model& m, double R, int N, const int* ids, const double* z, double* K,
                           double P, double Q, const CaloricQuantity& q, const SearchOutcome& first,
                           double& T, EquilibriumState& st, bool& k_correction_pairs,
-                          PairLookup& lookup, int& count) {
+                          PairLookup& lookup, int& count, SplitSettling settling) {
     if (components_in_feed(N, z) < 2) return 1;
     double A = first.jump_A, B = first.jump_B;
     double dQ_A = first.jump_Q_A - Q;
@@ -434,7 +437,7 @@ int refine_closed_bracket(Model& m, double R, int N, const int* ids, const doubl
         int eval_err = 0;
         ++count;
         if (evaluate(m, R, N, ids, z, K, P, mid, q, st, k_correction_pairs, lookup, Q_mid,
-                     eval_err) != 0) {
+                     eval_err, settling) != 0) {
             return 1;
         }
         const double dQ = Q_mid - Q;
@@ -460,7 +463,8 @@ int refine_closed_bracket(Model& m, double R, int N, const int* ids, const doubl
     double Q_best = 0.0;
     int eval_err = 0;
     ++count;
-    return evaluate(m, R, N, ids, z, K, P, T, q, st, k_correction_pairs, lookup, Q_best, eval_err);
+    return evaluate(m, R, N, ids, z, K, P, T, q, st, k_correction_pairs, lookup, Q_best, eval_err,
+                    settling);
 }
 
 // Where the search closed on a jump of q(T) that steps over Q: q(T) is not
@@ -474,7 +478,8 @@ int refine_closed_bracket(Model& m, double R, int N, const int* ids, const doubl
 int search_pieces_around_jump(Model& m, double R, int N, const int* ids, const double* z,
                               double* K, double P, double Q, const CaloricQuantity& q,
                               const SearchOutcome& first, double& T, EquilibriumState& st,
-                              bool& k_correction_pairs, PairLookup& lookup, int& count) {
+                              bool& k_correction_pairs, PairLookup& lookup, int& count,
+                              SplitSettling settling) {
     constexpr int kMaxCuts = 6;
     double cut[kMaxCuts];
     double Q_cut[kMaxCuts];
@@ -511,7 +516,7 @@ int search_pieces_around_jump(Model& m, double R, int N, const int* ids, const d
         if (known[i]) continue;
         ++count;
         known[i] = evaluate(m, R, N, ids, z, K, P, cut[i], q, st, k_correction_pairs, lookup,
-                            Q_cut[i], eval_err) == 0;
+                            Q_cut[i], eval_err, settling) == 0;
     }
     for (int i = 0; i + 1 < n; ++i) {
         const double lo = cut[i], hi = cut[i + 1];
@@ -521,29 +526,35 @@ int search_pieces_around_jump(Model& m, double R, int N, const int* ids, const d
         SearchOutcome out;
         int search_err = 0;
         if (search_temperature(m, R, N, ids, z, K, P, Q, q, lo, hi, T, st, k_correction_pairs,
-                               lookup, search_err, count, out) == 0) {
+                               lookup, search_err, count, out, settling) == 0) {
             return 0;
         }
     }
     return 1;
 }
 
-}  // namespace
-
-int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids,
-                                       const double* z, double P, double Q,
-                                       const CaloricQuantity& q, double& T, EquilibriumState& st,
-                                       int& err, int* evaluations) {
-    err = 0;
+// The working state of one search with its fallbacks, on the model it runs on.
+struct CaloricSearch {
     double K[kMaxComponents] = {};
     // The pairs are looked up by the first equilibrium of the search.
     PairLookup lookup = PairLookup::look_up;
     bool k_correction_pairs = false;
-
     int count = 0;
+};
+
+// The temperature search on the whole range and the fallbacks of its
+// failures, with the equilibria settled as settling asks. Returns 0 with T and
+// st, or 1 with err set.
+int search_with_fallbacks(Model& m, double R, int N, const int* ids, const double* z, double P,
+                          double Q, const CaloricQuantity& q, SplitSettling settling, double& T,
+                          EquilibriumState& st, int& err, CaloricSearch& w) {
+    double* K = w.K;
+    bool& k_correction_pairs = w.k_correction_pairs;
+    PairLookup& lookup = w.lookup;
+    int& count = w.count;
     SearchOutcome out;
     int r = search_temperature(m, R, N, ids, z, K, P, Q, q, kTLow, kTHigh, T, st,
-                               k_correction_pairs, lookup, err, count, out);
+                               k_correction_pairs, lookup, err, count, out, settling);
     if (r == 1 && out.split_failed && out.best_residual < HUGE_VAL &&
         met_to_temperature_tolerance(q, out.best_residual, Q, R, out.best_T)) {
         // The split missed Q, but an equilibrium of the search met it to the
@@ -553,26 +564,97 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
         ++count;
         T = out.best_T;
         if (evaluate(m, R, N, ids, z, K, P, T, q, st, k_correction_pairs, lookup, Q_mix,
-                     eval_err) == 0) {
+                     eval_err, settling) == 0) {
             r = 0;
             err = 0;
         }
     } else if (r == 1 && out.split_failed) {
         if (refine_closed_bracket(m, R, N, ids, z, K, P, Q, q, out, T, st, k_correction_pairs,
-                                  lookup, count) == 0) {
+                                  lookup, count, settling) == 0) {
             r = 0;
             err = 0;
         }
     } else if (r == 1 && out.jump_missed) {
         if (search_pieces_around_jump(m, R, N, ids, z, K, P, Q, q, out, T, st, k_correction_pairs,
-                                      lookup, count) == 0) {
+                                      lookup, count, settling) == 0) {
             r = 0;
             err = 0;
         }
     } else if (r == 1 && out.unevaluable) {
         r = search_evaluable_bracket(m, R, N, ids, z, K, P, Q, q, T, st, k_correction_pairs,
-                                     lookup, err, count);
+                                     lookup, err, count, settling);
     }
+    return r;
+}
+
+// The equilibria of the search settle a single phase past its bubble or dew
+// point only where its split runs out of passes; the isothermal equilibrium
+// export settles it also where the split from the incipient phase comes back
+// to one phase. Near a critical region the two differ: the search can meet Q
+// on a liquid past its bubble point (or a vapour past its dew point) that the
+// export splits, an answer the export does not give at that temperature.
+// True where the single-phase answer st at T is such a state: the export's
+// equilibrium at T, on a model of its own, splits the feed. The start
+// K-values screen out the states far from any saturation point, as they
+// screen the equilibrium's own split check.
+bool export_splits_single_phase_answer(const Model& m, double R, int N, const int* ids,
+                                       const double* z, double P, double T,
+                                       const CaloricQuantity& q, const EquilibriumState& st,
+                                       int& count) {
+    if (!(st.L == 0.0 || st.L == 1.0) || components_in_feed(N, z) < 2) return false;
+    double K0[kMaxComponents];
+    for (int i = 0; i < N; ++i) K0[i] = ideal_k_value(m, ids[i], T, P, i);
+    if (clearly_single_phase(N, z, K0, st.L == 1.0 ? FeedPhase::liquid : FeedPhase::vapour)) {
+        return false;
+    }
+    auto probe = std::make_unique<Model>();
+    probe->pair_overrides = m.pair_overrides;
+    double K[kMaxComponents];
+    EquilibriumState there;
+    bool k_correction_pairs = false;
+    int err = 0;
+    ++count;
+    if (solve_tp_equilibrium(*probe, R, N, ids, z, K, P, T, q.props, there, k_correction_pairs,
+                             err, SplitSettling::also_past_saturation) == 1) {
+        return false;  // no verdict
+    }
+    return there.L > 0.0 && there.L < 1.0;
+}
+
+}  // namespace
+
+int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids,
+                                       const double* z, double P, double Q,
+                                       const CaloricQuantity& q, double& T, EquilibriumState& st,
+                                       int& err, int* evaluations) {
+    err = 0;
+    CaloricSearch w;
+    int r = search_with_fallbacks(m, R, N, ids, z, P, Q, q, SplitSettling::where_unsettled, T, st,
+                                  err, w);
+    if (r == 0 && export_splits_single_phase_answer(m, R, N, ids, z, P, T, q, st, w.count)) {
+        // The search's single phase is one the isothermal equilibrium export
+        // splits: the search again with the export's settling, on a copy of
+        // the model, whose answer replaces it where it finds one (its states
+        // are the export's). Where it finds none the first answer stays.
+        auto alt = std::make_unique<Model>(m);
+        CaloricSearch w_alt;
+        double T_alt = 0.0;
+        EquilibriumState st_alt;
+        int err_alt = 0;
+        const int r_alt = search_with_fallbacks(*alt, R, N, ids, z, P, Q, q,
+                                                SplitSettling::also_past_saturation, T_alt, st_alt,
+                                                err_alt, w_alt);
+        w.count += w_alt.count;
+        if (r_alt == 0) {
+            m = *alt;
+            T = T_alt;
+            st = st_alt;
+            w.lookup = w_alt.lookup;
+            w.k_correction_pairs = w_alt.k_correction_pairs;
+        }
+    }
+    const PairLookup lookup = w.lookup;
+    const int count = w.count;
     if (evaluations != nullptr) *evaluations = count;
     if (r == 1) return 1;
 
