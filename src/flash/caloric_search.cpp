@@ -228,6 +228,10 @@ struct SearchOutcome {
     double jump_A = 0.0, jump_B = 0.0, jump_Q_A = 0.0, jump_Q_B = 0.0;
     double best_T = 0.0;       // the evaluated temperature with the smallest |Q - Q_mix|
     double best_residual = HUGE_VAL;
+    // The ends of the range do not bracket Q, Q lies below the values of all
+    // three equilibria the search evaluated (the ends and the middle), and
+    // these do not rise with T: q(T) falls somewhere on the range.
+    bool below_falling_values = false;
 };
 
 // One equilibrium of the search at T. Returns 0 with Q_mix = q of the feed, or
@@ -265,6 +269,8 @@ int search_temperature(Model& m, double R, int N, const int* ids, const double* 
     // solve_tp_equilibrium sets the mixture up at every evaluation, so nothing
     // is loaded here.
     int evaluations = 0;
+    // The values of the first three equilibria: at A0, the middle and B0.
+    double first_Q[3] = {0.0, 0.0, 0.0};
     for (;;) {
         root_search_step(rs);
         const double width = rs.B - rs.A;
@@ -280,6 +286,8 @@ int search_temperature(Model& m, double R, int N, const int* ids, const double* 
         }
         T = rs.X;
         if (rs.state == kRootNoSignChange) {
+            out.below_falling_values = evaluations == 3 && rs.FONA < 0.0 && rs.FONB < 0.0 &&
+                                       (first_Q[0] > first_Q[1] || first_Q[1] > first_Q[2]);
             err = q.err_no_sign_change;
             return 1;
         }
@@ -296,6 +304,7 @@ int search_temperature(Model& m, double R, int N, const int* ids, const double* 
         lookup = PairLookup::reevaluate;
         Q_mix = feed_value(q, st);
         rs.FON = Q - Q_mix;
+        if (evaluations <= 3) first_Q[evaluations - 1] = Q_mix;
         if (!std::isfinite(Q_mix)) {
             out.unevaluable = true;
         } else if (std::fabs(rs.FON) < out.best_residual) {
@@ -349,8 +358,13 @@ int search_temperature(Model& m, double R, int N, const int* ids, const double* 
 // lower end of a step cannot be evaluated, the step is halved towards its upper
 // end down to the first evaluable temperature, and the scan goes on below the
 // failing one. Scanning from above, the answer is the highest temperature that
-// meets Q. Returns 0 with the state found, 1 where no step brackets Q or its
-// search fails (err then keeps the code of the first search).
+// meets Q. Where no step brackets Q, the stretches the scan stepped over above
+// an evaluable grid temperature (from it up to the failing one above) are
+// tried last: the highest evaluable temperature of each is found by halving,
+// and the search runs on the stretch where its ends bracket Q (water-methanol
+// at 7 MPa, whose equilibrium fails above 512 K, meets Q at 505 K). Returns 0
+// with the state found, 1 where nothing brackets Q or its search fails (err
+// then keeps the code of the first search).
 int search_evaluable_bracket(Model& m, double R, int N, const int* ids, const double* z,
                              double* K, double P, double Q, const CaloricQuantity& q, double& T,
                              EquilibriumState& st, bool& k_correction_pairs, PairLookup& lookup,
@@ -361,17 +375,60 @@ int search_evaluable_bracket(Model& m, double R, int N, const int* ids, const do
         return evaluate(m, R, N, ids, z, K, P, t, q, st, k_correction_pairs, lookup, Q_t,
                         scan_err, settling) == 0;
     };
-    // The first evaluable temperature at or below t on the grid of the scan.
-    auto evaluable_below = [&](double t, double& T_out, double& Q_out) {
-        for (;; t -= kScanStep) {
+    // The stretches stepped over: an evaluable grid temperature and the
+    // failing one above it.
+    constexpr int kMaxSkipped = 8;
+    double skipped_good[kMaxSkipped], skipped_Q[kMaxSkipped], skipped_bad[kMaxSkipped];
+    int n_skipped = 0;
+    // The first evaluable temperature at or below t on the grid of the scan;
+    // after_failure: the grid temperature above t failed.
+    auto evaluable_below = [&](double t, bool after_failure, double& T_out, double& Q_out) {
+        for (const double start = t;; t -= kScanStep) {
             T_out = std::fmax(t, kTLow);
-            if (evaluable(T_out, Q_out)) return true;
+            if (evaluable(T_out, Q_out)) {
+                if ((after_failure || t < start) && n_skipped < kMaxSkipped) {
+                    skipped_good[n_skipped] = T_out;
+                    skipped_Q[n_skipped] = Q_out;
+                    skipped_bad[n_skipped++] = t + kScanStep;
+                }
+                return true;
+            }
             if (T_out <= kTLow) return false;
         }
     };
+    // The search on a stretch stepped over; -1 where its ends do not bracket Q.
+    auto search_skipped = [&](double good, double Q_good, double bad) {
+        double top = good, Q_top = Q_good;
+        for (int i = 0; i < kLowerEndRefinements; ++i) {
+            const double mid = 0.5 * (top + bad);
+            double Q_mid = 0.0;
+            if (evaluable(mid, Q_mid)) {
+                top = mid;
+                Q_top = Q_mid;
+            } else {
+                bad = mid;
+            }
+        }
+        if (!(good < top && (Q - Q_good) * (Q - Q_top) <= 0.0)) return -1;
+        SearchOutcome out;
+        int search_err = 0;
+        return search_temperature(m, R, N, ids, z, K, P, Q, q, good, top, T, st,
+                                  k_correction_pairs, lookup, search_err, count, out, settling);
+    };
+    auto search_stretches_skipped = [&]() {
+        for (int i = 0; i < n_skipped; ++i) {
+            const int r = search_skipped(skipped_good[i], skipped_Q[i], skipped_bad[i]);
+            if (r == 0) {
+                err = 0;
+                return 0;
+            }
+            if (r == 1) return 1;
+        }
+        return 1;
+    };
 
     double hi = 0.0, Q_hi = 0.0;
-    if (!evaluable_below(kTHigh, hi, Q_hi)) return 1;
+    if (!evaluable_below(kTHigh, false, hi, Q_hi)) return 1;
     while (hi > kTLow) {
         const double below = std::fmax(hi - kScanStep, kTLow);
         double lo = below, Q_lo = 0.0;
@@ -405,11 +462,11 @@ int search_evaluable_bracket(Model& m, double R, int N, const int* ids, const do
         if (lower_end) {
             hi = lo;
             Q_hi = Q_lo;
-        } else if (below <= kTLow || !evaluable_below(below - kScanStep, hi, Q_hi)) {
-            return 1;
+        } else if (below <= kTLow || !evaluable_below(below - kScanStep, true, hi, Q_hi)) {
+            return search_stretches_skipped();
         }
     }
-    return 1;
+    return search_stretches_skipped();
 }
 
 // Where the split at a closed bracket missed Q for a mixture: q(T) of the
@@ -583,6 +640,17 @@ int search_with_fallbacks(Model& m, double R, int N, const int* ids, const doubl
     } else if (r == 1 && out.unevaluable) {
         r = search_evaluable_bracket(m, R, N, ids, z, K, P, Q, q, T, st, k_correction_pairs,
                                      lookup, err, count, settling);
+    } else if (r == 1 && out.below_falling_values) {
+        // The ends of the range do not bracket Q, which lies below the values
+        // of both and of the middle, and these fall with T somewhere: far
+        // below a component's critical temperature the model's liquid h and
+        // s can fall with T and rise again towards the lower end of the
+        // range, so that Q is met inside it though not between its ends. The
+        // scan from the upper end finds the highest temperature that meets Q.
+        // Where the three values rise with T, or Q lies above them, Q lies
+        // beyond the range and the failure stands after three equilibria.
+        r = search_evaluable_bracket(m, R, N, ids, z, K, P, Q, q, T, st, k_correction_pairs,
+                                     lookup, err, count, settling);
     }
     return r;
 }
@@ -651,6 +719,23 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
             st = st_alt;
             w.lookup = w_alt.lookup;
             w.k_correction_pairs = w_alt.k_correction_pairs;
+        }
+    }
+    if (r == 1 && err != q.err_no_sign_change && components_in_feed(N, z) >= 2) {
+        // The search failed inside the range: again with the isothermal
+        // equilibrium export's settling, whose q(T) has no step where the
+        // search's equilibria leave a single phase past its saturation point.
+        // Where it fails too, the first search's code stays.
+        CaloricSearch w_alt;
+        double T_alt = 0.0;
+        int err_alt = 0;
+        r = search_with_fallbacks(m, R, N, ids, z, P, Q, q, SplitSettling::also_past_saturation,
+                                  T_alt, st, err_alt, w_alt);
+        w_alt.count += w.count;
+        w = w_alt;
+        if (r == 0) {
+            T = T_alt;
+            err = 0;
         }
     }
     const PairLookup lookup = w.lookup;
