@@ -130,6 +130,12 @@ ZEOT_SATURATION_BENCH(natural_gas_3MPa, kNaturalGas, 3e6);
 ZEOT_CALORIC_BENCH(methane_ethane_200K_2MPa, kMethaneEthane, 200.0, 2e6);
 ZEOT_CALORIC_BENCH(propane_butane_300K_0_5MPa, kPropaneButane, 300.0, 0.5e6);
 ZEOT_CALORIC_BENCH(natural_gas_200K_3MPa, kNaturalGas, 200.0, 3e6);
+// Single-phase answers: far from saturation (the start K-values screen out the
+// check of a single-phase answer against the isothermal equilibrium export),
+// and a liquid 1 K below its bubble point (the check runs one equilibrium).
+ZEOT_CALORIC_BENCH(methane_ethane_liquid_150K_5MPa, kMethaneEthane, 150.0, 5e6);
+ZEOT_CALORIC_BENCH(methane_ethane_vapour_300K_1MPa, kMethaneEthane, 300.0, 1e6);
+ZEOT_CALORIC_BENCH(methane_ethane_liquid_187K_2MPa, kMethaneEthane, 187.0, 2e6);
 
 }  // namespace
 

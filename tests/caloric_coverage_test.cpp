@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zeot/zeot.h"
@@ -110,6 +111,71 @@ TEST(CaloricCoverage, StatesBehindAnUnevaluableTemperatureRoundTrip) {
                           std::string(c.feed.name) + " " + std::to_string(c.T) + " K " +
                               std::to_string(c.P_Pa) + " Pa");
     }
+}
+
+enum class Trips { both, entropy_only };
+
+// States whose round trip the search once missed. Near a critical region the
+// search's equilibria left a liquid past its bubble point as one phase where
+// HTZEOT splits it (H2S-methane, CO2-ethane), so that the answer was a state
+// HTZEOT does not give at its temperature; and where the model's liquid h and
+// s of tetrafluoromethane fall with T far below its critical temperature and
+// rise again towards 13.15 K, the ends of the range did not bracket the value
+// (code 60 or 62); water-methanol at 7 MPa, whose equilibrium fails above
+// 512 K, meets its value at 505 K on the stretch the scan of 10 K steps
+// stepped over (code 300). The answer must be HTZEOT's state at the
+// temperature found.
+// (CO2-ethane 20/80 at 5.70 MPa: HTZEOT's own H meets the value again on the
+// vapour above 305 K, so only the entropy trip is unique there.)
+TEST(CaloricCoverage, NearCriticalAndLowTemperatureStatesRoundTrip) {
+    const Feed h2s_methane{"H2S-methane 20/80", {23, 7}, {0.2, 0.8}};
+    const Feed co2_ethane{"CO2-ethane 20/80", {22, 9}, {0.2, 0.8}};
+    const Feed cf4{"tetrafluoromethane", {30}, {1.0}};
+    const Feed water_methanol{"water-methanol 50/50", {45, 47}, {0.5, 0.5}};
+    const Feed water_methanol_82{"water-methanol 80/20", {45, 47}, {0.8, 0.2}};
+    const struct {
+        const Feed* feed;
+        double T, P_Pa;
+        Trips trips;
+    } cases[] = {
+        {&h2s_methane, 225.23345358724384, 8602355.2659239154, Trips::both},
+        {&h2s_methane, 214.18594227048908, 6807647.1784402505, Trips::both},
+        {&co2_ethane, 304.5249763227215, 5704942.2047690712, Trips::entropy_only},
+        {&cf4, 136.62, 1e5, Trips::both},
+        {&cf4, 204.93, 1e5, Trips::both},
+        {&cf4, 136.62, 1e6, Trips::both},
+        {&cf4, 204.93, 1e6, Trips::both},
+        {&cf4, 136.62, 5e6, Trips::both},
+        {&water_methanol, 505.22, 7e6, Trips::both},
+        {&water_methanol_82, 505.22, 7e6, Trips::both},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.feed->name) + " " + std::to_string(c.T) + " K " +
+                                  std::to_string(c.P_Pa) + " Pa";
+        const Answer ht = call(Flash::HT, *c.feed, c.P_Pa, c.T);
+        ASSERT_EQ(ht.code, 0.0) << label;
+        std::vector<std::pair<Flash, double>> trips{{Flash::TS, ht.S}};
+        if (c.trips == Trips::both) trips.emplace_back(Flash::TH, ht.H);
+        for (const auto& [flash, value] : trips) {
+            const char* what = flash == Flash::TH ? "THZEOT" : "TSZEOT";
+            const Answer back = call(flash, *c.feed, c.P_Pa, value);
+            ASSERT_EQ(back.code, 0.0) << label << ": " << what;
+            EXPECT_NEAR(back.T, c.T, 1e-5 * c.T) << label << ": " << what;
+            EXPECT_NEAR(back.V, ht.V, 1e-3) << label << ": " << what;
+            // The same state from HTZEOT at the temperature found.
+            const Answer there = call(Flash::HT, *c.feed, c.P_Pa, back.T);
+            ASSERT_EQ(there.code, 0.0) << label << ": " << what;
+            EXPECT_NEAR(there.V, back.V, 1e-3) << label << ": " << what;
+            const double got = flash == Flash::TH ? there.H : there.S;
+            const double scale = flash == Flash::TH ? std::fmax(std::fabs(value), 8.314 * c.T)
+                                                    : std::fmax(std::fabs(value), 8.314);
+            EXPECT_NEAR(got, value, 1e-5 * scale) << label << ": " << what;
+        }
+    }
+    // Above the values at both ends of the range the value lies beyond it,
+    // whatever q(T) does inside: the range codes stay.
+    EXPECT_EQ(call(Flash::TH, cf4, 1e5, 1e6).code, ZEOT_ERR_ENTHALPY_RANGE);
+    EXPECT_EQ(call(Flash::TS, cf4, 1e5, 1e4).code, ZEOT_ERR_ENTROPY_RANGE);
 }
 
 // A value outside what the range spans keeps its range code.

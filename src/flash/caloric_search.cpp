@@ -5,12 +5,14 @@
 // value; the split at that temperature then finds the vapour fraction, and for
 // a mixture the phase compositions, that meet it.
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/k_value_update.hpp"
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium/phase_properties.hpp"
+#include "equilibrium/phase_stability.hpp"
 #include "flash/caloric_search.hpp"
 #include "flash/flash_solvers.hpp"
 #include "model/eos.hpp"
@@ -226,15 +228,19 @@ struct SearchOutcome {
     double jump_A = 0.0, jump_B = 0.0, jump_Q_A = 0.0, jump_Q_B = 0.0;
     double best_T = 0.0;       // the evaluated temperature with the smallest |Q - Q_mix|
     double best_residual = HUGE_VAL;
+    // The ends of the range do not bracket Q, Q lies below the values of all
+    // three equilibria the search evaluated (the ends and the middle), and
+    // these do not rise with T: q(T) falls somewhere on the range.
+    bool below_falling_values = false;
 };
 
 // One equilibrium of the search at T. Returns 0 with Q_mix = q of the feed, or
 // 1 where the equilibrium fails (err holds its code) or q is not finite.
 int evaluate(Model& m, double R, int N, const int* ids, const double* z, double* K, double P,
              double T, const CaloricQuantity& q, EquilibriumState& st, bool& k_correction_pairs,
-             PairLookup& lookup, double& Q_mix, int& err) {
+             PairLookup& lookup, double& Q_mix, int& err, SplitSettling settling) {
     const int r = solve_tp_equilibrium(m, R, N, ids, z, K, P, T, q.props, st, k_correction_pairs,
-                                       err);
+                                       err, settling);
     if (r == 1) return 1;
     lookup = PairLookup::reevaluate;
     Q_mix = feed_value(q, st);
@@ -247,7 +253,8 @@ int evaluate(Model& m, double R, int N, const int* ids, const double* z, double*
 int search_temperature(Model& m, double R, int N, const int* ids, const double* z, double* K,
                        double P, double Q, const CaloricQuantity& q, double A0, double B0,
                        double& T, EquilibriumState& st, bool& k_correction_pairs,
-                       PairLookup& lookup, int& err, int& count, SearchOutcome& out) {
+                       PairLookup& lookup, int& err, int& count, SearchOutcome& out,
+                       SplitSettling settling) {
     RootSearch rs;
     rs.A0 = A0;
     rs.B0 = B0;
@@ -262,6 +269,8 @@ int search_temperature(Model& m, double R, int N, const int* ids, const double* 
     // solve_tp_equilibrium sets the mixture up at every evaluation, so nothing
     // is loaded here.
     int evaluations = 0;
+    // The values of the first three equilibria: at A0, the middle and B0.
+    double first_Q[3] = {0.0, 0.0, 0.0};
     for (;;) {
         root_search_step(rs);
         const double width = rs.B - rs.A;
@@ -277,13 +286,15 @@ int search_temperature(Model& m, double R, int N, const int* ids, const double* 
         }
         T = rs.X;
         if (rs.state == kRootNoSignChange) {
+            out.below_falling_values = evaluations == 3 && rs.FONA < 0.0 && rs.FONB < 0.0 &&
+                                       (first_Q[0] > first_Q[1] || first_Q[1] > first_Q[2]);
             err = q.err_no_sign_change;
             return 1;
         }
         if (rs.state == kRootStart) break;  // the search has no further estimate
 
         const int r = solve_tp_equilibrium(m, R, N, ids, z, K, P, T, q.props, st,
-                                           k_correction_pairs, err);
+                                           k_correction_pairs, err, settling);
         ++evaluations;
         ++count;
         if (r == 1) {
@@ -293,6 +304,7 @@ int search_temperature(Model& m, double R, int N, const int* ids, const double* 
         lookup = PairLookup::reevaluate;
         Q_mix = feed_value(q, st);
         rs.FON = Q - Q_mix;
+        if (evaluations <= 3) first_Q[evaluations - 1] = Q_mix;
         if (!std::isfinite(Q_mix)) {
             out.unevaluable = true;
         } else if (std::fabs(rs.FON) < out.best_residual) {
@@ -346,29 +358,77 @@ int search_temperature(Model& m, double R, int N, const int* ids, const double* 
 // lower end of a step cannot be evaluated, the step is halved towards its upper
 // end down to the first evaluable temperature, and the scan goes on below the
 // failing one. Scanning from above, the answer is the highest temperature that
-// meets Q. Returns 0 with the state found, 1 where no step brackets Q or its
-// search fails (err then keeps the code of the first search).
+// meets Q. Where no step brackets Q, the stretches the scan stepped over above
+// an evaluable grid temperature (from it up to the failing one above) are
+// tried last: the highest evaluable temperature of each is found by halving,
+// and the search runs on the stretch where its ends bracket Q (water-methanol
+// at 7 MPa, whose equilibrium fails above 512 K, meets Q at 505 K). Returns 0
+// with the state found, 1 where nothing brackets Q or its search fails (err
+// then keeps the code of the first search).
 int search_evaluable_bracket(Model& m, double R, int N, const int* ids, const double* z,
                              double* K, double P, double Q, const CaloricQuantity& q, double& T,
                              EquilibriumState& st, bool& k_correction_pairs, PairLookup& lookup,
-                             int& err, int& count) {
+                             int& err, int& count, SplitSettling settling) {
     int scan_err = 0;
     auto evaluable = [&](double t, double& Q_t) {
         ++count;
         return evaluate(m, R, N, ids, z, K, P, t, q, st, k_correction_pairs, lookup, Q_t,
-                        scan_err) == 0;
+                        scan_err, settling) == 0;
     };
-    // The first evaluable temperature at or below t on the grid of the scan.
-    auto evaluable_below = [&](double t, double& T_out, double& Q_out) {
-        for (;; t -= kScanStep) {
+    // The stretches stepped over: an evaluable grid temperature and the
+    // failing one above it.
+    constexpr int kMaxSkipped = 8;
+    double skipped_good[kMaxSkipped], skipped_Q[kMaxSkipped], skipped_bad[kMaxSkipped];
+    int n_skipped = 0;
+    // The first evaluable temperature at or below t on the grid of the scan;
+    // after_failure: the grid temperature above t failed.
+    auto evaluable_below = [&](double t, bool after_failure, double& T_out, double& Q_out) {
+        for (const double start = t;; t -= kScanStep) {
             T_out = std::fmax(t, kTLow);
-            if (evaluable(T_out, Q_out)) return true;
+            if (evaluable(T_out, Q_out)) {
+                if ((after_failure || t < start) && n_skipped < kMaxSkipped) {
+                    skipped_good[n_skipped] = T_out;
+                    skipped_Q[n_skipped] = Q_out;
+                    skipped_bad[n_skipped++] = t + kScanStep;
+                }
+                return true;
+            }
             if (T_out <= kTLow) return false;
         }
     };
+    // The search on a stretch stepped over; -1 where its ends do not bracket Q.
+    auto search_skipped = [&](double good, double Q_good, double bad) {
+        double top = good, Q_top = Q_good;
+        for (int i = 0; i < kLowerEndRefinements; ++i) {
+            const double mid = 0.5 * (top + bad);
+            double Q_mid = 0.0;
+            if (evaluable(mid, Q_mid)) {
+                top = mid;
+                Q_top = Q_mid;
+            } else {
+                bad = mid;
+            }
+        }
+        if (!(good < top && (Q - Q_good) * (Q - Q_top) <= 0.0)) return -1;
+        SearchOutcome out;
+        int search_err = 0;
+        return search_temperature(m, R, N, ids, z, K, P, Q, q, good, top, T, st,
+                                  k_correction_pairs, lookup, search_err, count, out, settling);
+    };
+    auto search_stretches_skipped = [&]() {
+        for (int i = 0; i < n_skipped; ++i) {
+            const int r = search_skipped(skipped_good[i], skipped_Q[i], skipped_bad[i]);
+            if (r == 0) {
+                err = 0;
+                return 0;
+            }
+            if (r == 1) return 1;
+        }
+        return 1;
+    };
 
     double hi = 0.0, Q_hi = 0.0;
-    if (!evaluable_below(kTHigh, hi, Q_hi)) return 1;
+    if (!evaluable_below(kTHigh, false, hi, Q_hi)) return 1;
     while (hi > kTLow) {
         const double below = std::fmax(hi - kScanStep, kTLow);
         double lo = below, Q_lo = 0.0;
@@ -393,7 +453,7 @@ int search_evaluable_bracket(Model& m, double R, int N, const int* ids, const do
             SearchOutcome out;
             int search_err = 0;
             if (search_temperature(m, R, N, ids, z, K, P, Q, q, lo, hi, T, st, k_correction_pairs,
-                                   lookup, search_err, count, out) != 0) {
+                                   lookup, search_err, count, out, settling) != 0) {
                 return 1;
             }
             err = 0;
@@ -402,11 +462,11 @@ int search_evaluable_bracket(Model& m, double R, int N, const int* ids, const do
         if (lower_end) {
             hi = lo;
             Q_hi = Q_lo;
-        } else if (below <= kTLow || !evaluable_below(below - kScanStep, hi, Q_hi)) {
-            return 1;
+        } else if (below <= kTLow || !evaluable_below(below - kScanStep, true, hi, Q_hi)) {
+            return search_stretches_skipped();
         }
     }
-    return 1;
+    return search_stretches_skipped();
 }
 
 // Where the split at a closed bracket missed Q for a mixture: q(T) of the
@@ -423,7 +483,7 @@ constexpr int kMaxRefinements = 40;
 int refine_closed_bracket(Model& m, double R, int N, const int* ids, const double* z, double* K,
                           double P, double Q, const CaloricQuantity& q, const SearchOutcome& first,
                           double& T, EquilibriumState& st, bool& k_correction_pairs,
-                          PairLookup& lookup, int& count) {
+                          PairLookup& lookup, int& count, SplitSettling settling) {
     if (components_in_feed(N, z) < 2) return 1;
     double A = first.jump_A, B = first.jump_B;
     double dQ_A = first.jump_Q_A - Q;
@@ -434,7 +494,7 @@ int refine_closed_bracket(Model& m, double R, int N, const int* ids, const doubl
         int eval_err = 0;
         ++count;
         if (evaluate(m, R, N, ids, z, K, P, mid, q, st, k_correction_pairs, lookup, Q_mid,
-                     eval_err) != 0) {
+                     eval_err, settling) != 0) {
             return 1;
         }
         const double dQ = Q_mid - Q;
@@ -460,7 +520,8 @@ int refine_closed_bracket(Model& m, double R, int N, const int* ids, const doubl
     double Q_best = 0.0;
     int eval_err = 0;
     ++count;
-    return evaluate(m, R, N, ids, z, K, P, T, q, st, k_correction_pairs, lookup, Q_best, eval_err);
+    return evaluate(m, R, N, ids, z, K, P, T, q, st, k_correction_pairs, lookup, Q_best, eval_err,
+                    settling);
 }
 
 // Where the search closed on a jump of q(T) that steps over Q: q(T) is not
@@ -474,7 +535,8 @@ int refine_closed_bracket(Model& m, double R, int N, const int* ids, const doubl
 int search_pieces_around_jump(Model& m, double R, int N, const int* ids, const double* z,
                               double* K, double P, double Q, const CaloricQuantity& q,
                               const SearchOutcome& first, double& T, EquilibriumState& st,
-                              bool& k_correction_pairs, PairLookup& lookup, int& count) {
+                              bool& k_correction_pairs, PairLookup& lookup, int& count,
+                              SplitSettling settling) {
     constexpr int kMaxCuts = 6;
     double cut[kMaxCuts];
     double Q_cut[kMaxCuts];
@@ -511,7 +573,7 @@ int search_pieces_around_jump(Model& m, double R, int N, const int* ids, const d
         if (known[i]) continue;
         ++count;
         known[i] = evaluate(m, R, N, ids, z, K, P, cut[i], q, st, k_correction_pairs, lookup,
-                            Q_cut[i], eval_err) == 0;
+                            Q_cut[i], eval_err, settling) == 0;
     }
     for (int i = 0; i + 1 < n; ++i) {
         const double lo = cut[i], hi = cut[i + 1];
@@ -521,29 +583,35 @@ int search_pieces_around_jump(Model& m, double R, int N, const int* ids, const d
         SearchOutcome out;
         int search_err = 0;
         if (search_temperature(m, R, N, ids, z, K, P, Q, q, lo, hi, T, st, k_correction_pairs,
-                               lookup, search_err, count, out) == 0) {
+                               lookup, search_err, count, out, settling) == 0) {
             return 0;
         }
     }
     return 1;
 }
 
-}  // namespace
-
-int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids,
-                                       const double* z, double P, double Q,
-                                       const CaloricQuantity& q, double& T, EquilibriumState& st,
-                                       int& err, int* evaluations) {
-    err = 0;
+// The working state of one search with its fallbacks, on the model it runs on.
+struct CaloricSearch {
     double K[kMaxComponents] = {};
     // The pairs are looked up by the first equilibrium of the search.
     PairLookup lookup = PairLookup::look_up;
     bool k_correction_pairs = false;
-
     int count = 0;
+};
+
+// The temperature search on the whole range and the fallbacks of its
+// failures, with the equilibria settled as settling asks. Returns 0 with T and
+// st, or 1 with err set.
+int search_with_fallbacks(Model& m, double R, int N, const int* ids, const double* z, double P,
+                          double Q, const CaloricQuantity& q, SplitSettling settling, double& T,
+                          EquilibriumState& st, int& err, CaloricSearch& w) {
+    double* K = w.K;
+    bool& k_correction_pairs = w.k_correction_pairs;
+    PairLookup& lookup = w.lookup;
+    int& count = w.count;
     SearchOutcome out;
     int r = search_temperature(m, R, N, ids, z, K, P, Q, q, kTLow, kTHigh, T, st,
-                               k_correction_pairs, lookup, err, count, out);
+                               k_correction_pairs, lookup, err, count, out, settling);
     if (r == 1 && out.split_failed && out.best_residual < HUGE_VAL &&
         met_to_temperature_tolerance(q, out.best_residual, Q, R, out.best_T)) {
         // The split missed Q, but an equilibrium of the search met it to the
@@ -553,26 +621,125 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
         ++count;
         T = out.best_T;
         if (evaluate(m, R, N, ids, z, K, P, T, q, st, k_correction_pairs, lookup, Q_mix,
-                     eval_err) == 0) {
+                     eval_err, settling) == 0) {
             r = 0;
             err = 0;
         }
     } else if (r == 1 && out.split_failed) {
         if (refine_closed_bracket(m, R, N, ids, z, K, P, Q, q, out, T, st, k_correction_pairs,
-                                  lookup, count) == 0) {
+                                  lookup, count, settling) == 0) {
             r = 0;
             err = 0;
         }
     } else if (r == 1 && out.jump_missed) {
         if (search_pieces_around_jump(m, R, N, ids, z, K, P, Q, q, out, T, st, k_correction_pairs,
-                                      lookup, count) == 0) {
+                                      lookup, count, settling) == 0) {
             r = 0;
             err = 0;
         }
     } else if (r == 1 && out.unevaluable) {
         r = search_evaluable_bracket(m, R, N, ids, z, K, P, Q, q, T, st, k_correction_pairs,
-                                     lookup, err, count);
+                                     lookup, err, count, settling);
+    } else if (r == 1 && out.below_falling_values) {
+        // The ends of the range do not bracket Q, which lies below the values
+        // of both and of the middle, and these fall with T somewhere: far
+        // below a component's critical temperature the model's liquid h and
+        // s can fall with T and rise again towards the lower end of the
+        // range, so that Q is met inside it though not between its ends. The
+        // scan from the upper end finds the highest temperature that meets Q.
+        // Where the three values rise with T, or Q lies above them, Q lies
+        // beyond the range and the failure stands after three equilibria.
+        r = search_evaluable_bracket(m, R, N, ids, z, K, P, Q, q, T, st, k_correction_pairs,
+                                     lookup, err, count, settling);
     }
+    return r;
+}
+
+// The equilibria of the search settle a single phase past its bubble or dew
+// point only where its split runs out of passes; the isothermal equilibrium
+// export settles it also where the split from the incipient phase comes back
+// to one phase. Near a critical region the two differ: the search can meet Q
+// on a liquid past its bubble point (or a vapour past its dew point) that the
+// export splits, an answer the export does not give at that temperature.
+// True where the single-phase answer st at T is such a state: the export's
+// equilibrium at T, on a model of its own, splits the feed. The start
+// K-values screen out the states far from any saturation point, as they
+// screen the equilibrium's own split check.
+bool export_splits_single_phase_answer(const Model& m, double R, int N, const int* ids,
+                                       const double* z, double P, double T,
+                                       const CaloricQuantity& q, const EquilibriumState& st,
+                                       int& count) {
+    if (!(st.L == 0.0 || st.L == 1.0) || components_in_feed(N, z) < 2) return false;
+    double K0[kMaxComponents];
+    for (int i = 0; i < N; ++i) K0[i] = ideal_k_value(m, ids[i], T, P, i);
+    if (clearly_single_phase(N, z, K0, st.L == 1.0 ? FeedPhase::liquid : FeedPhase::vapour)) {
+        return false;
+    }
+    auto probe = std::make_unique<Model>();
+    probe->pair_overrides = m.pair_overrides;
+    double K[kMaxComponents];
+    EquilibriumState there;
+    bool k_correction_pairs = false;
+    int err = 0;
+    ++count;
+    if (solve_tp_equilibrium(*probe, R, N, ids, z, K, P, T, q.props, there, k_correction_pairs,
+                             err, SplitSettling::also_past_saturation) == 1) {
+        return false;  // no verdict
+    }
+    return there.L > 0.0 && there.L < 1.0;
+}
+
+}  // namespace
+
+int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids,
+                                       const double* z, double P, double Q,
+                                       const CaloricQuantity& q, double& T, EquilibriumState& st,
+                                       int& err, int* evaluations) {
+    err = 0;
+    CaloricSearch w;
+    int r = search_with_fallbacks(m, R, N, ids, z, P, Q, q, SplitSettling::where_unsettled, T, st,
+                                  err, w);
+    if (r == 0 && export_splits_single_phase_answer(m, R, N, ids, z, P, T, q, st, w.count)) {
+        // The search's single phase is one the isothermal equilibrium export
+        // splits: the search again with the export's settling, on a copy of
+        // the model, whose answer replaces it where it finds one (its states
+        // are the export's). Where it finds none the first answer stays.
+        auto alt = std::make_unique<Model>(m);
+        CaloricSearch w_alt;
+        double T_alt = 0.0;
+        EquilibriumState st_alt;
+        int err_alt = 0;
+        const int r_alt = search_with_fallbacks(*alt, R, N, ids, z, P, Q, q,
+                                                SplitSettling::also_past_saturation, T_alt, st_alt,
+                                                err_alt, w_alt);
+        w.count += w_alt.count;
+        if (r_alt == 0) {
+            m = *alt;
+            T = T_alt;
+            st = st_alt;
+            w.lookup = w_alt.lookup;
+            w.k_correction_pairs = w_alt.k_correction_pairs;
+        }
+    }
+    if (r == 1 && err != q.err_no_sign_change && components_in_feed(N, z) >= 2) {
+        // The search failed inside the range: again with the isothermal
+        // equilibrium export's settling, whose q(T) has no step where the
+        // search's equilibria leave a single phase past its saturation point.
+        // Where it fails too, the first search's code stays.
+        CaloricSearch w_alt;
+        double T_alt = 0.0;
+        int err_alt = 0;
+        r = search_with_fallbacks(m, R, N, ids, z, P, Q, q, SplitSettling::also_past_saturation,
+                                  T_alt, st, err_alt, w_alt);
+        w_alt.count += w.count;
+        w = w_alt;
+        if (r == 0) {
+            T = T_alt;
+            err = 0;
+        }
+    }
+    const PairLookup lookup = w.lookup;
+    const int count = w.count;
     if (evaluations != nullptr) *evaluations = count;
     if (r == 1) return 1;
 

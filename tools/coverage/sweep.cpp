@@ -450,6 +450,29 @@ void Sweeper::round_trips(const Mixture& m, double T, double P, const Outcome& o
                 continue;
             }
         }
+        // HTZEOT's value steps over the trip's value within the search's own
+        // closing width (1e-6 of T) of the answer's temperature: a stretch so
+        // steep, or a jump of HTZEOT's value, that the answer misses the value
+        // by more than 1e-5 although it lies where HTZEOT meets it. The value
+        // is then met at two temperatures more than 1e-5 apart, and HTZEOT's
+        // H (S) does not rise with T between them.
+        const double T_below = back.T() * (1.0 - kSearchClosingWidth);
+        const double T_above = back.T() * (1.0 + kSearchClosingWidth);
+        const Outcome below = r_.caller.ht(m, T_below, P);
+        const Outcome above = r_.caller.ht(m, T_above, P);
+        if (below.ok() && above.ok()) {
+            const double v_below = enthalpy ? below.H() : below.S();
+            const double v_above = enthalpy ? above.H() : above.S();
+            if ((v_below - trip.value) * (v_above - trip.value) <= 0.0) {
+                ++tally(trip.e).other_roots;
+                contradict(Export::HTZEOT, Contradiction::not_rising, rel(back.T(), T), m,
+                           fmt("at P = %.17g Pa: %s = %.10g at T = %.10g K (V = %.6g), and between "
+                               "%.10g (V = %.6g) and %.10g (V = %.6g) at T = %.10g K and %.10g K",
+                               P, trip.what, trip.value, T, o.V(), v_below, below.V(), v_above,
+                               above.V(), T_below, T_above));
+                continue;
+            }
+        }
         contradict(trip.e, Contradiction::round_trip, rel(back.T(), T), m,
                    call + " -> " + back.brief_T() +
                        fmt("; HTZEOT(T = %.17g K, P = %.17g Pa) -> V = %.6g (rel. %.2e)", T, P, o.V(),
@@ -780,8 +803,9 @@ const char* contradiction_rule(Contradiction c) {
         case Contradiction::round_trip:
             return "THZEOT at HTZEOT's enthalpy (slot 25), or TSZEOT at its entropy (slot 26), more than 1e-5 "
                    "(relative) from HTZEOT's temperature; unless HTZEOT at the answer's temperature has the "
-                   "same enthalpy (entropy) within 1e-5 (then \"other root\", and HTZEOT's \"H or S not rising "
-                   "with T\" below)";
+                   "same enthalpy (entropy) within 1e-5, or HTZEOT's enthalpy (entropy) at 1e-6 (the search's "
+                   "closing width) below and above the answer's temperature lies on both sides of the value "
+                   "(then \"other root\", and HTZEOT's \"H or S not rising with T\" below)";
         case Contradiction::not_rising:
             return "HTZEOT at one pressure with the same enthalpy (entropy) at two temperatures: the one the round "
                    "trip started from and the one THZEOT (TSZEOT) found; H and S of stable states rise with T. "

@@ -16,6 +16,7 @@ namespace coverage {
 constexpr double kTemperatureTolerance = 2e-5;   // BUBZEOT/BUBTZEOT/DEWZEOT/TLZEOT against a reference T
 constexpr double kPressureTolerance = 1e-5;      // PLZEOT against a reference P
 constexpr double kRoundTripTolerance = 1e-5;     // THZEOT/TSZEOT against HTZEOT's T
+constexpr double kSearchClosingWidth = 1e-6;     // relative width of the THZEOT/TSZEOT bracket
 constexpr double kTrivialGap = 0.005;            // liquid and vapour volumes within 0.5 %: trivial
 constexpr double kCriticalGap = 0.05;            // reference volumes within 5 %: critical region
 constexpr double kFlashTmin = 13.15;             // range of the enthalpy and entropy searches
