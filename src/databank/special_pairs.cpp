@@ -7,6 +7,7 @@
 #include "databank/pairs.hpp"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace zeot {
 
@@ -64,6 +65,49 @@ int position_of(const Model& m, int id) {
     return -1;
 }
 
+// find_ordered_pair for the many codes of one look-up: the identifiers of
+// the mixture as a set of bits, read once. Where every identifier lies in
+// [0, 64), 100 id_p + id_q == code holds exactly when id_p == code / 100 and
+// id_q == code % 100, and the first ordered pair of the scan is the first
+// position of each; a code whose two identifiers are not both present is
+// rejected on two bit tests. Other identifiers take the scan.
+class MixturePairs {
+public:
+    explicit MixturePairs(const Model& m) : m_(m) {
+        for (int i = 0; i < m.N; ++i) {
+            const int id = m.ids[i];
+            if (id < 0 || id >= kBits) {
+                by_bits_ = false;
+                return;
+            }
+            present_ |= std::uint64_t{1} << id;
+        }
+    }
+
+    bool find(int code, int& p, int& q) const {
+        if (!by_bits_) return find_ordered_pair(m_, code, p, q);
+        const int a = code / 100;
+        const int b = code % 100;
+        if (!has(a) || !has(b)) return false;
+        p = position_of(m_, a);
+        q = position_of(m_, b);
+        return true;
+    }
+
+    bool has_pair(int code) const {
+        int p = 0, q = 0;
+        return find(code, p, q);
+    }
+
+private:
+    static constexpr int kBits = 64;
+    bool has(int id) const { return id >= 0 && id < kBits && ((present_ >> id) & 1U) != 0; }
+
+    const Model& m_;
+    std::uint64_t present_ = 0;
+    bool by_bits_ = true;
+};
+
 // The caller's special pair of the unordered pair (a, b), or null.
 const SpecialPairOverride* special_override(const Model& m, int a, int b) {
     if (m.pair_overrides == nullptr) return nullptr;
@@ -107,18 +151,23 @@ void record_energy_pair(Model& m, int p, int q, double e_pq, double de_pq, doubl
 
 void record_model_pairs(Model& m) {
     const int N = m.N;
+    // Only flag_pair and the evaluation at T write nrtl_alpha and
+    // nrtl_alpha_dt, both at flagged pairs: clearing the flagged pairs
+    // leaves every pair of the mixture unflagged with both at 0.
     for (int i = 0; i < N; ++i) {
         for (int j = 0; j < N; ++j) {
+            if (!m.special_pair[i][j]) continue;
             m.nrtl_alpha[i][j] = 0.0;
             m.nrtl_alpha_dt[i][j] = 0.0;
             m.special_pair[i][j] = false;
         }
     }
+    const MixturePairs pairs(m);
     int found = 0;
     const int needed = N * (N - 1) / 2;
     for (const ModelPair& s : kModelPairs) {
         int p = 0, q = 0;
-        if (!find_ordered_pair(m, s.code, p, q)) continue;
+        if (!pairs.find(s.code, p, q)) continue;
         // The caller's pair of these two identifiers replaces the bank's.
         if (special_override(m, s.code / 100, s.code % 100) != nullptr) continue;
         flag_pair(m, p, q, s.P1, s.P2);
@@ -178,8 +227,11 @@ void set_special_pairs(Model& m, double T, PairLookup lookup) {
 }
 
 bool find_k_correction_pairs(Model& m) {
+    // The entries past the count are empty (only this function writes the
+    // list): emptying those of the last look-up empties the list.
+    for (int l = 0; l < m.k_correction_count; ++l) m.k_correction_pairs[l] = KCorrectionPair{};
     m.k_correction_count = 0;
-    for (KCorrectionPair& e : m.k_correction_pairs) e = KCorrectionPair{};
+    const MixturePairs pairs(m);
     const PairOverrides* o = m.pair_overrides;
     auto overridden = [o](int code) {
         if (o == nullptr) return false;
@@ -189,8 +241,7 @@ bool find_k_correction_pairs(Model& m) {
         return false;
     };
     for (const KCorrectionPair& c : kKCorrectionPairs) {
-        int p = 0, q = 0;
-        if (!find_ordered_pair(m, c.code, p, q) || overridden(c.code)) continue;
+        if (!pairs.has_pair(c.code) || overridden(c.code)) continue;
         m.k_correction_pairs[m.k_correction_count] = c;
         ++m.k_correction_count;
     }
@@ -203,8 +254,7 @@ bool find_k_correction_pairs(Model& m) {
             for (std::size_t l = n + 1; l < o->k_corrections.size(); ++l) {
                 if (100 * o->k_corrections[l].id1 + o->k_corrections[l].id2 == code) later = true;
             }
-            int p = 0, q = 0;
-            if (later || !k.present || !find_ordered_pair(m, code, p, q)) continue;
+            if (later || !k.present || !pairs.has_pair(code)) continue;
             if (m.k_correction_count >= kMaxKCorrectionList) break;
             m.k_correction_pairs[m.k_correction_count] = KCorrectionPair{code, k.p1, k.p2, k.p3, k.p4};
             ++m.k_correction_count;
