@@ -151,12 +151,8 @@ void record_energy_pair(Model& m, int p, int q, double e_pq, double de_pq, doubl
 
 void record_model_pairs(Model& m) {
     const int N = m.N;
-    // Only flag_pair and the evaluation at T write nrtl_alpha and
-    // nrtl_alpha_dt, both at flagged pairs: clearing the flagged pairs
-    // leaves every pair of the mixture unflagged with both at 0.
     for (int i = 0; i < N; ++i) {
         for (int j = 0; j < N; ++j) {
-            if (!m.special_pair[i][j]) continue;
             m.nrtl_alpha[i][j] = 0.0;
             m.nrtl_alpha_dt[i][j] = 0.0;
             m.special_pair[i][j] = false;
@@ -227,8 +223,8 @@ void set_special_pairs(Model& m, double T, PairLookup lookup) {
 }
 
 bool find_k_correction_pairs(Model& m) {
-    // The entries past the count are empty (only this function writes the
-    // list): emptying those of the last look-up empties the list.
+    // No reader looks past the count, and only this function writes the
+    // list: emptying the entries of the last look-up keeps the rest empty.
     for (int l = 0; l < m.k_correction_count; ++l) m.k_correction_pairs[l] = KCorrectionPair{};
     m.k_correction_count = 0;
     const MixturePairs pairs(m);
