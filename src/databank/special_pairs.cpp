@@ -242,9 +242,11 @@ void set_special_pairs(Model& m, double T, PairLookup lookup) {
 }
 
 bool find_k_correction_pairs(Model& m) {
-    // No reader looks past the count, and only this function writes the
-    // list: emptying the entries of the last look-up keeps the rest empty.
-    for (int l = 0; l < m.k_correction_count; ++l) m.k_correction_pairs[l] = KCorrectionPair{};
+    // No reader looks past the count: the entries of the last look-up are
+    // emptied (the list holds none beyond them unless set by hand).
+    for (int l = 0; l < m.k_correction_count && l < kMaxKCorrectionList; ++l) {
+        m.k_correction_pairs[l] = KCorrectionPair{};
+    }
     m.k_correction_count = 0;
     const MixturePairs pairs(m);
     const PairOverrides* o = m.pair_overrides;
