@@ -6,7 +6,10 @@
 // (a, b) and look for it among all ordered pairs of the mixture list.
 #include "databank/pairs.hpp"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 
 namespace zeot {
 
@@ -64,6 +67,65 @@ int position_of(const Model& m, int id) {
     return -1;
 }
 
+// The identifiers of the pair code (code / 100 and code % 100) as a set of
+// bits, 0 where one of them lies outside [0, 64).
+constexpr std::uint64_t code_bits(int code) {
+    if (code < 0 || code / 100 >= 64 || code % 100 >= 64) return 0;
+    return (std::uint64_t{1} << (code / 100)) | (std::uint64_t{1} << (code % 100));
+}
+
+// code_bits of every entry of a bank table, formed at compile time.
+template <class Entry, std::size_t n>
+constexpr std::array<std::uint64_t, n> table_code_bits(const Entry (&table)[n]) {
+    std::array<std::uint64_t, n> bits{};
+    for (std::size_t k = 0; k < n; ++k) bits[k] = code_bits(table[k].code);
+    return bits;
+}
+
+constexpr std::array<std::uint64_t, std::size(kModelPairs)> kModelPairBits =
+    table_code_bits(kModelPairs);
+constexpr std::array<std::uint64_t, kMaxKCorrectionPairs> kKCorrectionPairBits =
+    table_code_bits(kKCorrectionPairs);
+
+// find_ordered_pair for the many codes of one look-up: the identifiers of
+// the mixture as a set of bits, read once. Where every identifier lies in
+// [0, 64), 100 id_p + id_q == code holds exactly when id_p == code / 100 and
+// id_q == code % 100, and the first ordered pair of the scan is the first
+// position of each; a code whose two identifiers are not both present is
+// rejected on one test of its bits (code_bits). Other identifiers take the
+// scan.
+class MixturePairs {
+public:
+    explicit MixturePairs(const Model& m) : m_(m) {
+        for (int i = 0; i < m.N; ++i) {
+            const int id = m.ids[i];
+            if (id < 0 || id >= 64) {
+                by_bits_ = false;
+                return;
+            }
+            present_ |= std::uint64_t{1} << id;
+        }
+    }
+
+    bool find(int code, std::uint64_t bits, int& p, int& q) const {
+        if (!by_bits_) return find_ordered_pair(m_, code, p, q);
+        if (bits == 0 || (present_ & bits) != bits) return false;
+        p = position_of(m_, code / 100);
+        q = position_of(m_, code % 100);
+        return true;
+    }
+
+    bool has_pair(int code, std::uint64_t bits) const {
+        int p = 0, q = 0;
+        return find(code, bits, p, q);
+    }
+
+private:
+    const Model& m_;
+    std::uint64_t present_ = 0;
+    bool by_bits_ = true;
+};
+
 // The caller's special pair of the unordered pair (a, b), or null.
 const SpecialPairOverride* special_override(const Model& m, int a, int b) {
     if (m.pair_overrides == nullptr) return nullptr;
@@ -114,11 +176,13 @@ void record_model_pairs(Model& m) {
             m.special_pair[i][j] = false;
         }
     }
+    const MixturePairs pairs(m);
     int found = 0;
     const int needed = N * (N - 1) / 2;
-    for (const ModelPair& s : kModelPairs) {
+    for (std::size_t k = 0; k < std::size(kModelPairs); ++k) {
+        const ModelPair& s = kModelPairs[k];
         int p = 0, q = 0;
-        if (!find_ordered_pair(m, s.code, p, q)) continue;
+        if (!pairs.find(s.code, kModelPairBits[k], p, q)) continue;
         // The caller's pair of these two identifiers replaces the bank's.
         if (special_override(m, s.code / 100, s.code % 100) != nullptr) continue;
         flag_pair(m, p, q, s.P1, s.P2);
@@ -178,8 +242,13 @@ void set_special_pairs(Model& m, double T, PairLookup lookup) {
 }
 
 bool find_k_correction_pairs(Model& m) {
+    // No reader looks past the count: the entries of the last look-up are
+    // emptied (the list holds none beyond them unless set by hand).
+    for (int l = 0; l < m.k_correction_count && l < kMaxKCorrectionList; ++l) {
+        m.k_correction_pairs[l] = KCorrectionPair{};
+    }
     m.k_correction_count = 0;
-    for (KCorrectionPair& e : m.k_correction_pairs) e = KCorrectionPair{};
+    const MixturePairs pairs(m);
     const PairOverrides* o = m.pair_overrides;
     auto overridden = [o](int code) {
         if (o == nullptr) return false;
@@ -188,9 +257,9 @@ bool find_k_correction_pairs(Model& m) {
         }
         return false;
     };
-    for (const KCorrectionPair& c : kKCorrectionPairs) {
-        int p = 0, q = 0;
-        if (!find_ordered_pair(m, c.code, p, q) || overridden(c.code)) continue;
+    for (std::size_t k = 0; k < std::size(kKCorrectionPairs); ++k) {
+        const KCorrectionPair& c = kKCorrectionPairs[k];
+        if (!pairs.has_pair(c.code, kKCorrectionPairBits[k]) || overridden(c.code)) continue;
         m.k_correction_pairs[m.k_correction_count] = c;
         ++m.k_correction_count;
     }
@@ -203,8 +272,7 @@ bool find_k_correction_pairs(Model& m) {
             for (std::size_t l = n + 1; l < o->k_corrections.size(); ++l) {
                 if (100 * o->k_corrections[l].id1 + o->k_corrections[l].id2 == code) later = true;
             }
-            int p = 0, q = 0;
-            if (later || !k.present || !find_ordered_pair(m, code, p, q)) continue;
+            if (later || !k.present || !pairs.has_pair(code, code_bits(code))) continue;
             if (m.k_correction_count >= kMaxKCorrectionList) break;
             m.k_correction_pairs[m.k_correction_count] = KCorrectionPair{code, k.p1, k.p2, k.p3, k.p4};
             ++m.k_correction_count;

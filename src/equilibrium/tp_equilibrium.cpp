@@ -323,15 +323,22 @@ int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double
     check_split_next_to_saturation(m, R, P, T, z, k_correction_pairs, K, st, err);
     if (st.L == 0.0 || st.L == 1.0) {
         const bool relabelled = record_by_root(m, R, P, T, z, st, err);
-        split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, relabelled, settling, K, st,
-                              err);
+        // The start K-values screen out the states far from any saturation
+        // point (a liquid far below its bubble point, a vapour far above its
+        // dew point) for the split check and the stable root alike: a split
+        // check that finds no split leaves the record as it was, so the
+        // screen is the same for both.
+        const bool far_from_saturation =
+            clearly_single_phase(N, z, K0, st.L == 1.0 ? FeedPhase::liquid : FeedPhase::vapour);
+        if (!far_from_saturation) {
+            split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, relabelled, settling, K,
+                                  st, err);
+        }
         // A single phase that is still one phase on the metastable root of
-        // the feed: the stable root, and the check for a split from it. The
-        // start K-values screen out the states far from any saturation point
-        // (a liquid far below its bubble point is on its stable root, as is a
-        // vapour far above its dew point), as they do for the split check.
-        if (err == 0 && (st.L == 0.0 || st.L == 1.0) &&
-            !clearly_single_phase(N, z, K0, st.L == 1.0 ? FeedPhase::liquid : FeedPhase::vapour) &&
+        // the feed: the stable root, and the check for a split from it (a
+        // liquid far below its bubble point is on its stable root, as is a
+        // vapour far above its dew point).
+        if (err == 0 && (st.L == 0.0 || st.L == 1.0) && !far_from_saturation &&
             take_stable_root(m, R, P, T, z, st)) {
             split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, true, settling, K, st,
                                   err);

@@ -48,99 +48,164 @@ void compute_pair_matrices(Model& m, double R, double T) {
     }
 }
 
-void pair_matrix_first_derivatives(const Model& m, double R, double T, const double* da_dt,
-                                   const double* db_dt, PairMatrixSlopes& out) {
+namespace {
+
+// The slopes' loops read the slopes of a and b (and, for the second
+// derivatives, the first derivatives of the pair matrices) and write one order
+// of derivatives, either in the model's own arrays or in the caller's. They
+// are one template over where they read and write, so that for the model's
+// arrays the compiler sees distinct members of one object (no store can
+// change what the loop has read) and keeps the values in registers.
+struct ModelFirstOrder {
+    Model& m;
+    double da_dt(int i) const { return m.da_dt[i]; }
+    double db_dt(int i) const { return m.db_dt[i]; }
+    double& ab_ratio_dt(int i) { return m.ab_ratio_dt[i]; }
+    double& pair_energy_dt(int j, int i) { return m.pair_energy_dt[j][i]; }
+    double& nrtl_weight_dt(int j, int i) { return m.nrtl_weight_dt[j][i]; }
+};
+
+struct ModelSecondOrder {
+    Model& m;
+    double da_dt(int i) const { return m.da_dt[i]; }
+    double db_dt(int i) const { return m.db_dt[i]; }
+    double d2a_dt2(int i) const { return m.d2a_dt2[i]; }
+    double d2b_dt2(int i) const { return m.d2b_dt2[i]; }
+    double first_pair_energy_dt(int j, int i) const { return m.pair_energy_dt[j][i]; }
+    double first_nrtl_weight_dt(int j, int i) const { return m.nrtl_weight_dt[j][i]; }
+    double& ab_ratio_dt(int i) { return m.ab_ratio_dt2[i]; }
+    double& pair_energy_dt(int j, int i) { return m.pair_energy_dt2[j][i]; }
+    double& nrtl_weight_dt(int j, int i) { return m.nrtl_weight_dt2[j][i]; }
+};
+
+struct ArraysFirstOrder {
+    const double* da;
+    const double* db;
+    PairMatrixSlopes& out;
+    double da_dt(int i) const { return da[i]; }
+    double db_dt(int i) const { return db[i]; }
+    double& ab_ratio_dt(int i) { return out.ab_ratio_dt[i]; }
+    double& pair_energy_dt(int j, int i) { return out.pair_energy_dt[j][i]; }
+    double& nrtl_weight_dt(int j, int i) { return out.nrtl_weight_dt[j][i]; }
+};
+
+struct ArraysSecondOrder {
+    const PureParameterSlopes& p;
+    const PairMatrixSlopes& first;
+    PairMatrixSlopes& out;
+    double da_dt(int i) const { return p.da_dt[i]; }
+    double db_dt(int i) const { return p.db_dt[i]; }
+    double d2a_dt2(int i) const { return p.d2a_dt2[i]; }
+    double d2b_dt2(int i) const { return p.d2b_dt2[i]; }
+    double first_pair_energy_dt(int j, int i) const { return first.pair_energy_dt[j][i]; }
+    double first_nrtl_weight_dt(int j, int i) const { return first.nrtl_weight_dt[j][i]; }
+    double& ab_ratio_dt(int i) { return out.ab_ratio_dt[i]; }
+    double& pair_energy_dt(int j, int i) { return out.pair_energy_dt[j][i]; }
+    double& nrtl_weight_dt(int j, int i) { return out.nrtl_weight_dt[j][i]; }
+};
+
+// Energies given directly keep their special pair's slope (m.pair_energy_dt,
+// which the model's own first derivatives leave in place).
+template <class Slopes>
+void first_derivative_loops(const Model& m, double R, double T, Slopes s) {
     const int N = m.N;
     const double RT = R * T;
     for (int i = 0; i < N; ++i) {
-        out.ab_ratio_dt[i] = (m.b[i] * da_dt[i] - m.a[i] * db_dt[i]) / (m.b[i] * m.b[i]);
+        s.ab_ratio_dt(i) = (m.b[i] * s.da_dt(i) - m.a[i] * s.db_dt(i)) / (m.b[i] * m.b[i]);
         for (int j = 0; j < N; ++j) {
             const double C = m.pair_energy[j][i];
+            double dC;
             if (m.pair_factor[j][i] != 0.0) {
                 const double P = m.a[j] * m.a[i];
                 const double S = m.b[j] + m.b[i];
-                const double Pp = m.a[i] * da_dt[j] + m.a[j] * da_dt[i];
-                const double Sp = db_dt[j] + db_dt[i];
+                const double Pp = m.a[i] * s.da_dt(j) + m.a[j] * s.da_dt(i);
+                const double Sp = s.db_dt(j) + s.db_dt(i);
                 const double sqrtP = std::sqrt(P);
-                double dC = kLn2 * (out.ab_ratio_dt[i] -
-                                    m.pair_factor[j][i] * (Pp * S - 2.0 * Sp * P) / (S * S * sqrtP));
+                dC = kLn2 * (s.ab_ratio_dt(i) -
+                             m.pair_factor[j][i] * (Pp * S - 2.0 * Sp * P) / (S * S * sqrtP));
                 if (m.pair_factor_dt[j][i] != 0.0) {
                     dC -= sqrtP * 2.0 * kLn2 * m.pair_factor_dt[j][i] / S;
                 }
-                out.pair_energy_dt[j][i] = dC;
             } else {
-                // Energies given directly: their slope is the special pair's.
-                out.pair_energy_dt[j][i] = m.pair_energy_dt[j][i];
+                dC = m.pair_energy_dt[j][i];
             }
-            const double dC = out.pair_energy_dt[j][i];
-            out.nrtl_weight_dt[j][i] =
-                m.nrtl_weight[j][i] * (db_dt[j] / m.b[j] -
+            s.pair_energy_dt(j, i) = dC;
+            s.nrtl_weight_dt(j, i) =
+                m.nrtl_weight[j][i] * (s.db_dt(j) / m.b[j] -
                                        m.nrtl_alpha[j][i] * (dC - C / T) / RT -
                                        m.nrtl_alpha_dt[j][i] * C / RT);
         }
-        out.pair_energy_dt[i][i] = 0.0;
-        out.nrtl_weight_dt[i][i] = db_dt[i];
+        s.pair_energy_dt(i, i) = 0.0;
+        s.nrtl_weight_dt(i, i) = s.db_dt(i);
     }
 }
 
-void compute_pair_matrix_first_derivatives(Model& m, double R, double T) {
-    PairMatrixSlopes out{m.ab_ratio_dt, m.pair_energy_dt, m.nrtl_weight_dt};
-    pair_matrix_first_derivatives(m, R, T, m.da_dt, m.db_dt, out);
-}
-
-void pair_matrix_second_derivatives(const Model& m, double R, double T, const PureParameterSlopes& p,
-                                    const PairMatrixSlopes& first, PairMatrixSlopes& out) {
+template <class Slopes>
+void second_derivative_loops(const Model& m, double R, double T, Slopes s) {
     const int N = m.N;
     const double RT = R * T;
     for (int i = 0; i < N; ++i) {
         const double bi = m.b[i];
-        out.ab_ratio_dt[i] =
-            2.0 * m.a[i] * p.db_dt[i] * p.db_dt[i] / (bi * bi * bi) +
-            (bi * p.d2a_dt2[i] - m.a[i] * p.d2b_dt2[i] - 2.0 * p.db_dt[i] * p.da_dt[i]) / (bi * bi);
+        s.ab_ratio_dt(i) =
+            2.0 * m.a[i] * s.db_dt(i) * s.db_dt(i) / (bi * bi * bi) +
+            (bi * s.d2a_dt2(i) - m.a[i] * s.d2b_dt2(i) - 2.0 * s.db_dt(i) * s.da_dt(i)) / (bi * bi);
         for (int j = 0; j < N; ++j) {
             double d2C = 0.0;
             if (m.pair_factor[j][i] != 0.0) {
                 const double P = m.a[j] * m.a[i];
                 const double S = m.b[j] + m.b[i];
-                const double Pp = m.a[i] * p.da_dt[j] + m.a[j] * p.da_dt[i];
-                const double Sp = p.db_dt[j] + p.db_dt[i];
-                const double Ppp =
-                    m.a[i] * p.d2a_dt2[j] + m.a[j] * p.d2a_dt2[i] + 2.0 * p.da_dt[j] * p.da_dt[i];
-                const double Spp = p.d2b_dt2[j] + p.d2b_dt2[i];
+                const double Pp = m.a[i] * s.da_dt(j) + m.a[j] * s.da_dt(i);
+                const double Sp = s.db_dt(j) + s.db_dt(i);
+                const double Ppp = m.a[i] * s.d2a_dt2(j) + m.a[j] * s.d2a_dt2(i) +
+                                   2.0 * s.da_dt(j) * s.da_dt(i);
+                const double Spp = s.d2b_dt2(j) + s.d2b_dt2(i);
                 const double sqrtP = std::sqrt(P);
                 const double W = S * S * Ppp - 2.0 * Spp * S * P - 2.0 * Sp * S * Pp +
                                  4.0 * Sp * Sp * P - Pp * Pp * S * S / (2.0 * P);
-                d2C = kLn2 * (out.ab_ratio_dt[i] - m.pair_factor[j][i] * W / (S * S * S * sqrtP));
+                d2C = kLn2 * (s.ab_ratio_dt(i) - m.pair_factor[j][i] * W / (S * S * S * sqrtP));
                 if (m.pair_factor_dt[j][i] != 0.0) {
                     d2C -= 2.0 * kLn2 * m.pair_factor_dt[j][i] * (Pp * S - 2.0 * P * Sp) /
                            (S * S * sqrtP);
                 }
             }
-            out.pair_energy_dt[j][i] = d2C;
+            s.pair_energy_dt(j, i) = d2C;
 
             const double C = m.pair_energy[j][i];
-            const double dC = first.pair_energy_dt[j][i];
+            const double dC = s.first_pair_energy_dt(j, i);
             const double alpha = m.nrtl_alpha[j][i];
             const double bj = m.b[j];
-            double u = (bj * p.d2b_dt2[j] - p.db_dt[j] * p.db_dt[j]) / (bj * bj) -
+            double u = (bj * s.d2b_dt2(j) - s.db_dt(j) * s.db_dt(j)) / (bj * bj) -
                        2.0 * m.nrtl_alpha_dt[j][i] * (dC - C / T) / RT;
             if (alpha != 0.0) {
                 u += alpha * (2.0 * dC / T - 2.0 * C / (T * T) - d2C) / RT;
             }
             const double D = m.nrtl_weight[j][i];
-            const double dD = first.nrtl_weight_dt[j][i];
-            out.nrtl_weight_dt[j][i] = D * u + dD * dD / D;
+            const double dD = s.first_nrtl_weight_dt(j, i);
+            s.nrtl_weight_dt(j, i) = D * u + dD * dD / D;
         }
-        out.pair_energy_dt[i][i] = 0.0;
-        out.nrtl_weight_dt[i][i] = p.d2b_dt2[i];
+        s.pair_energy_dt(i, i) = 0.0;
+        s.nrtl_weight_dt(i, i) = s.d2b_dt2(i);
     }
 }
 
+}  // namespace
+
+void pair_matrix_first_derivatives(const Model& m, double R, double T, const double* da_dt,
+                                   const double* db_dt, PairMatrixSlopes& out) {
+    first_derivative_loops(m, R, T, ArraysFirstOrder{da_dt, db_dt, out});
+}
+
+void compute_pair_matrix_first_derivatives(Model& m, double R, double T) {
+    first_derivative_loops(m, R, T, ModelFirstOrder{m});
+}
+
+void pair_matrix_second_derivatives(const Model& m, double R, double T, const PureParameterSlopes& p,
+                                    const PairMatrixSlopes& first, PairMatrixSlopes& out) {
+    second_derivative_loops(m, R, T, ArraysSecondOrder{p, first, out});
+}
+
 void compute_pair_matrix_second_derivatives(Model& m, double R, double T) {
-    const PureParameterSlopes p{m.da_dt, m.db_dt, m.d2a_dt2, m.d2b_dt2};
-    const PairMatrixSlopes first{m.ab_ratio_dt, m.pair_energy_dt, m.nrtl_weight_dt};
-    PairMatrixSlopes out{m.ab_ratio_dt2, m.pair_energy_dt2, m.nrtl_weight_dt2};
-    pair_matrix_second_derivatives(m, R, T, p, first, out);
+    second_derivative_loops(m, R, T, ModelSecondOrder{m});
 }
 
 void compute_am_bm(const Model& m, const double* x, PhaseParameters& ph) {
