@@ -5,6 +5,7 @@
 #include "flash/saturation_temperature_fallback.hpp"
 
 #include <cmath>
+#include <memory>
 
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/saturation_trace.hpp"
@@ -98,9 +99,28 @@ double extrapolated_bracket_end(const SaturationTrace& trace, double lnP, double
     return a.T * (1.0 + direction * step);
 }
 
+// The first point with a saturation pressure of a search, as the second
+// search would find it again: both start from the same temperature on a fresh
+// trace, so while the first search's first point took fewer solves than the
+// second search's budget, the second one's steps to it would be the very same
+// solves. Held with the trace, the model and the state the steps left.
+struct FirstBranchPoint {
+    bool held = false;
+    double T0 = 0.0;
+    double T_a = 0.0;
+    Evaluation a;
+    int evaluations = 0;
+    bool saw_no_point = false;
+    double T_none = 0.0;
+    SaturationTrace trace;
+    EquilibriumState st;
+    std::unique_ptr<Model> model;
+};
+
 int search_on_branch(Model& m, double R, const double* z, double P, bool k_correction_pairs,
                      IncipientKind kind, double T_guess, BracketSteps steps, double& T,
-                     EquilibriumState& st, int& err, bool& found_value) {
+                     EquilibriumState& st, int& err, bool& found_value,
+                     FirstBranchPoint& first) {
     found_value = false;
     const bool dew = (kind == IncipientKind::dew);
     SaturationTrace trace;
@@ -129,17 +149,46 @@ int search_on_branch(Model& m, double R, const double* z, double P, bool k_corre
 
     // First point with a saturation pressure.
     double T_a = T0;
-    Evaluation a = evaluate(T_a);
-    int evaluations = 1;
-    bool saw_no_point = a.no_point;
-    double T_none = a.no_point ? T_a : 0.0;  // lowest T known beyond the branch
-    while (a.outcome == Outcome::none && evaluations < 20) {
-        T_a *= 1.0 - kBracketStep;
+    Evaluation a;
+    int evaluations = 0;
+    bool saw_no_point = false;
+    double T_none = 0.0;  // lowest T known beyond the branch
+    if (first.held && first.T0 == T0) {
+        T_a = first.T_a;
+        a = first.a;
+        evaluations = first.evaluations;
+        saw_no_point = first.saw_no_point;
+        T_none = first.T_none;
+        const int budget = trace.max_solves;
+        trace = first.trace;
+        trace.max_solves = budget;
+        st = first.st;
+        m = *first.model;
+    } else {
         a = evaluate(T_a);
-        ++evaluations;
-        if (a.no_point) {
-            saw_no_point = true;
-            T_none = T_a;
+        evaluations = 1;
+        saw_no_point = a.no_point;
+        T_none = a.no_point ? T_a : 0.0;
+        while (a.outcome == Outcome::none && evaluations < 20) {
+            T_a *= 1.0 - kBracketStep;
+            a = evaluate(T_a);
+            ++evaluations;
+            if (a.no_point) {
+                saw_no_point = true;
+                T_none = T_a;
+            }
+        }
+        if (a.outcome != Outcome::none && trace.solves < kExtrapolatedSearchSolves) {
+            first.held = true;
+            first.T0 = T0;
+            first.T_a = T_a;
+            first.a = a;
+            first.evaluations = evaluations;
+            first.saw_no_point = saw_no_point;
+            first.T_none = T_none;
+            first.trace = trace;
+            first.st = st;
+            first.model = std::make_unique<Model>(m);
         }
     }
     if (a.outcome == Outcome::none) {
@@ -267,8 +316,9 @@ int saturation_temperature_on_branch(Model& m, double R, const double* z, double
                                      double& T, EquilibriumState& st, int& err) {
     int err_first = err;
     bool found_value = false;
+    FirstBranchPoint first;
     if (search_on_branch(m, R, z, P, k_correction_pairs, kind, T_guess, BracketSteps::relative, T,
-                         st, err_first, found_value) == 0) {
+                         st, err_first, found_value, first) == 0) {
         err = err_first;
         return 0;
     }
@@ -282,7 +332,7 @@ int saturation_temperature_on_branch(Model& m, double R, const double* z, double
     // the pressure, on a fresh trace.
     int err_second = err;
     if (search_on_branch(m, R, z, P, k_correction_pairs, kind, T_guess,
-                         BracketSteps::extrapolated, T, st, err_second, found_value) == 0) {
+                         BracketSteps::extrapolated, T, st, err_second, found_value, first) == 0) {
         // The trace can cross onto another solution of the saturation
         // equations (next to a critical point the feed's root and the
         // incipient one change roles). The answer stands where the
