@@ -99,14 +99,12 @@ double extrapolated_bracket_end(const SaturationTrace& trace, double lnP, double
     return a.T * (1.0 + direction * step);
 }
 
-// The first point with a saturation pressure of a search, as the second
-// search would find it again: both start from the same temperature on a fresh
-// trace, so while the first search's first point took fewer solves than the
-// second search's budget, the second one's steps to it would be the very same
-// solves. Held with the trace, the model and the state the steps left.
-struct FirstBranchPoint {
+// Where the search for a first point with a saturation pressure stands: the
+// temperature, the last evaluation, the evaluations so far, what they showed
+// of the end of the branch, with the trace, the model and the state they
+// left.
+struct FirstPointSteps {
     bool held = false;
-    double T0 = 0.0;
     double T_a = 0.0;
     Evaluation a;
     int evaluations = 0;
@@ -115,6 +113,37 @@ struct FirstBranchPoint {
     SaturationTrace trace;
     EquilibriumState st;
     std::unique_ptr<Model> model;
+
+    void hold(double T_a_, const Evaluation& a_, int evaluations_, bool saw_no_point_,
+              double T_none_, const SaturationTrace& trace_, const EquilibriumState& st_,
+              const Model& m) {
+        held = true;
+        T_a = T_a_;
+        a = a_;
+        evaluations = evaluations_;
+        saw_no_point = saw_no_point_;
+        T_none = T_none_;
+        trace = trace_;
+        st = st_;
+        if (model) {
+            *model = m;
+        } else {
+            model = std::make_unique<Model>(m);
+        }
+    }
+};
+
+// The first search's steps to its first point, as the second search would
+// take them again: both start from the same temperature on a fresh trace, so
+// every solve the first search ran while its count stayed below the second
+// search's budget is one the second would run the same. Held: the end of the
+// steps where they took fewer solves than that budget, else the start of the
+// last evaluation that began below it (from where the second search's budget
+// runs out).
+struct FirstBranchPoint {
+    double T0 = 0.0;
+    FirstPointSteps found;
+    FirstPointSteps resume;
 };
 
 int search_on_branch(Model& m, double R, const double* z, double P, bool k_correction_pairs,
@@ -153,42 +182,41 @@ int search_on_branch(Model& m, double R, const double* z, double P, bool k_corre
     int evaluations = 0;
     bool saw_no_point = false;
     double T_none = 0.0;  // lowest T known beyond the branch
-    if (first.held && first.T0 == T0) {
-        T_a = first.T_a;
-        a = first.a;
-        evaluations = first.evaluations;
-        saw_no_point = first.saw_no_point;
-        T_none = first.T_none;
+    const bool second = steps == BracketSteps::extrapolated;
+    const bool same_start = second && first.T0 == T0;
+    // Evaluations that find no point leave st as it was, so the steps
+    // resumed before a point was found keep the caller's st.
+    auto take = [&](const FirstPointSteps& held, bool with_state) {
+        T_a = held.T_a;
+        a = held.a;
+        evaluations = held.evaluations;
+        saw_no_point = held.saw_no_point;
+        T_none = held.T_none;
         const int budget = trace.max_solves;
-        trace = first.trace;
+        trace = held.trace;
         trace.max_solves = budget;
-        st = first.st;
-        m = *first.model;
+        if (with_state) st = held.st;
+        m = *held.model;
+    };
+    if (same_start && first.found.held) {
+        take(first.found, true);
     } else {
-        a = evaluate(T_a);
-        evaluations = 1;
-        saw_no_point = a.no_point;
-        T_none = a.no_point ? T_a : 0.0;
-        while (a.outcome == Outcome::none && evaluations < 20) {
-            T_a *= 1.0 - kBracketStep;
+        if (same_start && first.resume.held) take(first.resume, false);
+        if (!second) first.T0 = T0;
+        do {
+            if (!second && trace.solves < kExtrapolatedSearchSolves) {
+                first.resume.hold(T_a, a, evaluations, saw_no_point, T_none, trace, st, m);
+            }
+            if (evaluations > 0) T_a *= 1.0 - kBracketStep;
             a = evaluate(T_a);
             ++evaluations;
             if (a.no_point) {
                 saw_no_point = true;
                 T_none = T_a;
             }
-        }
-        if (a.outcome != Outcome::none && trace.solves < kExtrapolatedSearchSolves) {
-            first.held = true;
-            first.T0 = T0;
-            first.T_a = T_a;
-            first.a = a;
-            first.evaluations = evaluations;
-            first.saw_no_point = saw_no_point;
-            first.T_none = T_none;
-            first.trace = trace;
-            first.st = st;
-            first.model = std::make_unique<Model>(m);
+        } while (a.outcome == Outcome::none && evaluations < 20);
+        if (!second && a.outcome != Outcome::none && trace.solves < kExtrapolatedSearchSolves) {
+            first.found.hold(T_a, a, evaluations, saw_no_point, T_none, trace, st, m);
         }
     }
     if (a.outcome == Outcome::none) {
