@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/saturation_trace.hpp"
@@ -99,63 +101,74 @@ double extrapolated_bracket_end(const SaturationTrace& trace, double lnP, double
     return a.T * (1.0 + direction * step);
 }
 
-// Where the search for a first point with a saturation pressure stands: the
-// temperature, the last evaluation, the evaluations so far, what they showed
-// of the end of the branch, with the trace, the model and the state they
-// left.
-struct FirstPointSteps {
-    bool held = false;
-    double T_a = 0.0;
-    Evaluation a;
-    int evaluations = 0;
-    bool saw_no_point = false;
-    double T_none = 0.0;
+// The evaluations of the first search, as the second search would run them
+// again: both start from the same temperature on a fresh trace, so as long as
+// the second asks for the same temperatures in the same order, and the first
+// had run fewer solves than the second search's budget, each evaluation is
+// the very same solves. Each entry holds the outcome with the trace, the
+// incipient state and the model the evaluation left; the second search takes
+// them in turn until it asks for another temperature (or the entries end),
+// then goes on from the last one it took.
+struct LoggedEvaluation {
+    double T = 0.0;
+    Evaluation e;
     SaturationTrace trace;
-    EquilibriumState st;
+    PhaseRecord liq;
+    PhaseRecord vap;
     std::unique_ptr<Model> model;
-
-    void hold(double T_a_, const Evaluation& a_, int evaluations_, bool saw_no_point_,
-              double T_none_, const SaturationTrace& trace_, const EquilibriumState& st_,
-              const Model& m) {
-        held = true;
-        T_a = T_a_;
-        a = a_;
-        evaluations = evaluations_;
-        saw_no_point = saw_no_point_;
-        T_none = T_none_;
-        trace = trace_;
-        st = st_;
-        if (model) {
-            *model = m;
-        } else {
-            model = std::make_unique<Model>(m);
-        }
-    }
 };
 
-// The first search's steps to its first point, as the second search would
-// take them again: both start from the same temperature on a fresh trace, so
-// every solve the first search ran while its count stayed below the second
-// search's budget is one the second would run the same. Held: the end of the
-// steps where they took fewer solves than that budget, else the start of the
-// last evaluation that began below it (from where the second search's budget
-// runs out).
-struct FirstBranchPoint {
+// Entries kept at most (each holds a model). Only mixtures keep them: one
+// component has its saturation state solved directly, at less than the
+// cost of keeping it.
+constexpr int kLoggedEvaluations = 48;
+
+struct EvaluationLog {
     double T0 = 0.0;
-    FirstPointSteps found;
-    FirstPointSteps resume;
+    std::vector<LoggedEvaluation> entries;
 };
 
 int search_on_branch(Model& m, double R, const double* z, double P, bool k_correction_pairs,
                      IncipientKind kind, double T_guess, BracketSteps steps, double& T,
                      EquilibriumState& st, int& err, bool& found_value,
-                     FirstBranchPoint& first) {
+                     EvaluationLog& log) {
     found_value = false;
     const bool dew = (kind == IncipientKind::dew);
     SaturationTrace trace;
     if (steps == BracketSteps::extrapolated) trace.max_solves = kExtrapolatedSearchSolves;
     const double lnP = std::log(P);
+    const bool second = steps == BracketSteps::extrapolated;
+    // The second search: the next entry of the first one's log to take, and
+    // the entry whose model the search stands on (-1: its own).
+    bool replaying = false;
+    std::size_t next_entry = 0;
+    int model_entry = -1;
+    auto stand_on_own_model = [&]() {
+        if (model_entry >= 0) m = *log.entries[static_cast<std::size_t>(model_entry)].model;
+        model_entry = -1;
+    };
+    struct OwnModelAtEnd {
+        decltype(stand_on_own_model)& f;
+        ~OwnModelAtEnd() { f(); }
+    } own_model_at_end{stand_on_own_model};
     auto evaluate = [&](double T_e) {
+        if (replaying) {
+            if (next_entry < log.entries.size() && log.entries[next_entry].T == T_e) {
+                const LoggedEvaluation& l = log.entries[next_entry];
+                const int budget = trace.max_solves;
+                trace = l.trace;
+                trace.max_solves = budget;
+                if (l.e.outcome != Outcome::none) {
+                    st.liq = l.liq;
+                    st.vap = l.vap;
+                }
+                model_entry = static_cast<int>(next_entry);
+                ++next_entry;
+                return l.e;
+            }
+            replaying = false;
+            stand_on_own_model();
+        }
         Evaluation e;
         double P_e = 0.0;
         int err_e = 0;
@@ -165,6 +178,19 @@ int search_on_branch(Model& m, double R, const double* z, double P, bool k_corre
             e.outcome = e.f < 0.0 ? Outcome::below : Outcome::above;
         } else {
             e.no_point = (err_e == ZEOT_ERR_NO_SATURATION_POINT);
+        }
+        if (!second && m.N > 1 && trace.solves < kExtrapolatedSearchSolves &&
+            log.entries.size() < static_cast<std::size_t>(kLoggedEvaluations) &&
+            log.entries.size() == next_entry) {
+            LoggedEvaluation l;
+            l.T = T_e;
+            l.e = e;
+            l.trace = trace;
+            l.liq = st.liq;
+            l.vap = st.vap;
+            l.model = std::make_unique<Model>(m);
+            log.entries.push_back(std::move(l));
+            ++next_entry;
         }
         return e;
     };
@@ -182,41 +208,22 @@ int search_on_branch(Model& m, double R, const double* z, double P, bool k_corre
     int evaluations = 0;
     bool saw_no_point = false;
     double T_none = 0.0;  // lowest T known beyond the branch
-    const bool second = steps == BracketSteps::extrapolated;
-    const bool same_start = second && first.T0 == T0;
-    // Evaluations that find no point leave st as it was, so the steps
-    // resumed before a point was found keep the caller's st.
-    auto take = [&](const FirstPointSteps& held, bool with_state) {
-        T_a = held.T_a;
-        a = held.a;
-        evaluations = held.evaluations;
-        saw_no_point = held.saw_no_point;
-        T_none = held.T_none;
-        const int budget = trace.max_solves;
-        trace = held.trace;
-        trace.max_solves = budget;
-        if (with_state) st = held.st;
-        m = *held.model;
-    };
-    if (same_start && first.found.held) {
-        take(first.found, true);
+    if (second) {
+        replaying = log.T0 == T0 && !log.entries.empty();
     } else {
-        if (same_start && first.resume.held) take(first.resume, false);
-        if (!second) first.T0 = T0;
-        do {
-            if (!second && trace.solves < kExtrapolatedSearchSolves) {
-                first.resume.hold(T_a, a, evaluations, saw_no_point, T_none, trace, st, m);
-            }
-            if (evaluations > 0) T_a *= 1.0 - kBracketStep;
-            a = evaluate(T_a);
-            ++evaluations;
-            if (a.no_point) {
-                saw_no_point = true;
-                T_none = T_a;
-            }
-        } while (a.outcome == Outcome::none && evaluations < 20);
-        if (!second && a.outcome != Outcome::none && trace.solves < kExtrapolatedSearchSolves) {
-            first.found.hold(T_a, a, evaluations, saw_no_point, T_none, trace, st, m);
+        log.T0 = T0;
+    }
+    a = evaluate(T_a);
+    evaluations = 1;
+    saw_no_point = a.no_point;
+    T_none = a.no_point ? T_a : 0.0;
+    while (a.outcome == Outcome::none && evaluations < 20) {
+        T_a *= 1.0 - kBracketStep;
+        a = evaluate(T_a);
+        ++evaluations;
+        if (a.no_point) {
+            saw_no_point = true;
+            T_none = T_a;
         }
     }
     if (a.outcome == Outcome::none) {
@@ -327,6 +334,7 @@ int search_on_branch(Model& m, double R, const double* z, double P, bool k_corre
     if (evaluations >= kMaxEvaluations) return 1;
 
     // The state at the temperature found (the trace's last point is usually it).
+    stand_on_own_model();
     double P_sat = 0.0;
     int err_f = 0;
     if (trace_saturation_pressure(m, R, z, T_best, k_correction_pairs, dew, P_sat, st, trace,
@@ -344,9 +352,9 @@ int saturation_temperature_on_branch(Model& m, double R, const double* z, double
                                      double& T, EquilibriumState& st, int& err) {
     int err_first = err;
     bool found_value = false;
-    FirstBranchPoint first;
+    EvaluationLog log;
     if (search_on_branch(m, R, z, P, k_correction_pairs, kind, T_guess, BracketSteps::relative, T,
-                         st, err_first, found_value, first) == 0) {
+                         st, err_first, found_value, log) == 0) {
         err = err_first;
         return 0;
     }
@@ -360,7 +368,7 @@ int saturation_temperature_on_branch(Model& m, double R, const double* z, double
     // the pressure, on a fresh trace.
     int err_second = err;
     if (search_on_branch(m, R, z, P, k_correction_pairs, kind, T_guess,
-                         BracketSteps::extrapolated, T, st, err_second, found_value, first) == 0) {
+                         BracketSteps::extrapolated, T, st, err_second, found_value, log) == 0) {
         // The trace can cross onto another solution of the saturation
         // equations (next to a critical point the feed's root and the
         // incipient one change roles). The answer stands where the
