@@ -134,10 +134,10 @@ int search_on_branch(Model& m, double R, const double* z, double P, bool k_corre
                      EvaluationLog& log) {
     found_value = false;
     const bool dew = (kind == IncipientKind::dew);
-    SaturationTrace trace;
-    if (steps == BracketSteps::extrapolated) trace.max_solves = kExtrapolatedSearchSolves;
-    const double lnP = std::log(P);
     const bool second = steps == BracketSteps::extrapolated;
+    SaturationTrace trace;
+    if (second) trace.max_solves = kExtrapolatedSearchSolves;
+    const double lnP = std::log(P);
     // The second search: the next entry of the first one's log to take, and
     // the entry whose model the search stands on (-1: its own).
     bool replaying = false;
@@ -204,19 +204,15 @@ int search_on_branch(Model& m, double R, const double* z, double P, bool k_corre
 
     // First point with a saturation pressure.
     double T_a = T0;
-    Evaluation a;
-    int evaluations = 0;
-    bool saw_no_point = false;
-    double T_none = 0.0;  // lowest T known beyond the branch
     if (second) {
         replaying = log.T0 == T0 && !log.entries.empty();
     } else {
         log.T0 = T0;
     }
-    a = evaluate(T_a);
-    evaluations = 1;
-    saw_no_point = a.no_point;
-    T_none = a.no_point ? T_a : 0.0;
+    Evaluation a = evaluate(T_a);
+    int evaluations = 1;
+    bool saw_no_point = a.no_point;
+    double T_none = a.no_point ? T_a : 0.0;  // lowest T known beyond the branch
     while (a.outcome == Outcome::none && evaluations < 20) {
         T_a *= 1.0 - kBracketStep;
         a = evaluate(T_a);
