@@ -5,6 +5,9 @@
 #include "flash/saturation_temperature_fallback.hpp"
 
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "equilibrium/equilibrium.hpp"
 #include "equilibrium/saturation_trace.hpp"
@@ -98,15 +101,74 @@ double extrapolated_bracket_end(const SaturationTrace& trace, double lnP, double
     return a.T * (1.0 + direction * step);
 }
 
+// The evaluations of the first search, as the second search would run them
+// again: both start from the same temperature on a fresh trace, so as long as
+// the second asks for the same temperatures in the same order, and the first
+// had run fewer solves than the second search's budget, each evaluation is
+// the very same solves. Each entry holds the outcome with the trace, the
+// incipient state and the model the evaluation left; the second search takes
+// them in turn until it asks for another temperature (or the entries end),
+// then goes on from the last one it took.
+struct LoggedEvaluation {
+    double T = 0.0;
+    Evaluation e;
+    SaturationTrace trace;
+    PhaseRecord liq;
+    PhaseRecord vap;
+    std::unique_ptr<Model> model;
+};
+
+// Entries kept at most (each holds a model). Only mixtures keep them: one
+// component has its saturation state solved directly, at less than the
+// cost of keeping it.
+constexpr int kLoggedEvaluations = 48;
+
+struct EvaluationLog {
+    double T0 = 0.0;
+    std::vector<LoggedEvaluation> entries;
+};
+
 int search_on_branch(Model& m, double R, const double* z, double P, bool k_correction_pairs,
                      IncipientKind kind, double T_guess, BracketSteps steps, double& T,
-                     EquilibriumState& st, int& err, bool& found_value) {
+                     EquilibriumState& st, int& err, bool& found_value,
+                     EvaluationLog& log) {
     found_value = false;
     const bool dew = (kind == IncipientKind::dew);
+    const bool second = steps == BracketSteps::extrapolated;
     SaturationTrace trace;
-    if (steps == BracketSteps::extrapolated) trace.max_solves = kExtrapolatedSearchSolves;
+    if (second) trace.max_solves = kExtrapolatedSearchSolves;
     const double lnP = std::log(P);
+    // The second search: the next entry of the first one's log to take, and
+    // the entry whose model the search stands on (-1: its own).
+    bool replaying = false;
+    std::size_t next_entry = 0;
+    int model_entry = -1;
+    auto stand_on_own_model = [&]() {
+        if (model_entry >= 0) m = *log.entries[static_cast<std::size_t>(model_entry)].model;
+        model_entry = -1;
+    };
+    struct OwnModelAtEnd {
+        decltype(stand_on_own_model)& f;
+        ~OwnModelAtEnd() { f(); }
+    } own_model_at_end{stand_on_own_model};
     auto evaluate = [&](double T_e) {
+        if (replaying) {
+            if (next_entry < log.entries.size() && log.entries[next_entry].T == T_e) {
+                const LoggedEvaluation& l = log.entries[next_entry];
+                const int budget = trace.max_solves;
+                trace = l.trace;
+                trace.max_solves = budget;
+                if (l.e.outcome != Outcome::none) {
+                    st.liq = l.liq;
+                    st.vap = l.vap;
+                }
+                model_entry = static_cast<int>(next_entry);
+                ++next_entry;
+                return l.e;
+            }
+            replaying = false;
+            stand_on_own_model();
+        }
         Evaluation e;
         double P_e = 0.0;
         int err_e = 0;
@@ -116,6 +178,19 @@ int search_on_branch(Model& m, double R, const double* z, double P, bool k_corre
             e.outcome = e.f < 0.0 ? Outcome::below : Outcome::above;
         } else {
             e.no_point = (err_e == ZEOT_ERR_NO_SATURATION_POINT);
+        }
+        if (!second && m.N > 1 && trace.solves < kExtrapolatedSearchSolves &&
+            log.entries.size() < static_cast<std::size_t>(kLoggedEvaluations) &&
+            log.entries.size() == next_entry) {
+            LoggedEvaluation l;
+            l.T = T_e;
+            l.e = e;
+            l.trace = trace;
+            l.liq = st.liq;
+            l.vap = st.vap;
+            l.model = std::make_unique<Model>(m);
+            log.entries.push_back(std::move(l));
+            ++next_entry;
         }
         return e;
     };
@@ -129,6 +204,11 @@ int search_on_branch(Model& m, double R, const double* z, double P, bool k_corre
 
     // First point with a saturation pressure.
     double T_a = T0;
+    if (second) {
+        replaying = log.T0 == T0 && !log.entries.empty();
+    } else {
+        log.T0 = T0;
+    }
     Evaluation a = evaluate(T_a);
     int evaluations = 1;
     bool saw_no_point = a.no_point;
@@ -250,6 +330,7 @@ int search_on_branch(Model& m, double R, const double* z, double P, bool k_corre
     if (evaluations >= kMaxEvaluations) return 1;
 
     // The state at the temperature found (the trace's last point is usually it).
+    stand_on_own_model();
     double P_sat = 0.0;
     int err_f = 0;
     if (trace_saturation_pressure(m, R, z, T_best, k_correction_pairs, dew, P_sat, st, trace,
@@ -267,8 +348,9 @@ int saturation_temperature_on_branch(Model& m, double R, const double* z, double
                                      double& T, EquilibriumState& st, int& err) {
     int err_first = err;
     bool found_value = false;
+    EvaluationLog log;
     if (search_on_branch(m, R, z, P, k_correction_pairs, kind, T_guess, BracketSteps::relative, T,
-                         st, err_first, found_value) == 0) {
+                         st, err_first, found_value, log) == 0) {
         err = err_first;
         return 0;
     }
@@ -282,7 +364,7 @@ int saturation_temperature_on_branch(Model& m, double R, const double* z, double
     // the pressure, on a fresh trace.
     int err_second = err;
     if (search_on_branch(m, R, z, P, k_correction_pairs, kind, T_guess,
-                         BracketSteps::extrapolated, T, st, err_second, found_value) == 0) {
+                         BracketSteps::extrapolated, T, st, err_second, found_value, log) == 0) {
         // The trace can cross onto another solution of the saturation
         // equations (next to a critical point the feed's root and the
         // incipient one change roles). The answer stands where the

@@ -71,8 +71,15 @@ bool scan_saturation_temperature(
     auto evaluate = [&](double T_e, ScanPoint& p) {
         double P_sat = 0.0;
         p.T = T_e;
+        const bool fresh = !trace.last.valid;
+        const int before = trace.solves;
         bool ok = traced(T_e, P_sat);
-        if (!ok && trace.solves < kScanSolves) {
+        if (!ok && fresh) {
+            // A trace with no point yet has just started from T_e's own
+            // start: a fresh trace would run the very same solves to the same
+            // failure. Their cost is counted against the budget all the same.
+            trace.solves = std::min(kScanSolves, trace.solves + (trace.solves - before));
+        } else if (!ok && trace.solves < kScanSolves) {
             // The branch as traced so far does not reach T_e: a fresh trace
             // from T_e's own start, on the same budget.
             const int used = trace.solves;
