@@ -218,7 +218,40 @@ const std::vector<NearCriticalDew> kNearCriticalDew = {
     {"CO2-propane 0.2/0.8 at 5.59 MPa", {{22, 11}, {0.2, 0.8}}, 5590343.435015385},
     {"CF4-methane 0.2/0.8 at 5.04 MPa", {{30, 7}, {0.2, 0.8}}, 5044406.2819966115},
     {"CF4-methane 0.8/0.2 at 4.30 MPa", {{30, 7}, {0.8, 0.2}}, 4297631.311669888},
+    // Past the cricondentherm (537.78 K near 4.75 MPa): the flash split the
+    // feed up to 538.02 K with the fugacities 1e-3 apart, and the bisection
+    // closed there (6.2e-4 T above the dew point) on an incipient liquid that
+    // had nearly fallen onto the feed.
+    {"methane-n-heptane 0.2/0.8 at 4.87 MPa", {{7, 18}, {0.2, 0.8}}, 4867607.9444181779},
 };
+
+// Spread over the components of ln f_L,i - ln f_V,i at an answer, from the
+// model's fugacities of its two reported phases (zeot_properties).
+double fugacity_spread(const Feed& f, const Answer& a) {
+    zeot_state_values s{};
+    s.calculation = ZEOT_CALC_DEW_TEMPERATURE;
+    s.phases = 3;
+    s.T = a.T();
+    s.P = a.P();
+    s.liquid_fraction = a.L();
+    s.liquid_molar_volume = a.v_liquid() / 1000.0;
+    s.vapour_molar_volume = a.v_vapour() / 1000.0;
+    std::vector<int32_t> ids(f.ids.begin(), f.ids.end());
+    for (int i = 0; i < f.n(); ++i) {
+        s.x[i] = a.res[ZEOT_SLOT_X_FIRST - 1 + i];
+        s.y[i] = a.res[ZEOT_SLOT_Y_FIRST - 1 + i];
+    }
+    static zeot_derived_properties d;
+    if (zeot_properties(f.n(), ids.data(), f.z.data(), &s, &d) != 0) return INFINITY;
+    double lo = INFINITY, hi = -INFINITY;
+    for (int i = 0; i < f.n(); ++i) {
+        const double dl = std::log(s.x[i]) + d.liquid.ln_phi[i] - std::log(s.y[i]) -
+                          d.vapour.ln_phi[i];
+        lo = std::fmin(lo, dl);
+        hi = std::fmax(hi, dl);
+    }
+    return hi - lo;
+}
 
 TEST(BubbleDewFallback, NearCriticalDewPointsMeetTlzeot) {
     for (const NearCriticalDew& c : kNearCriticalDew) {
@@ -228,6 +261,7 @@ TEST(BubbleDewFallback, NearCriticalDewPointsMeetTlzeot) {
         const Answer a = dew(c.feed, c.P);
         ASSERT_TRUE(a.ok()) << "code " << a.code();
         EXPECT_NEAR(a.T(), ref.T(), kAgreement * ref.T());
+        EXPECT_LT(fugacity_spread(c.feed, a), 1e-6);
     }
 }
 
