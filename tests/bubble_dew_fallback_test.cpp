@@ -265,6 +265,44 @@ TEST(BubbleDewFallback, NearCriticalDewPointsMeetTlzeot) {
     }
 }
 
+// Dew points next to a critical point where one export answered off the
+// saturation condition: DEWZEOT at a flash boundary past the cricondentherm
+// (methane-n-heptane, 6.2e-4 T above), TLZEOT on a traced solution whose
+// vapour volume was no root of the feed's cubic (H2S-CO2, 6.3e-5 T below).
+// TLZEOT's answer has equal fugacities, DEWZEOT meets it, and where the dew
+// curve has one pressure at that temperature PLZEOT gives it back.
+struct CrossCheckedDew {
+    const char* what;
+    Feed feed;
+    double P;  // Pa
+    bool one_pressure;  // false: PLZEOT gives the other dew pressure of T
+};
+
+const std::vector<CrossCheckedDew> kCrossCheckedDew = {
+    {"methane-n-heptane 0.2/0.8 at 4.87 MPa", {{7, 18}, {0.2, 0.8}}, 4867607.9444181779, false},
+    {"H2S-CO2 0.5/0.5 at 9.36 MPa", {{23, 22}, {0.5, 0.5}}, 9362726.074907342, true},
+};
+
+TEST(BubbleDewFallback, NearCriticalDewPointsAgreeAcrossExports) {
+    for (const CrossCheckedDew& c : kCrossCheckedDew) {
+        SCOPED_TRACE(c.what);
+        const Answer t = tl(c.feed, c.P, true);
+        ASSERT_TRUE(t.ok()) << "TLZEOT code " << t.code();
+        EXPECT_LT(fugacity_spread(c.feed, t), 1e-6);
+        EXPECT_GT(std::fabs(t.v_vapour() / t.v_liquid() - 1.0), 0.005);  // not trivial
+        const Answer d = dew(c.feed, c.P);
+        ASSERT_TRUE(d.ok()) << "DEWZEOT code " << d.code();
+        EXPECT_NEAR(d.T(), t.T(), kAgreement * t.T());
+        const Answer back = pl(c.feed, t.T(), true);
+        ASSERT_TRUE(back.ok()) << "PLZEOT code " << back.code();
+        if (c.one_pressure) {
+            EXPECT_NEAR(back.P(), c.P, kPressureAgreement * c.P);
+        } else {
+            EXPECT_LT(back.P(), c.P);  // the lower dew pressure of that temperature
+        }
+    }
+}
+
 // Ethylene-ethane 0.5/0.5 at 5.475 MPa, 14 kPa below the critical point
 // (298.05 K, 5.4896 MPa): the dew point with the liquid the denser phase.
 // TLZEOT reports 297.891 K there, a point past the critical point whose
