@@ -303,6 +303,42 @@ TEST(BubbleDewFallback, NearCriticalDewPointsAgreeAcrossExports) {
     }
 }
 
+// Dew points on the high-pressure side of the dew curve, where the one phase
+// past the dew point is a dense fluid that the flash reports as a liquid:
+// DEWZEOT failed with code 90 although TLZEOT has the point (the volumes 10
+// to 50 % apart, outside the model's critical region). The answer is
+// TLZEOT's, with equal fugacities.
+struct DenseSideDew {
+    const char* what;
+    Feed feed;
+    double P;  // Pa
+};
+
+const std::vector<DenseSideDew> kDenseSideDew = {
+    {"methane-n-heptane 0.8/0.2 at 19.1 MPa", kMethaneHeptane, 19059838.681374583},
+    {"methane-n-decane 0.8/0.2 at 18.9 MPa", kMethaneDecane, 18852248.365030989},
+    {"H2S-methane 0.2/0.8 at 12.0 MPa", {{23, 7}, {0.2, 0.8}}, 11957224.809047179},
+    {"hydrogen-methane 0.5/0.5 at 13.8 MPa", {{2, 7}, {0.5, 0.5}}, 13767710.974140067},
+    {"hydrogen-nitrogen 0.5/0.5 at 9.9 MPa", {{2, 3}, {0.5, 0.5}}, 9893243.4676124081},
+};
+
+TEST(BubbleDewFallback, DewPointsWhereTheOnePhaseIsDense) {
+    for (const DenseSideDew& c : kDenseSideDew) {
+        SCOPED_TRACE(c.what);
+        const Answer ref = tl(c.feed, c.P, true);
+        ASSERT_TRUE(ref.ok()) << "TLZEOT code " << ref.code();
+        const Answer a = dew(c.feed, c.P);
+        ASSERT_TRUE(a.ok()) << "code " << a.code();
+        EXPECT_NEAR(a.T(), ref.T(), kAgreement * ref.T());
+        EXPECT_GT(std::fabs(a.v_vapour() / a.v_liquid() - 1.0), 0.05);
+        EXPECT_LT(fugacity_spread(c.feed, a), 1e-6);
+        // Past the dew point the feed is one phase again.
+        const Answer past = ht(c.feed, c.P, a.T() + 0.5);
+        ASSERT_TRUE(past.ok());
+        EXPECT_TRUE(past.L() <= 0.0 || past.L() >= 1.0) << "L = " << past.L();
+    }
+}
+
 // Ethylene-ethane 0.5/0.5 at 5.475 MPa, 14 kPa below the critical point
 // (298.05 K, 5.4896 MPa): the dew point with the liquid the denser phase.
 // TLZEOT reports 297.891 K there, a point past the critical point whose

@@ -292,6 +292,14 @@ bool flash_confirms_saturation_point(double R, int N, const int* ids, const doub
         known = flash_liquid_fraction(R, N, ids, z, P, T, L);
         return bubble ? L >= 1.0 : L <= 0.0;
     };
+    // Whether the feed is one phase, whichever record it is reported in: past
+    // a dew point at high pressure the one phase is a dense fluid, reported
+    // as a liquid by its volume.
+    auto one_phase = [&](double T, bool& known) {
+        double L = 0.0;
+        known = flash_liquid_fraction(R, N, ids, z, P, T, L);
+        return L >= 1.0 || L <= 0.0;
+    };
     // The usual orientation first: vapour above a bubble point, liquid below
     // a dew point.
     for (const double side : {1.0, -1.0}) {
@@ -299,7 +307,7 @@ bool flash_confirms_saturation_point(double R, int N, const int* ids, const doub
         bool known = false;
         if (feed_phase_alone(T_sat + inward * kInsideStep, known) || !known) continue;
         if (outside == OutsideCheck::skipped) return true;
-        if (feed_phase_alone(T_sat - inward * kOutsideStep, known) && known) return true;
+        if (one_phase(T_sat - inward * kOutsideStep, known) && known) return true;
     }
     return false;
 }
