@@ -220,28 +220,6 @@ TEST(SaturationCoverage, TemperaturesFromTheEnvelopeOrThePureStateAreSaturationP
     }
 }
 
-// H2S-methane 0.2/0.8 above its critical pressure: the dew curve crosses
-// 10.5 to 10.87 MPa twice, and the upper crossing meets the bubble-point
-// equations with the dense H2S-rich phase incipient. TLZEOT finds it, PLZEOT
-// failed there with code 90 (no trace from a lower temperature reaches that
-// branch) until the isothermal flash's boundary in pressure gave the start.
-// Each TLZEOT answer has its pressure back from PLZEOT, with equal
-// fugacities.
-TEST(SaturationCoverage, PressuresOnTheUpperDewBranchAgreeWithTheTemperature) {
-    const std::vector<double> ids = {23, 7};
-    const std::vector<double> z = {0.2, 0.8};
-    for (const double P : {10544098.240705239, 10815853.350001765, 10870204.37186107}) {
-        SCOPED_TRACE(P);
-        const Result t = tl(ids, z, P, 1.0);
-        ASSERT_TRUE(t.solved(1.0)) << "code " << t.code();
-        const Result p = pl(ids, z, t.T(), 1.0);
-        ASSERT_TRUE(p.solved(1.0)) << "code " << p.code();
-        expect_not_trivial(p);
-        EXPECT_LT(mismatch(ids, z, p), 1e-6);
-        EXPECT_NEAR(p.P(), P, 1e-5 * P);
-    }
-}
-
 struct SecondPressureCase {
     const char* name;
     std::vector<double> ids;

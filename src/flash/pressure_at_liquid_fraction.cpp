@@ -7,7 +7,6 @@
 #include "equilibrium/saturation_from_envelope.hpp"
 #include "equilibrium/saturation_trace.hpp"
 #include "flash/flash_solvers.hpp"
-#include "flash/saturation_pressure_from_flash.hpp"
 #include "model/eos.hpp"
 #include "model/ideal_gas.hpp"
 #include "model/utilities.hpp"
@@ -62,9 +61,7 @@ int solve_pressure_at_liquid_fraction(Model& m, double R, int N, const int* ids,
             int err_envelope = 0;
             double T_found = T;
             if (saturation_point_from_envelope(m, R, z, k_correction_pairs, request, starts,
-                                               T_found, P, st, err_envelope) != 0 &&
-                !(N > 1 && saturation_pressure_from_flash(m, R, N, ids, z, T, L == 0.0,
-                                                          k_correction_pairs, P, st))) {
+                                               T_found, P, st, err_envelope) != 0) {
                 err = err_envelope == ZEOT_ERR_NO_SATURATION_POINT ? err_envelope : err_trace;
                 return 1;
             }
