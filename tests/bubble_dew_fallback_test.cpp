@@ -266,9 +266,11 @@ TEST(BubbleDewFallback, NearCriticalDewPointsMeetTlzeot) {
 }
 
 // Dew points next to a critical point where one export answered off the
-// saturation condition: DEWZEOT at a flash boundary past the cricondentherm
-// (methane-n-heptane, 6.2e-4 T above), TLZEOT on a traced solution whose
-// vapour volume was no root of the feed's cubic (H2S-CO2, 6.3e-5 T below).
+// saturation condition or not at all: DEWZEOT at a flash boundary past the
+// cricondentherm (methane-n-heptane, 6.2e-4 T above), TLZEOT on a traced
+// solution whose vapour volume was no root of the feed's cubic (H2S-CO2,
+// 6.3e-5 T below), DEWZEOT failing where the flash splits the feed past the
+// dew point (hydrogen-methane).
 // TLZEOT's answer has equal fugacities, DEWZEOT meets it, and where the dew
 // curve has one pressure at that temperature PLZEOT gives it back.
 struct CrossCheckedDew {
@@ -281,6 +283,9 @@ struct CrossCheckedDew {
 const std::vector<CrossCheckedDew> kCrossCheckedDew = {
     {"methane-n-heptane 0.2/0.8 at 4.87 MPa", {{7, 18}, {0.2, 0.8}}, 4867607.9444181779, false},
     {"H2S-CO2 0.5/0.5 at 9.36 MPa", {{23, 22}, {0.5, 0.5}}, 9362726.074907342, true},
+    // The flash splits the feed up to 166.3 K; the feed's stability places
+    // the dew point at TLZEOT's 165.547 K (DEWZEOT failed with code 90).
+    {"hydrogen-methane 0.5/0.5 at 19.2 MPa", {{2, 7}, {0.5, 0.5}}, 19159527.013358958, false},
 };
 
 TEST(BubbleDewFallback, NearCriticalDewPointsAgreeAcrossExports) {

@@ -11,6 +11,7 @@
 #include "equilibrium/mixture_setup.hpp"
 #include "equilibrium/saturation_temperature.hpp"
 #include "flash/flash_solvers.hpp"
+#include "flash/saturation_temperature_check.hpp"
 #include "flash/saturation_temperature_scan.hpp"
 #include "model/eos.hpp"
 #include "model/utilities.hpp"
@@ -145,7 +146,8 @@ bool fallback_point(Model& m, double R, int N, const int* ids, const double* z, 
     Unconfirmed unconfirmed;
     bool ok = false;
     if (solver_point(m, R, N, ids, z, P, kind, T_min, T_max, T_found, found)) {
-        ok = flash_confirms_saturation_point(R, N, ids, z, P, kind, T_found, outside);
+        ok = flash_confirms_saturation_point(R, N, ids, z, P, kind, T_found, outside) ||
+             stability_confirms_saturation_point(R, N, ids, z, P, kind, T_found, found);
         if (!ok) unconfirmed.consider(m, R, N, ids, z, P, kind, T_found, found);
     }
     if (!ok) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "equilibrium/mixture_setup.hpp"
+#include "equilibrium/phase_stability.hpp"
 #include "equilibrium/saturation_temperature.hpp"
 #include "flash/flash_solvers.hpp"
 #include "flash/saturation_side.hpp"
@@ -22,6 +24,9 @@ constexpr double kRootResidual = 1e-4;
 // Tolerances of the refinement: those of the solver's first path.
 constexpr double kSumTolerance = 2e-08;
 constexpr double kKTolerance = 2e-06;
+
+// Rounds of the incipient-phase test (100 passes each) at one temperature.
+constexpr int kStabilityRounds = 30;
 
 }  // namespace
 
@@ -88,6 +93,39 @@ bool saturation_temperature_from_boundary(Model& m, double R, int N, const int* 
     T = T_refined;
     st = refined;
     return true;
+}
+
+bool stability_confirms_saturation_point(double R, int N, const int* ids, const double* z,
+                                         double P, IncipientKind kind, double T_sat,
+                                         const EquilibriumState& st) {
+    const bool dew = kind == IncipientKind::dew;
+    const double* inc = dew ? st.liq.comp : st.vap.comp;
+    double inc_n[kMaxComponents];
+    normalise_composition(N, inc, inc_n);
+    double K0[kMaxComponents];
+    for (int i = 0; i < N; ++i) {
+        if (!(inc_n[i] > 0.0) || !(z[i] > 0.0)) return false;
+        K0[i] = dew ? z[i] / inc_n[i] : inc_n[i] / z[i];
+    }
+    auto own = std::make_unique<Model>();
+    const bool corrected = set_up_mixture(*own, N, ids, z).k_correction_pairs;
+    const FeedPhase feed = dew ? FeedPhase::vapour : FeedPhase::liquid;
+    // Next to a critical point the K-values settle slowly: the test goes on
+    // from where it stopped (K is updated in place), kStabilityRounds times.
+    auto forms = [&](double T) {
+        evaluate_model_at(*own, R, T, PairLookup::look_up);
+        double K[kMaxComponents];
+        copy_vector(N, K0, K);
+        IncipientPhase r = IncipientPhase::undecided;
+        for (int round = 0; round < kStabilityRounds && r == IncipientPhase::undecided; ++round) {
+            r = test_incipient_phase(*own, R, T, P, z, feed, corrected, K);
+        }
+        return r;
+    };
+    const double inward = dew ? -1.0 : 1.0;
+    if (forms(T_sat + inward * kStabilityInside) != IncipientPhase::forms) return false;
+    const IncipientPhase outside = forms(T_sat - inward * kStabilityOutside);
+    return outside == IncipientPhase::does_not_form || outside == IncipientPhase::feed_again;
 }
 
 }  // namespace zeot

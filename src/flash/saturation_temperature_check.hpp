@@ -35,4 +35,17 @@ bool saturation_temperature_from_boundary(Model& m, double R, int N, const int* 
                                           const double* z, double P, IncipientKind kind,
                                           bool corrected, double& T, EquilibriumState& st);
 
+// Whether the feed's own stability places a saturation point of this kind at
+// T_sat, where the isothermal flash cannot tell (next to a critical point it
+// splits the feed past the saturation point with the phases' fugacities
+// apart): from the K-values of the point's incipient phase st, the
+// incipient-phase test finds that phase forming kStabilityInside inside (below
+// a dew point, above a bubble point) and not forming kStabilityOutside
+// outside. Runs on a model of its own.
+constexpr double kStabilityInside = 0.05;  // K
+constexpr double kStabilityOutside = 0.5;  // K
+bool stability_confirms_saturation_point(double R, int N, const int* ids, const double* z,
+                                         double P, IncipientKind kind, double T_sat,
+                                         const EquilibriumState& st);
+
 }  // namespace zeot
