@@ -218,7 +218,40 @@ const std::vector<NearCriticalDew> kNearCriticalDew = {
     {"CO2-propane 0.2/0.8 at 5.59 MPa", {{22, 11}, {0.2, 0.8}}, 5590343.435015385},
     {"CF4-methane 0.2/0.8 at 5.04 MPa", {{30, 7}, {0.2, 0.8}}, 5044406.2819966115},
     {"CF4-methane 0.8/0.2 at 4.30 MPa", {{30, 7}, {0.8, 0.2}}, 4297631.311669888},
+    // Past the cricondentherm (537.78 K near 4.75 MPa): the flash split the
+    // feed up to 538.02 K with the fugacities 1e-3 apart, and the bisection
+    // closed there (6.2e-4 T above the dew point) on an incipient liquid that
+    // had nearly fallen onto the feed.
+    {"methane-n-heptane 0.2/0.8 at 4.87 MPa", {{7, 18}, {0.2, 0.8}}, 4867607.9444181779},
 };
+
+// Spread over the components of ln f_L,i - ln f_V,i at an answer, from the
+// model's fugacities of its two reported phases (zeot_properties).
+double fugacity_spread(const Feed& f, const Answer& a) {
+    zeot_state_values s{};
+    s.calculation = ZEOT_CALC_DEW_TEMPERATURE;
+    s.phases = 3;
+    s.T = a.T();
+    s.P = a.P();
+    s.liquid_fraction = a.L();
+    s.liquid_molar_volume = a.v_liquid() / 1000.0;
+    s.vapour_molar_volume = a.v_vapour() / 1000.0;
+    std::vector<int32_t> ids(f.ids.begin(), f.ids.end());
+    for (int i = 0; i < f.n(); ++i) {
+        s.x[i] = a.res[ZEOT_SLOT_X_FIRST - 1 + i];
+        s.y[i] = a.res[ZEOT_SLOT_Y_FIRST - 1 + i];
+    }
+    static zeot_derived_properties d;
+    if (zeot_properties(f.n(), ids.data(), f.z.data(), &s, &d) != 0) return INFINITY;
+    double lo = INFINITY, hi = -INFINITY;
+    for (int i = 0; i < f.n(); ++i) {
+        const double dl = std::log(s.x[i]) + d.liquid.ln_phi[i] - std::log(s.y[i]) -
+                          d.vapour.ln_phi[i];
+        lo = std::fmin(lo, dl);
+        hi = std::fmax(hi, dl);
+    }
+    return hi - lo;
+}
 
 TEST(BubbleDewFallback, NearCriticalDewPointsMeetTlzeot) {
     for (const NearCriticalDew& c : kNearCriticalDew) {
@@ -228,6 +261,86 @@ TEST(BubbleDewFallback, NearCriticalDewPointsMeetTlzeot) {
         const Answer a = dew(c.feed, c.P);
         ASSERT_TRUE(a.ok()) << "code " << a.code();
         EXPECT_NEAR(a.T(), ref.T(), kAgreement * ref.T());
+        EXPECT_LT(fugacity_spread(c.feed, a), 1e-6);
+    }
+}
+
+// Dew points next to a critical point where one export answered off the
+// saturation condition or not at all: DEWZEOT at a flash boundary past the
+// cricondentherm (methane-n-heptane, 6.2e-4 T above), TLZEOT on a traced
+// solution whose vapour volume was no root of the feed's cubic (H2S-CO2,
+// 6.3e-5 T below), DEWZEOT failing where the flash splits the feed past the
+// dew point (hydrogen-methane).
+// TLZEOT's answer has equal fugacities, DEWZEOT meets it, and where the dew
+// curve has one pressure at that temperature PLZEOT gives it back.
+struct CrossCheckedDew {
+    const char* what;
+    Feed feed;
+    double P;  // Pa
+    bool one_pressure;  // false: PLZEOT gives the other dew pressure of T
+};
+
+const std::vector<CrossCheckedDew> kCrossCheckedDew = {
+    {"methane-n-heptane 0.2/0.8 at 4.87 MPa", {{7, 18}, {0.2, 0.8}}, 4867607.9444181779, false},
+    {"H2S-CO2 0.5/0.5 at 9.36 MPa", {{23, 22}, {0.5, 0.5}}, 9362726.074907342, true},
+    // The flash splits the feed up to 166.3 K; the feed's stability places
+    // the dew point at TLZEOT's 165.547 K (DEWZEOT failed with code 90).
+    {"hydrogen-methane 0.5/0.5 at 19.2 MPa", {{2, 7}, {0.5, 0.5}}, 19159527.013358958, false},
+};
+
+TEST(BubbleDewFallback, NearCriticalDewPointsAgreeAcrossExports) {
+    for (const CrossCheckedDew& c : kCrossCheckedDew) {
+        SCOPED_TRACE(c.what);
+        const Answer t = tl(c.feed, c.P, true);
+        ASSERT_TRUE(t.ok()) << "TLZEOT code " << t.code();
+        EXPECT_LT(fugacity_spread(c.feed, t), 1e-6);
+        EXPECT_GT(std::fabs(t.v_vapour() / t.v_liquid() - 1.0), 0.005);  // not trivial
+        const Answer d = dew(c.feed, c.P);
+        ASSERT_TRUE(d.ok()) << "DEWZEOT code " << d.code();
+        EXPECT_NEAR(d.T(), t.T(), kAgreement * t.T());
+        const Answer back = pl(c.feed, t.T(), true);
+        ASSERT_TRUE(back.ok()) << "PLZEOT code " << back.code();
+        if (c.one_pressure) {
+            EXPECT_NEAR(back.P(), c.P, kPressureAgreement * c.P);
+        } else {
+            EXPECT_LT(back.P(), c.P);  // the lower dew pressure of that temperature
+        }
+    }
+}
+
+// Dew points on the high-pressure side of the dew curve, where the one phase
+// past the dew point is a dense fluid that the flash reports as a liquid:
+// DEWZEOT failed with code 90 although TLZEOT has the point (the volumes 10
+// to 50 % apart, outside the model's critical region). The answer is
+// TLZEOT's, with equal fugacities.
+struct DenseSideDew {
+    const char* what;
+    Feed feed;
+    double P;  // Pa
+};
+
+const std::vector<DenseSideDew> kDenseSideDew = {
+    {"methane-n-heptane 0.8/0.2 at 19.1 MPa", kMethaneHeptane, 19059838.681374583},
+    {"methane-n-decane 0.8/0.2 at 18.9 MPa", kMethaneDecane, 18852248.365030989},
+    {"H2S-methane 0.2/0.8 at 12.0 MPa", {{23, 7}, {0.2, 0.8}}, 11957224.809047179},
+    {"hydrogen-methane 0.5/0.5 at 13.8 MPa", {{2, 7}, {0.5, 0.5}}, 13767710.974140067},
+    {"hydrogen-nitrogen 0.5/0.5 at 9.9 MPa", {{2, 3}, {0.5, 0.5}}, 9893243.4676124081},
+};
+
+TEST(BubbleDewFallback, DewPointsWhereTheOnePhaseIsDense) {
+    for (const DenseSideDew& c : kDenseSideDew) {
+        SCOPED_TRACE(c.what);
+        const Answer ref = tl(c.feed, c.P, true);
+        ASSERT_TRUE(ref.ok()) << "TLZEOT code " << ref.code();
+        const Answer a = dew(c.feed, c.P);
+        ASSERT_TRUE(a.ok()) << "code " << a.code();
+        EXPECT_NEAR(a.T(), ref.T(), kAgreement * ref.T());
+        EXPECT_GT(std::fabs(a.v_vapour() / a.v_liquid() - 1.0), 0.05);
+        EXPECT_LT(fugacity_spread(c.feed, a), 1e-6);
+        // Past the dew point the feed is one phase again.
+        const Answer past = ht(c.feed, c.P, a.T() + 0.5);
+        ASSERT_TRUE(past.ok());
+        EXPECT_TRUE(past.L() <= 0.0 || past.L() >= 1.0) << "L = " << past.L();
     }
 }
 

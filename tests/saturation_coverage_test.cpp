@@ -93,6 +93,16 @@ TEST(SaturationCoverage, PressuresWhereTheRaoultStartFailedAgreeWithTheTemperatu
         {"n-octadecane at Tr 0.40", {39}, {1.0}, 0.40 * 756.0, 0.0},
         {"hydrogen at Tr 0.99", {2}, {1.0}, 0.99 * 33.3, 1.0},
         {"methane just above its tabulated Tc", {7}, {1.0}, 191.0, 0.0, false},
+        // Saturation pressures of a few uPa, where the cubic's discriminant is
+        // rounding noise: the liquid root was declared absent (code 220) or
+        // taken between the two small roots (code 66).
+        {"n-decane at 191.5 K (0.57 mPa)", {21}, {1.0}, 191.456, 0.0},
+        {"n-decane at 191.5 K, bubble", {21}, {1.0}, 191.456, 1.0},
+        {"n-dodecane at 210.9 K", {33}, {1.0}, 210.88, 0.0},
+        {"n-tridecane at 223.4 K", {34}, {1.0}, 223.41, 1.0},
+        {"n-hexadecane at 222.3 K (1.2 uPa)", {37}, {1.0}, 222.27, 0.0},
+        {"n-octadecane at 234.4 K (0.7 uPa)", {39}, {1.0}, 234.36, 1.0},
+        {"id 41 at 310.5 K", {41}, {1.0}, 310.45, 0.0},
     };
     for (const PressureCase& c : cases) {
         SCOPED_TRACE(c.name);

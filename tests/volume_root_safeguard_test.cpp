@@ -144,5 +144,67 @@ TEST(VolumeRootSafeguard, EveryAnswerIsAPhysicalRootOfTheRequestedKind) {
     }
 }
 
+// Heavy components near Tr 0.3, at pressures from 0.1 nPa to 10 uPa where the
+// cubic's discriminant cancels to rounding noise: wherever the cubic has a
+// liquid-like root, solve_z_resolved reports one from 1e-6 (a root of the
+// cubic; above the middle root's pressure range the start may end on the
+// middle root, as solve_z's does, which the saturation solvers test for) and
+// the liquid-like root itself from the covolume (on the rising branch below
+// the local maximum of f); the vapour root from 1.0. From the starts 1e-6 and
+// 1.0 it agrees with solve_z bit for bit wherever the discriminant's sign is
+// not rounding noise.
+TEST(VolumeRootSafeguard, ResolvedRootsAtVanishingReducedPressure) {
+    const struct {
+        int id;
+        double T;  // K
+    } states[] = {{21, 191.456}, {34, 223.41}, {37, 222.27}, {39, 234.36}, {41, 292.71}};
+    for (const auto& s : states) {
+        Model m;
+        test::set_up_mixture(m, {s.id});
+        test::evaluate_at(m, s.T);
+        const double x[] = {1.0};
+        for (double P = 1e-10; P <= 1e-5; P *= 1.37) {  // kPa
+            PhaseParameters ph;
+            compute_am_bm(m, x, ph);
+            const Cubic c = cubic_of(ph, P, s.T);
+            const double Z_max = c.c1 / (1.0 + std::sqrt(1.0 - 3.0 * c.c1));
+            const bool has_liquid = c.BETA < Z_max && residual(c, Z_max) > 0.0;
+            for (double start : {1e-6, c.BETA, 1.0}) {
+                SCOPED_TRACE(testing::Message() << s.id << " " << P << " kPa start " << start);
+                double Z = start;
+                int err = 0;
+                solve_z_resolved(m, Z, kR, P, s.T, x, ph, err);
+                const double slope = (3.0 * Z - 2.0) * Z + c.c1;
+                if (start < 1.0 && !has_liquid) {
+                    EXPECT_EQ(err, ZEOT_ERR_NO_ROOT);
+                    continue;
+                }
+                ASSERT_EQ(err, 0);
+                EXPECT_GT(Z, c.BETA);
+                EXPECT_LE(std::fabs(residual(c, Z)), 1e-4 * std::fabs(Z * slope));
+                if (start == c.BETA) {
+                    EXPECT_GT(slope, 0.0);
+                    EXPECT_LT(Z, Z_max);
+                } else if (start == 1.0) {
+                    EXPECT_GT(Z, 0.5);
+                }
+                // Where the discriminant's sign is not rounding noise.
+                const double PF = c.BETA * c.BETA + 1.0 / 3.0 + c.BETA - c.ALFA;
+                const double mF = 2.0 / 27.0 + c.ALFA * c.BETA + c.BETA * c.BETA / 3.0 +
+                                  c.BETA / 3.0 - c.ALFA / 3.0;
+                const double VAL = PF * PF * PF / 27.0 - mF * mF / 4.0;
+                if (std::fabs(VAL) > 1e-12 * (PF * PF * PF / 27.0 + mF * mF / 4.0) &&
+                    start != c.BETA) {
+                    double Z_plain = start;
+                    int err_plain = 0;
+                    solve_z(m, Z_plain, kR, P, s.T, x, ph, err_plain);
+                    EXPECT_EQ(Z, Z_plain);
+                    EXPECT_EQ(err, err_plain);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zeot

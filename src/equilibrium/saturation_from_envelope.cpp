@@ -245,8 +245,8 @@ struct PureState {
 
 bool pure_state(Model& m, double R, double T, double P_start, PureState& out) {
     PureSaturationState s;
-    if (pure_saturation_state(m, R, T, P_start, s) == 0 ||
-        (P_start > 0.0 && pure_saturation_state(m, R, T, 0.0, s) == 0)) {
+    if (pure_saturation_state(m, R, T, P_start, s, PureRoots::resolved) == 0 ||
+        (P_start > 0.0 && pure_saturation_state(m, R, T, 0.0, s, PureRoots::resolved) == 0)) {
         evaluate_at(m, R, T);
         out.P = s.P;
         out.Z_L = s.Z_L;

@@ -93,8 +93,8 @@ bool branch_ended(const SaturationPoint& last, int r) {
 int pure_point(Model& m, double R, double T, double& P, EquilibriumState& st, double& Z_L,
                double& Z_V) {
     PureSaturationState s;
-    if (pure_saturation_state(m, R, T, P > 0.0 ? P : 0.0, s) != 0 &&
-        (P <= 0.0 || pure_saturation_state(m, R, T, 0.0, s) != 0)) {
+    if (pure_saturation_state(m, R, T, P > 0.0 ? P : 0.0, s, PureRoots::resolved) != 0 &&
+        (P <= 0.0 || pure_saturation_state(m, R, T, 0.0, s, PureRoots::resolved) != 0)) {
         return 1;
     }
     if (roots_coincide(s.Z_V, s.Z_L)) return 2;

@@ -8,9 +8,12 @@
 #include <memory>
 
 #include "equilibrium/equilibrium.hpp"
+#include "equilibrium/mixture_setup.hpp"
 #include "equilibrium/saturation_temperature.hpp"
 #include "flash/flash_solvers.hpp"
+#include "flash/saturation_temperature_check.hpp"
 #include "flash/saturation_temperature_scan.hpp"
+#include "model/eos.hpp"
 #include "model/utilities.hpp"
 #include "zeot/zeot.h"
 
@@ -143,7 +146,8 @@ bool fallback_point(Model& m, double R, int N, const int* ids, const double* z, 
     Unconfirmed unconfirmed;
     bool ok = false;
     if (solver_point(m, R, N, ids, z, P, kind, T_min, T_max, T_found, found)) {
-        ok = flash_confirms_saturation_point(R, N, ids, z, P, kind, T_found, outside);
+        ok = flash_confirms_saturation_point(R, N, ids, z, P, kind, T_found, outside) ||
+             stability_confirms_saturation_point(R, N, ids, z, P, kind, T_found, found);
         if (!ok) unconfirmed.consider(m, R, N, ids, z, P, kind, T_found, found);
     }
     if (!ok) {
@@ -230,6 +234,49 @@ Verdict verdict_of(double R, double P, int r, int err, double T, const Equilibri
     return Verdict::stands;
 }
 
+// Spread of ln f_L,i - ln f_V,i over the components above which the two
+// phases of a reported dew point are not in equilibrium. Normalising the
+// incipient liquid shifts every difference by the same ln(sum), so the spread
+// measures only how far its K-values are from settled; a converged loop
+// leaves about 1e-10.
+constexpr double kFugacitySpread = 1e-6;
+
+// Whether the phases of a dew point at T, P stand in equilibrium: each on the
+// root of its reported volume, with the model's own parameters at T (on a
+// model of its own). A state whose roots cannot be solved gives no verdict.
+bool phases_in_equilibrium(double R, int N, const int* ids, const double* z, double P, double T,
+                           const EquilibriumState& st) {
+    if (!(st.liq.Vm > 0.0) || !(st.vap.Vm > 0.0)) return true;
+    auto own = std::make_unique<Model>();
+    set_up_mixture(*own, N, ids, z);
+    evaluate_model_at(*own, R, T, PairLookup::look_up);
+    double lnf[2][kMaxComponents] = {};
+    const PhaseRecord* phases[2] = {&st.liq, &st.vap};
+    for (int k = 0; k < 2; ++k) {
+        PhaseParameters par;
+        int err = 0;
+        double Z = P * phases[k]->Vm / (R * T);
+        const double V = solve_z(*own, Z, R, P, T, phases[k]->comp, par, err);
+        if (err != 0 || !(V > par.BM)) return true;
+        for (int i = 0; i < N; ++i) {
+            if (phases[k]->comp[i] > 0.0) {
+                lnf[k][i] = ln_fugacity(*own, phases[k]->comp[i], R, T, P, V, par.BM,
+                                        par.q_term[i], i);
+            }
+        }
+    }
+    double lo = 0.0, hi = 0.0;
+    bool first = true;
+    for (int i = 0; i < N; ++i) {
+        if (!(st.liq.comp[i] > 0.0) || !(st.vap.comp[i] > 0.0)) continue;
+        const double d = lnf[0][i] - lnf[1][i];
+        lo = first ? d : std::fmin(lo, d);
+        hi = first ? d : std::fmax(hi, d);
+        first = false;
+    }
+    return !(hi - lo > kFugacitySpread);
+}
+
 }  // namespace
 
 bool on_middle_root(double R, double P, double T, const EquilibriumState& st) {
@@ -247,6 +294,14 @@ bool flash_confirms_saturation_point(double R, int N, const int* ids, const doub
         known = flash_liquid_fraction(R, N, ids, z, P, T, L);
         return bubble ? L >= 1.0 : L <= 0.0;
     };
+    // Whether the feed is one phase, whichever record it is reported in: past
+    // a dew point at high pressure the one phase is a dense fluid, reported
+    // as a liquid by its volume.
+    auto one_phase = [&](double T, bool& known) {
+        double L = 0.0;
+        known = flash_liquid_fraction(R, N, ids, z, P, T, L);
+        return L >= 1.0 || L <= 0.0;
+    };
     // The usual orientation first: vapour above a bubble point, liquid below
     // a dew point.
     for (const double side : {1.0, -1.0}) {
@@ -254,7 +309,7 @@ bool flash_confirms_saturation_point(double R, int N, const int* ids, const doub
         bool known = false;
         if (feed_phase_alone(T_sat + inward * kInsideStep, known) || !known) continue;
         if (outside == OutsideCheck::skipped) return true;
-        if (feed_phase_alone(T_sat - inward * kOutsideStep, known) && known) return true;
+        if (one_phase(T_sat - inward * kOutsideStep, known) && known) return true;
     }
     return false;
 }
@@ -294,7 +349,15 @@ int solve_dew_temperature_checked(Model& m, double R, int N, const int* ids, con
                                   EquilibriumState& st, int& err) {
     const int r = solve_dew_temperature(m, R, N, ids, z, P, Z_V, Z_L, T, st, err);
     const bool failure_code = err == ZEOT_ERR_DEW_OUTSIDE_RANGE || err == ZEOT_ERR_COINCIDING_ROOTS;
-    const Verdict verdict = verdict_of(R, P, r, err, T, st, failure_code);
+    Verdict verdict = verdict_of(R, P, r, err, T, st, failure_code);
+    // The bisection over flashes can close where the flash splits the feed
+    // without the phases' fugacities meeting (next to a critical point); the
+    // incipient liquid of one K-value loop there sums to 1 only because it
+    // has nearly fallen onto the feed. Such a point is checked against the
+    // saturation condition like one on a middle root.
+    if (verdict == Verdict::stands && err == 0 && !phases_in_equilibrium(R, N, ids, z, P, T, st)) {
+        verdict = Verdict::suspect;
+    }
     bool replaced = false;
     return with_fallback(m, R, N, ids, z, P, IncipientKind::dew, kDewTLow, kDewTHigh, verdict, r,
                          Z_V, Z_L, T, st, err, replaced);

@@ -43,8 +43,8 @@ bool on_middle_root(double R, double P, double T, const EquilibriumState& st);
 // Whether the isothermal flash of feed z at P places a saturation point of
 // this kind at T_sat: on one side of T_sat, just inside (kInsideStep), the
 // feed has formed the incipient phase, and on the other side, 0.5 K outside,
-// it is the feed phase alone (all liquid for a bubble point, all vapour for a
-// dew point). The two-phase side is normally above a bubble point and below a
+// it is one phase (in either record: past a dew point at high pressure the
+// one phase is a dense fluid reported as a liquid by its volume). The two-phase side is normally above a bubble point and below a
 // dew point; where the region lies on the other side (a bubble point whose
 // liquid takes up its vapour on heating, at high pressure), the other
 // orientation is taken too. A flash that fails confirms nothing. With

@@ -13,6 +13,7 @@
 #include "flash/flash_solvers.hpp"
 #include "flash/ideal_saturation_estimate.hpp"
 #include "flash/saturation_side.hpp"
+#include "flash/saturation_temperature_check.hpp"
 #include "flash/saturation_temperature_fallback.hpp"
 #include "model/eos.hpp"
 #include "model/ideal_gas.hpp"
@@ -181,13 +182,23 @@ int solve_temperature_at_liquid_fraction(Model& m, double R, int N, const int* i
             set_special_pairs(m, T_guess > 0.0 ? T_guess : kSaturationScanLow, lookup);
             lookup = PairLookup::reevaluate;
         }
-        if (saturation_temperature_on_branch(m, R, z, P, k_correction_pairs, kind, T_guess, T, st,
-                                             err_trace) != 0) {
+        // A traced point whose feed is off its own root lies on another
+        // solution of the saturation equations (next to a critical point):
+        // no answer, and no verdict that the feed has no saturation point.
+        bool traced = saturation_temperature_on_branch(m, R, z, P, k_correction_pairs, kind,
+                                                       T_guess, T, st, err_trace) == 0;
+        if (traced && !feed_on_its_root(R, P, T, kind, st)) {
+            traced = false;
+            err_trace = 0;
+        }
+        if (!traced) {
             const EnvelopeSaturationStarts starts = envelope_saturation_starts(m, R, z, request);
             int err_envelope = 0;
             double P_found = P;
             if (saturation_point_from_envelope(m, R, z, k_correction_pairs, request, starts, T,
-                                               P_found, st, err_envelope) != 0) {
+                                               P_found, st, err_envelope) != 0 &&
+                !saturation_temperature_from_boundary(m, R, N, ids, z, P, kind,
+                                                      k_correction_pairs, T, st)) {
                 if (err_trace == ZEOT_ERR_NO_SATURATION_POINT ||
                     err_envelope == ZEOT_ERR_NO_SATURATION_POINT) {
                     err = ZEOT_ERR_NO_SATURATION_POINT;

@@ -39,6 +39,19 @@ void compute_am_bm_t_derivatives(const Model& m, const double* x, const PhasePar
 double solve_z(const Model& m, double& Z, double R, double P, double T, const double* x,
                PhaseParameters& ph, int& err);
 
+// solve_z for states at vanishing reduced pressure (ALFA, BETA far below 1,
+// as a heavy component's saturation pressure of a few uPa): there the
+// discriminant of the cubic cancels to rounding noise, and its sign, which
+// solve_z classifies by, can declare the liquid root absent (err 220) or give
+// a point between the two small roots as a double root. Here, where the
+// discriminant is noise, the turning points of the cubic (free of
+// cancellation) say whether the root of the requested kind exists, and the
+// bracketed solve returns it; a start exactly at the covolume term BETA gets
+// the smallest physical root, never the middle one. Elsewhere the same as
+// solve_z, bit for bit.
+double solve_z_resolved(const Model& m, double& Z, double R, double P, double T, const double* x,
+                        PhaseParameters& ph, int& err);
+
 // The same without error reporting.
 void solve_volume(const Model& m, double& Z, double R, double P, double T, const double* x,
                   PhaseParameters& ph, double& V);

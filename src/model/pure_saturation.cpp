@@ -33,13 +33,14 @@ struct Evaluation {
     bool liquid_from_covolume = false;
 };
 
-Evaluation evaluate(const Model& m, double R, double T, double P) {
+Evaluation evaluate(const Model& m, double R, double T, double P, PureRoots roots) {
     static constexpr double x[1] = {1.0};
+    auto root = roots == PureRoots::resolved ? solve_z_resolved : solve_z;
     Evaluation e;
     int err_L = 0;
     int err_V = 0;
     e.Z_L = 1e-6;
-    e.V_L = solve_z(m, e.Z_L, R, P, T, x, e.liquid, err_L);
+    e.V_L = root(m, e.Z_L, R, P, T, x, e.liquid, err_L);
     if (err_L == 0) {
         // At very low reduced pressures both smaller roots of the cubic lie
         // below the start 1e-6 and Halley's method from there ends on the
@@ -51,12 +52,12 @@ Evaluation evaluate(const Model& m, double R, double T, double P) {
         const double slope = (3.0 * e.Z_L - 2.0) * e.Z_L + ALFA - BETA - BETA * BETA;
         if (slope < 0.0) {
             e.Z_L = BETA;
-            e.V_L = solve_z(m, e.Z_L, R, P, T, x, e.liquid, err_L);
+            e.V_L = root(m, e.Z_L, R, P, T, x, e.liquid, err_L);
             e.liquid_from_covolume = true;
         }
     }
     e.Z_V = 1.0;
-    e.V_V = solve_z(m, e.Z_V, R, P, T, x, e.vapour, err_V);
+    e.V_V = root(m, e.Z_V, R, P, T, x, e.vapour, err_V);
     if (err_L == 57 || err_V == 57) return e;
     if (err_L == 220) {
         // No liquid-like root: the pressure is below the liquid branch.
@@ -102,7 +103,8 @@ double default_start(const Model& m, double R, double T) {
 
 }  // namespace
 
-int pure_saturation_state(Model& m, double R, double T, double P_start, PureSaturationState& s) {
+int pure_saturation_state(Model& m, double R, double T, double P_start, PureSaturationState& s,
+                          PureRoots roots) {
     compute_eos_parameters(m, R, T);
     const double P0 = P_start > 0.0 ? P_start : default_start(m, R, T);
     const double inf = std::numeric_limits<double>::infinity();
@@ -111,7 +113,7 @@ int pure_saturation_state(Model& m, double R, double T, double P_start, PureSatu
     double x = std::log(P0);
     for (int it = 1; it <= kMaxUpdates; ++it) {
         const double P = std::exp(x);
-        const Evaluation e = evaluate(m, R, T, P);
+        const Evaluation e = evaluate(m, R, T, P, roots);
         double x_new = x;
         switch (e.side) {
             case Side::failed:

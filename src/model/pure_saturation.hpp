@@ -33,7 +33,12 @@ struct PureSaturationState {
 // middle root of the cubic lies below 1e-6, that start ends on the middle
 // root; the routine then starts solve_z from the covolume BETA instead and
 // flags the state (liquid_from_covolume), since the solvers that start from
-// 1e-6 do not find that liquid.
+// 1e-6 do not find that liquid. With PureRoots::resolved the roots come from
+// solve_z_resolved, so that at the few-uPa saturation pressures of heavy
+// components near Tr 0.3, where the cubic's discriminant is rounding noise,
+// the liquid root is found where it exists (the saturation solvers' pure
+// branch); PureRoots::plain keeps solve_z's classification (the fitting tool
+// fits the data bank's rows with it).
 //
 // Method: Newton on ln P for g = ln f_L - ln f_V, whose slope at constant T is
 // exactly Z_L - Z_V for a pure fluid, kept inside a bracket of ln P; a
@@ -43,6 +48,8 @@ struct PureSaturationState {
 // relative. Returns 0 on success; 1 when there is no saturation state at T
 // (no three-root pressure range, or one too narrow for solve_z to resolve, as
 // happens at vanishing reduced pressures) or no convergence in 100 updates.
-int pure_saturation_state(Model& m, double R, double T, double P_start, PureSaturationState& s);
+enum class PureRoots { plain, resolved };
+int pure_saturation_state(Model& m, double R, double T, double P_start, PureSaturationState& s,
+                          PureRoots roots = PureRoots::plain);
 
 }  // namespace zeot

@@ -86,11 +86,50 @@ double physical_root(double Z_in, double c1, double c0, double BETA) {
     return bracketed_root(std::fmax(BETA, Z_min), hi, c1, c0);
 }
 
-RootOutcome find_root(double& Z, double ALFA, double BETA) {
+// Relative size of the discriminant VAL = PF^3/27 - mF^2/4 against its two
+// terms below which its sign is rounding noise: at vanishing reduced pressure
+// (ALFA, BETA far below 1) both terms are about 1/729 and cancel to the
+// square of the distance between the two small roots.
+constexpr double kDiscriminantNoise = 1e-13;
+
+// Whether the cubic has a root of the kind asked for (liquid-like: below the
+// local maximum of f and above BETA; vapour-like: above the local minimum),
+// from the turning points in a form free of cancellation: the local maximum
+// (1 - s)/3 is written c1 / (1 + s), s = sqrt(1 - 3 c1).
+bool root_kind_exists(bool liquid, double c1, double c0, double BETA) {
+    const double disc = 1.0 - 3.0 * c1;
+    if (!(disc > 0.0)) return false;
+    const double s = std::sqrt(disc);
+    auto f = [c1, c0](double Z) { return ((Z - 1.0) * Z + c1) * Z - c0; };
+    if (liquid) {
+        const double Z_max = c1 / (1.0 + s);
+        return BETA < Z_max && f(Z_max) >= 0.0;
+    }
+    return f((1.0 + s) / 3.0) <= 0.0;
+}
+
+// How find_root takes the classification of the cubic by its discriminant.
+enum class Classification {
+    as_computed,  // the sign of VAL as computed, whatever its rounding
+    resolved,     // where VAL is rounding noise, the turning points decide
+};
+
+RootOutcome find_root(double& Z, double ALFA, double BETA, Classification how) {
     const double third = 1.0 / 3.0;
     const double PF = BETA * BETA + third + BETA - ALFA;
     const double mF = 2.0 / 27.0 + ALFA * BETA + BETA * BETA / 3.0 + BETA / 3.0 - ALFA / 3.0;
     const double Z_in = Z;
+    const double c1 = ALFA - BETA - BETA * BETA;
+    const double c0 = ALFA * BETA;
+    // Where the discriminant's sign is lost in rounding, a kind of root it
+    // declares absent is looked for by the turning points themselves; one
+    // that exists is taken from the safeguarded solve.
+    auto noise_hides_root = [&](double VAL, bool liquid) {
+        if (how == Classification::as_computed) return false;
+        const double scale = PF * PF * PF / 27.0 + mF * mF / 4.0;
+        return std::fabs(VAL) <= kDiscriminantNoise * scale &&
+               root_kind_exists(liquid, c1, c0, BETA);
+    };
 
     if (PF <= 0.0) {
         if (mF < 0.0) {
@@ -107,22 +146,34 @@ RootOutcome find_root(double& Z, double ALFA, double BETA) {
         const double VAL = PF * PF * PF / 27.0 - mF * mF / 4.0;
         if (VAL < 0.0 && mF <= 0.0) {
             if (Z_in > third) {
+                if (noise_hides_root(VAL, false)) {
+                    Z = physical_root(1.0, c1, c0, BETA);
+                    return RootOutcome::converged;
+                }
                 Z = (std::sqrt(3.0 * PF) + 1.0) / 3.0;
                 return RootOutcome::turning_point;
             }
         } else if (VAL < 0.0) {
             if (Z_in < third) {
+                if (noise_hides_root(VAL, true)) {
+                    Z = physical_root(0.0, c1, c0, BETA);
+                    return RootOutcome::converged;
+                }
                 Z = (1.0 - std::sqrt(3.0 * PF)) / 3.0;
                 return RootOutcome::turning_point;
             }
         } else if (VAL == 0.0) {
+            // A double root, or a discriminant that rounded to zero: the
+            // formula of the double root holds only for the former.
+            if (noise_hides_root(VAL, Z_in <= third)) {
+                Z = physical_root(Z_in <= third ? 0.0 : 1.0, c1, c0, BETA);
+                return RootOutcome::converged;
+            }
             Z = Z_in <= third ? third - 3.0 * mF / (2.0 * PF) : 3.0 * mF / PF + third;
             return RootOutcome::converged;
         }
     }
 
-    const double c1 = ALFA - BETA - BETA * BETA;
-    const double c0 = ALFA * BETA;
     for (int it = 0; it < kRootIterations; ++it) {
         const double Z_old = Z;
         const double F = ((Z_old - 1.0) * Z_old + c1) * Z_old - c0;
@@ -135,7 +186,14 @@ RootOutcome find_root(double& Z, double ALFA, double BETA) {
         Z = Z_old - 1.0 / (Fp / F - Fpp / (2.0 * Fp));
         if (std::fabs(1.0 - Z_old / Z) <= kRootTolerance) break;
     }
-    if (is_physical_root(Z, c1, c0, BETA)) return RootOutcome::converged;
+    // A start at the covolume term itself (the liquid-root guards of the
+    // saturation solvers start there where 1e-6 ended on the middle root) asks
+    // for the smallest physical root: Halley's method from there can
+    // overshoot it onto the middle root (where f falls), which belongs to no
+    // phase.
+    const bool from_covolume = how == Classification::resolved && Z_in == BETA;
+    const bool middle = from_covolume && (3.0 * Z - 2.0) * Z + c1 < 0.0;
+    if (!middle && is_physical_root(Z, c1, c0, BETA)) return RootOutcome::converged;
     // Halley's answer is no physical root (or it did not converge): the
     // safeguarded solve.
     Z = physical_root(Z_in, c1, c0, BETA);
@@ -143,11 +201,12 @@ RootOutcome find_root(double& Z, double ALFA, double BETA) {
 }
 
 RootOutcome solve_cubic(const Model& m, double& Z, double R, double P, double T, const double* x,
-                        PhaseParameters& ph) {
+                        PhaseParameters& ph,
+                        Classification how = Classification::as_computed) {
     compute_am_bm(m, x, ph);
     const double BETA = P * ph.BM / (R * T);
     const double ALFA = P * ph.AM / (R * R * (T * T * std::sqrt(T)));
-    return find_root(Z, ALFA, BETA);
+    return find_root(Z, ALFA, BETA, how);
 }
 
 }  // namespace
@@ -156,6 +215,16 @@ double solve_z(const Model& m, double& Z, double R, double P, double T, const do
                PhaseParameters& ph, int& err) {
     err = 0;
     switch (solve_cubic(m, Z, R, P, T, x, ph)) {
+        case RootOutcome::turning_point: err = ZEOT_ERR_NO_ROOT; break;
+        case RootOutcome::converged: break;
+    }
+    return Z * R * T / P;
+}
+
+double solve_z_resolved(const Model& m, double& Z, double R, double P, double T, const double* x,
+                        PhaseParameters& ph, int& err) {
+    err = 0;
+    switch (solve_cubic(m, Z, R, P, T, x, ph, Classification::resolved)) {
         case RootOutcome::turning_point: err = ZEOT_ERR_NO_ROOT; break;
         case RootOutcome::converged: break;
     }
