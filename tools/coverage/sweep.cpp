@@ -1,5 +1,6 @@
 #include "sweep.hpp"
 
+#include "saturation_check.hpp"
 #include "second_liquid.hpp"
 
 #include <zeot/zeot.h>
@@ -152,6 +153,18 @@ void add_probes(std::vector<LiquidProbe>& probes, const Mixture& m, double T, do
         for (std::size_t i = 0; i < x.size(); ++i) x[i] = o.res[39 + i];
         probes.push_back({x, o.T(), o.P(), "the answer's liquid"});
     }
+}
+
+// Whether a saturation answer's liquid (slots 40...) and vapour (slots 60...)
+// have equal fugacities on distinct roots of the model at its T and P.
+bool saturation_point_holds(const Mixture& m, const Outcome& o) {
+    if (!o.ok()) return false;
+    std::vector<double> x(m.ids.size()), y(m.ids.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = o.res[39 + i];
+        y[i] = o.res[59 + i];
+    }
+    return fugacity_mismatch(m.ids, x, y, o.T(), o.P()) <= kSaturationFugacityTolerance;
 }
 
 // "0.9932,0.006766"
@@ -354,6 +367,12 @@ SatResult Sweeper::saturation_point(const Mixture& m, const SatPoint& p) {
     if (p.from_pl && r.tl.ok() && !pl_critical && rel(r.tl.T(), p.T_pl) > kTemperatureTolerance) {
         if (back.ok() && rel(back.P(), p.P) <= kPressureTolerance)
             ++tally(Export::TLZEOT).other_roots;  // both temperatures are saturation points at P
+        else if (!back.ok() && saturation_point_holds(m, r.tl))
+            // PLZEOT cannot re-solve TLZEOT's point (its failure is counted above), but the
+            // point's two phases have equal fugacities on distinct roots of the model: a second
+            // saturation temperature at P (the two crossings of a dew curve near its
+            // cricondenbar, for example).
+            ++tally(Export::TLZEOT).other_roots;
         else {
             std::vector<LiquidProbe> liquids;
             add_probes(liquids, m, r.tl.T(), p.P, r.tl, s == Side::bubble, true);
