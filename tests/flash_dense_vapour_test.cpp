@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,37 @@ TEST(FlashDenseVapour, MethaneHeptaneStatesOnceOneLiquidSplit) {
         EXPECT_LT(slot(res, ZEOT_SLOT_VAPOUR_FRACTION), 0.3);
         EXPECT_GT(slot(res, ZEOT_SLOT_Y_FIRST), 0.98);
         EXPECT_LT(slot(res, ZEOT_SLOT_X_FIRST), 0.8);
+    }
+}
+
+// The enthalpy and entropy flashes at the H and S of these splits give the
+// same state back.
+TEST(FlashDenseVapour, EnthalpyAndEntropyFlashesFindTheSplitAgain) {
+    struct Case {
+        const DenseFeed* feed;
+        double T;
+    };
+    for (const Case& c : {Case{&kDenseFeeds[0], 192.60981231893419},
+                          Case{&kDenseFeeds[1], 195.9977983498535},
+                          Case{&kDenseFeeds[2], 215.88526643860988}}) {
+        SCOPED_TRACE(std::string(c.feed->name) + " at T = " + std::to_string(c.T) + " K");
+        const std::vector<double> ids = as_doubles(c.feed->ids);
+        const std::vector<double> res = test::htzeot_result(ids, c.feed->z, c.feed->P, c.T);
+        const std::int32_t N = static_cast<std::int32_t>(ids.size());
+        for (const bool enthalpy : {true, false}) {
+            std::vector<double> back(ZEOT_RESULT_SIZE);
+            double P = c.feed->P;
+            double value = slot(res, enthalpy ? ZEOT_SLOT_H_MIXTURE : ZEOT_SLOT_S_MIXTURE);
+            if (enthalpy) {
+                THZEOT(&N, ids.data(), c.feed->z.data(), &P, &value, back.data());
+            } else {
+                TSZEOT(&N, ids.data(), c.feed->z.data(), &P, &value, back.data());
+            }
+            EXPECT_NEAR(slot(back, ZEOT_SLOT_TEMPERATURE), c.T, 1e-3) << (enthalpy ? "H" : "S");
+            EXPECT_NEAR(slot(back, ZEOT_SLOT_VAPOUR_FRACTION), slot(res, ZEOT_SLOT_VAPOUR_FRACTION),
+                        1e-3)
+                << (enthalpy ? "H" : "S");
+        }
     }
 }
 

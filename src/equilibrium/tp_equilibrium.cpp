@@ -147,6 +147,25 @@ constexpr double kTraceOfAPhase = 1e-4;
 // which is as much the one as the other).
 enum class TestedAs { its_record, the_other_kind };
 
+// Whether the vapour next to the saturation point of feed z (the incipient
+// vapour y = K z, normalised, of a liquid feed; the feed itself when it is
+// the vapour) lies on a liquid-like root (Z <= 1/3) without being a
+// compressed liquid: the dense fluid the flash's own rule takes for a second
+// liquid.
+bool saturation_vapour_is_dense(const Model& m, double R, double P, double T, const double* z,
+                                const double* K, FeedPhase feed) {
+    const int N = m.N;
+    double y[kMaxComponents];
+    double y_n[kMaxComponents];
+    for (int i = 0; i < N; ++i) y[i] = feed == FeedPhase::liquid ? z[i] * K[i] : z[i];
+    normalise_composition(N, y, y_n);
+    PhaseParameters par;
+    int root_err = 0;
+    double Z = 1.0;
+    const double V = solve_z(m, Z, R, P, T, y_n, par, root_err);
+    return root_err == 0 && V > par.BM && Z <= 1.0 / 3.0 && !is_compressed_liquid(R, T, V, par);
+}
+
 int split_past_saturation(Model& m, double R, double P, double T, const double* z,
                           const double* K0, bool k_correction_pairs, bool relabelled,
                           SplitSettling settling, double* K, EquilibriumState& st, int& err,
@@ -180,12 +199,16 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
     copy_vector(N, K_trial, K_incipient);
     const bool unsettled = solve_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1;
     const bool back_to_one_phase = !unsettled && (split.L == 0.0 || split.L == 1.0);
-    if (unsettled || (back_to_one_phase && settling == SplitSettling::also_past_saturation)) {
-        // A split that runs out of passes, or (where asked) comes back to one
-        // phase although the incipient phase forms, is settled from the
-        // incipient phase; a settled split with less than a trace of one
-        // phase (a state within a hair of its saturation point, far inside
-        // the tolerance of the saturation temperatures) stays the one phase.
+    if (unsettled ||
+        (back_to_one_phase && (settling == SplitSettling::also_past_saturation ||
+                               saturation_vapour_is_dense(m, R, P, T, z, K_incipient, feed)))) {
+        // A split that runs out of passes, or (where asked, and in every call
+        // where the vapour is a dense fluid that the flash's own rule takes
+        // for a second liquid) comes back to one phase although the
+        // incipient phase forms, is settled from the incipient phase; a
+        // settled split with less than a trace of one phase (a state within a
+        // hair of its saturation point, far inside the tolerance of the
+        // saturation temperatures) stays the one phase.
         split = st;
         copy_vector(N, K_incipient, K_trial);
         if (settle_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err,
