@@ -77,10 +77,11 @@ const State kMendedStates[] = {
 };
 
 // States whose incipient phase forms but whose settled split has its vapour on
-// a liquid-like root (Z <= 1/3): a second liquid, which the library does not
-// report; each stays one liquid of the feed composition.
+// a liquid-like root (Z <= 1/3) and the feed in one liquid: each stays one
+// liquid of the feed composition. (Methane-n-heptane 80/20 at 8.48 MPa and
+// 196 K, once among them, splits: its vapour is the dense methane-rich fluid
+// of its bubble point, flash_dense_vapour_test.cpp.)
 const State kSecondLiquidStates[] = {
-    {"methane-n-heptane", {7, 18}, {0.8, 0.2}, 8475090.1676562838, 195.9977983498535},
     {"methane-n-decane", {7, 21}, {0.9, 0.1}, 4022389.1903983075, 170.32317979746549},
     {"methane-water", {7, 45}, {0.9, 0.1}, 3041947.140702871, 161.75960190980513},
 };

@@ -8,6 +8,7 @@
 #include "equilibrium/isothermal_flash.hpp"
 
 #include "equilibrium/k_value_update.hpp"
+#include "equilibrium/phase_stability.hpp"
 #include "model/eos.hpp"
 #include "model/root_search.hpp"
 #include "model/utilities.hpp"
@@ -331,7 +332,8 @@ bool rachford_rice_window_root(int N, const double* z, const double* K, double& 
 }  // namespace
 
 int settle_isothermal_flash(const Model& m, double R, double T, double P, const double* z,
-                            double* K, FlashPass pass, EquilibriumState& st, int& err) {
+                            double* K, FlashPass pass, EquilibriumState& st, int& err,
+                            DenseVapour dense_vapour) {
     const int N = m.N;
     double Kw[kMaxComponents];
     double x[kMaxComponents];
@@ -466,10 +468,17 @@ int settle_isothermal_flash(const Model& m, double R, double T, double P, const 
         return 1;
     }
     // A split whose vapour lies on a liquid-like root (Z <= 1/3, the flash's
-    // own rule) would be a second liquid: the feed is one liquid.
-    if (!one_phase && L > 0.0 && L < 1.0 && P * V_vap / (R * T) <= 1.0 / 3.0) L = 1.0;
+    // own rule) would be a second liquid: the feed is one liquid, unless a
+    // dense vapour that is no compressed liquid is kept.
+    if (!one_phase && L > 0.0 && L < 1.0 && P * V_vap / (R * T) <= 1.0 / 3.0 &&
+        (dense_vapour == DenseVapour::one_liquid || is_compressed_liquid(R, T, V_vap, vap))) {
+        L = 1.0;
+    }
     if (!one_phase && L > 0.0 && L < 1.0) {
-        if (roots_coincide(P * V_vap / (R * T), P * V_liq / (R * T))) {
+        // Coinciding roots are the feed found again, unless (where a dense
+        // vapour is kept) the phases' compositions lie apart.
+        if (roots_coincide(P * V_vap / (R * T), P * V_liq / (R * T)) &&
+            !(dense_vapour == DenseVapour::kept_unless_a_liquid && compositions_apart(N, x, y))) {
             err = ZEOT_ERR_FLASH_NOT_CONVERGED;
             return 1;
         }

@@ -23,6 +23,21 @@ enum class FlashPass {
 int solve_isothermal_flash(const Model& m, double R, double T, double P, const double* z, double* K,
                            FlashPass pass, EquilibriumState& st, int& err);
 
+// What the settled flash makes of a split whose vapour lies on a liquid-like
+// root (Z <= 1/3 from the vapour start).
+enum class DenseVapour {
+    // The feed is one liquid: the flash's own rule, which reports no second
+    // liquid.
+    one_liquid,
+    // The split stands unless that vapour is a compressed liquid
+    // (is_compressed_liquid): such a vapour is on the one root of its cubic
+    // (a cubic with three roots has its largest above Z = 1/3), and short of
+    // a compressed liquid it is a dense fluid that the saturation points take
+    // as the incipient vapour too. Phases whose compositions lie apart
+    // (compositions_apart) are two phases even where their volumes coincide.
+    kept_unless_a_liquid,
+};
+
 // The settled flash where solve_isothermal_flash ran out of passes: successive
 // substitution on the K-values from K (updated in place), each pass with the
 // exact root of the Rachford-Rice equation inside the window where both
@@ -33,8 +48,10 @@ int solve_isothermal_flash(const Model& m, double R, double T, double P, const d
 // split with 0 < L < 1, or the feed as one phase (L = 1 from a root at or
 // above 1, L = 0 from one at or below 0). Returns 0, or 1 with err 58 when
 // 400 passes do not settle it, the K-values collapse onto the feed (the
-// trivial solution) or a root is not physical; st is then unchanged.
+// trivial solution) or a root is not physical; st is then unchanged. A split
+// whose vapour root has Z <= 1/3 is taken as dense_vapour says.
 int settle_isothermal_flash(const Model& m, double R, double T, double P, const double* z,
-                            double* K, FlashPass pass, EquilibriumState& st, int& err);
+                            double* K, FlashPass pass, EquilibriumState& st, int& err,
+                            DenseVapour dense_vapour = DenseVapour::one_liquid);
 
 }  // namespace zeot

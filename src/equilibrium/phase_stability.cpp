@@ -23,6 +23,12 @@ constexpr double kLoosestK = 2e-6;
 constexpr double kTrivialLnK = 1e-3;
 constexpr double kLiquidStartZ = 1e-6;
 constexpr double kVapourStartZ = 1.0;
+// Phases farther apart than this in some mole fraction are two phases.
+constexpr double kDistinctPhases = 0.05;
+// A compressed liquid: below this share of its pseudo-critical volume, with
+// its isotherm's loop open by more than this factor over the critical one.
+constexpr double kLiquidVolumeShare = 0.5;
+constexpr double kLiquidLoopFactor = 1.12;
 
 }  // namespace
 
@@ -49,14 +55,36 @@ bool cubic_has_three_roots(double R, double P, double T, const PhaseParameters& 
     return PF > 0.0 && PF * PF * PF / 27.0 - mF * mF / 4.0 > 0.0;
 }
 
-bool clearly_single_phase(int N, const double* z, const double* K0, FeedPhase feed) {
+bool is_compressed_liquid(double R, double T, double V, const PhaseParameters& par) {
+    const double c = std::cbrt(2.0) - 1.0;
+    const double critical_loop = 1.0 / (3.0 * c * c);
+    return V < kLiquidVolumeShare * par.BM / c &&
+           par.AM / (par.BM * R * T * std::sqrt(T)) > kLiquidLoopFactor * critical_loop;
+}
+
+bool compositions_apart(int N, const double* x, const double* y) {
+    for (int i = 0; i < N; ++i) {
+        if (std::fabs(x[i] - y[i]) > kDistinctPhases) return true;
+    }
+    return false;
+}
+
+bool clearly_single_phase(int N, const double* z, const double* K0, FeedPhase feed,
+                          ScreenMargin margin) {
     double sum = 0.0;
     for (int i = 0; i < N; ++i) {
         if (z[i] == 0.0) continue;
         if (!(K0[i] > 0.0) || !std::isfinite(K0[i])) return false;
         sum += feed == FeedPhase::liquid ? z[i] * K0[i] : z[i] / K0[i];
     }
-    return sum < kScreenMargin;
+    return sum < (margin == ScreenMargin::ordinary ? kScreenMargin : 0.5 * kScreenMargin);
+}
+
+bool has_supercritical_component(const Model& m, double T, const double* z) {
+    for (int i = 0; i < m.N; ++i) {
+        if (z[i] > 0.0 && T >= m.Tc[i]) return true;
+    }
+    return false;
 }
 
 IncipientPhase test_incipient_phase(const Model& m, double R, double T, double P, const double* z,

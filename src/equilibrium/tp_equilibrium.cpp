@@ -147,15 +147,35 @@ constexpr double kTraceOfAPhase = 1e-4;
 // which is as much the one as the other).
 enum class TestedAs { its_record, the_other_kind };
 
+// Whether the vapour next to the saturation point of feed z (the incipient
+// vapour y = K z, normalised, of a liquid feed; the feed itself when it is
+// the vapour) lies on a liquid-like root (Z <= 1/3) without being a
+// compressed liquid: the dense fluid the flash's own rule takes for a second
+// liquid.
+bool saturation_vapour_is_dense(const Model& m, double R, double P, double T, const double* z,
+                                const double* K, FeedPhase feed) {
+    const int N = m.N;
+    double y[kMaxComponents];
+    double y_n[kMaxComponents];
+    for (int i = 0; i < N; ++i) y[i] = feed == FeedPhase::liquid ? z[i] * K[i] : z[i];
+    normalise_composition(N, y, y_n);
+    PhaseParameters par;
+    int root_err = 0;
+    double Z = 1.0;
+    const double V = solve_z(m, Z, R, P, T, y_n, par, root_err);
+    return root_err == 0 && V > par.BM && Z <= 1.0 / 3.0 && !is_compressed_liquid(R, T, V, par);
+}
+
 int split_past_saturation(Model& m, double R, double P, double T, const double* z,
                           const double* K0, bool k_correction_pairs, bool relabelled,
                           SplitSettling settling, double* K, EquilibriumState& st, int& err,
-                          TestedAs tested_as = TestedAs::its_record) {
+                          TestedAs tested_as = TestedAs::its_record,
+                          ScreenMargin margin = ScreenMargin::ordinary) {
     const int N = m.N;
     if (N < 2 || (st.L != 0.0 && st.L != 1.0)) return 0;
     const bool as_liquid = (st.L == 1.0) == (tested_as == TestedAs::its_record);
     const FeedPhase feed = as_liquid ? FeedPhase::liquid : FeedPhase::vapour;
-    if (clearly_single_phase(N, z, K0, feed)) return 0;
+    if (clearly_single_phase(N, z, K0, feed, margin)) return 0;
     double K_trial[kMaxComponents];
     // The test of the other kind starts from the start K-values: the flash's
     // last K-values lead the feed's own record back to the feed.
@@ -179,15 +199,22 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
     copy_vector(N, K_trial, K_incipient);
     const bool unsettled = solve_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1;
     const bool back_to_one_phase = !unsettled && (split.L == 0.0 || split.L == 1.0);
-    if (unsettled || (back_to_one_phase && settling == SplitSettling::also_past_saturation)) {
-        // A split that runs out of passes, or (where asked) comes back to one
-        // phase although the incipient phase forms, is settled from the
-        // incipient phase; a settled split with less than a trace of one
-        // phase (a state within a hair of its saturation point, far inside
-        // the tolerance of the saturation temperatures) stays the one phase.
+    if (unsettled ||
+        (back_to_one_phase && (settling == SplitSettling::also_past_saturation ||
+                               saturation_vapour_is_dense(m, R, P, T, z, K_incipient, feed)))) {
+        // A split that runs out of passes, or (where asked, and in every call
+        // where the vapour is a dense fluid that the flash's own rule takes
+        // for a second liquid) comes back to one phase although the
+        // incipient phase forms, is settled from the incipient phase; a
+        // settled split with less than a trace of one phase (a state within a
+        // hair of its saturation point, far inside the tolerance of the
+        // saturation temperatures) stays the one phase.
         split = st;
         copy_vector(N, K_incipient, K_trial);
-        if (settle_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1) return 0;
+        if (settle_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err,
+                                    DenseVapour::kept_unless_a_liquid) == 1) {
+            return 0;
+        }
         if (!(std::fmin(split.L, split.V) >= kTraceOfAPhase)) return 0;
     }
     if (split.L == 0.0 || split.L == 1.0) return 0;
@@ -253,16 +280,17 @@ void check_split_next_to_saturation(Model& m, double R, double P, double T, cons
 constexpr double kTrivialSplitGap = 0.005;
 
 // A split whose two phases have volumes within kTrivialSplitGap of each other
-// has collapsed onto the feed: the feed as one phase on its liquid-like root
-// is the answer (the caller then records it by its root and its stable
-// root). Every split, the ones found from an incipient phase included, ends
-// here, so no split is looked for again.
+// and compositions that do not lie apart (compositions_apart) has collapsed
+// onto the feed: the feed as one phase on its liquid-like root is the answer
+// (the caller then records it by its root and its stable root). Every split,
+// the ones found from an incipient phase included, ends here, so no split is
+// looked for again.
 bool collapse_trivial_split(Model& m, double R, double P, double T, const double* z,
                             EquilibriumState& st, int& err) {
     const int N = m.N;
     if (!(st.L > 0.0 && st.L < 1.0) || components_present(N, z) < 2) return false;
     const double gap = std::fabs(st.liq.Vm - st.vap.Vm) / std::fmax(st.liq.Vm, st.vap.Vm);
-    if (!(gap < kTrivialSplitGap)) return false;
+    if (!(gap < kTrivialSplitGap) || compositions_apart(N, st.liq.comp, st.vap.comp)) return false;
     copy_vector(N, z, st.liq.comp);
     double Z = 1e-6;
     st.liq.Vm = solve_z(m, Z, R, P, T, st.liq.comp, st.liq.par, err);
@@ -356,6 +384,20 @@ int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double
                 // Its split passes the check of the flash's own splits.
                 check_split_next_to_saturation(m, R, P, T, z, k_correction_pairs, K, st, err);
             }
+        }
+        // A liquid still one phase on the one root of its cubic, screened out
+        // of the split check, with a component above its critical
+        // temperature: the screen is taken again with the margin of such a
+        // liquid (ScreenMargin::supercritical_component), and the split check
+        // runs where it passes.
+        if (err == 0 && st.L == 1.0 && has_supercritical_component(m, T, z) &&
+            !clearly_single_phase(N, z, K0, FeedPhase::liquid,
+                                  ScreenMargin::supercritical_component) &&
+            clearly_single_phase(N, z, K0, FeedPhase::liquid) && components_present(N, z) >= 2 &&
+            !cubic_has_three_roots(R, P, T, st.liq.par)) {
+            split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, false, settling, K, st,
+                                  err, TestedAs::its_record,
+                                  ScreenMargin::supercritical_component);
         }
     }
 

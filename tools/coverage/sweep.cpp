@@ -266,12 +266,18 @@ private:
         contradict(e, c, score, m, text + vapour_liquid);
     }
 
-    // Every successful saturation answer reports both phases: they must not coincide.
+    // Every successful saturation answer reports both phases: they must not
+    // coincide (two phases whose mole fractions differ by more than 0.05 are
+    // two phases even where their molar volumes cross).
     void trivial_check(Export e, const Mixture& m, const Outcome& o, const std::string& call) {
         if (!o.ok()) return;
         if (e == Export::HTZEOT && !(o.V() > 0.0 && o.V() < 1.0)) return;
         const double gap = volume_gap(o.v_liquid(), o.v_vapour());
-        if (gap < kTrivialGap)
+        double apart = 0.0;
+        for (std::size_t i = 0; i < m.ids.size(); ++i) {
+            apart = std::fmax(apart, std::fabs(o.res[39 + i] - o.res[59 + i]));
+        }
+        if (gap < kTrivialGap && !(apart > kDistinctPhases))
             contradict(e, Contradiction::trivial_success, kTrivialGap - gap, m,
                        call + fmt(" -> %s, liquid %.8g and vapour %.8g L/mol", o.brief_T().c_str(),
                                   o.v_liquid(), o.v_vapour()));
@@ -806,7 +812,7 @@ const char* contradiction_rule(Contradiction c) {
                    "than 2e-5 (relative)";
         case Contradiction::trivial_success:
             return "a success whose liquid and vapour molar volumes (slots 11 and 12) are within 0.5 % of each "
-                   "other (for HTZEOT: a two-phase answer)";
+                   "other and whose mole fractions differ by at most 0.05 (for HTZEOT: a two-phase answer)";
         case Contradiction::outside_search_range:
             return "BUBTZEOT's temperature outside its search interval [T0 - dT, T0 + dT]";
         case Contradiction::one_phase_inside:

@@ -18,6 +18,7 @@ constexpr double kPressureTolerance = 1e-5;      // PLZEOT against a reference P
 constexpr double kRoundTripTolerance = 1e-5;     // THZEOT/TSZEOT against HTZEOT's T
 constexpr double kSearchClosingWidth = 1e-6;     // relative width of the THZEOT/TSZEOT bracket
 constexpr double kTrivialGap = 0.005;            // liquid and vapour volumes within 0.5 %: trivial
+constexpr double kDistinctPhases = 0.05;         // ... unless a mole fraction differs by more
 constexpr double kCriticalGap = 0.05;            // reference volumes within 5 %: critical region
 constexpr double kFlashTmin = 13.15;             // range of the enthalpy and entropy searches
 constexpr double kFlashTmax = 523.15;
