@@ -31,7 +31,7 @@ std::vector<double> normalised(const std::vector<double>& w) {
     return out;
 }
 
-// The phase w on the root the start Z selects, with the model evaluated at T
+// The phase w on the root the start Z selects at T (K) and P (kPa), with the model evaluated at T
 // for composition w (the mixing rule's parameters depend on it).
 Root solve(const std::vector<int>& ids, const std::vector<double>& w, double T, double P, double start_Z) {
     Root r;
@@ -57,8 +57,9 @@ Root solve(const std::vector<int>& ids, const std::vector<double>& w, double T, 
 double fugacity_mismatch(const std::vector<int>& ids, const std::vector<double>& x, const std::vector<double>& y,
                          double T, double P_Pa) {
     const std::vector<double> xn = normalised(x), yn = normalised(y);
-    const Root xs[2] = {solve(ids, xn, T, P_Pa, 1e-6), solve(ids, xn, T, P_Pa, 1.0)};
-    const Root ys[2] = {solve(ids, yn, T, P_Pa, 1e-6), solve(ids, yn, T, P_Pa, 1.0)};
+    const double P = P_Pa / 1000.0;  // the model works in kPa
+    const Root xs[2] = {solve(ids, xn, T, P, 1e-6), solve(ids, xn, T, P, 1.0)};
+    const Root ys[2] = {solve(ids, yn, T, P, 1e-6), solve(ids, yn, T, P, 1.0)};
     double best = std::numeric_limits<double>::infinity();
     for (const Root& a : xs) {
         for (const Root& b : ys) {

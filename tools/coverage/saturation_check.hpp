@@ -10,6 +10,8 @@ namespace coverage {
 // more than 0.5 % apart and whose fugacities agree best. Infinity where no
 // such pair of roots exists. A saturation point of the model has this near
 // 0 whichever phase is the denser one; a trivial point has no such pair.
+// (Mixtures with K-value correction pairs meet the corrected condition, not
+// this one: for them the mismatch is no test.)
 double fugacity_mismatch(const std::vector<int>& ids, const std::vector<double>& x, const std::vector<double>& y,
                          double T, double P_Pa);
 
