@@ -10,6 +10,7 @@
 #include "equilibrium/isothermal_flash.hpp"
 #include "equilibrium/phase_properties.hpp"
 #include "equilibrium/phase_stability.hpp"
+#include "equilibrium/split_newton.hpp"
 #include "model/eos.hpp"
 #include "model/ideal_gas.hpp"
 #include "model/utilities.hpp"
@@ -130,6 +131,60 @@ bool take_stable_root(Model& m, double R, double P, double T, const double* z,
     return true;
 }
 
+// A split with a vapour (liquid) fraction this small lies next to the bubble
+// (dew) point, where K-values settled to the flash's tolerance can place it
+// on the wrong side of it.
+constexpr double kNextToSaturation = 0.01;
+// Near a critical point (phase volumes within a factor kNearCriticalVolumes
+// of each other) the vapour fraction moves fast with T, and a split settled
+// to the flash's tolerance can lie below the bubble point with this much
+// vapour. (Next to the dew point the test from the vapour does not hold
+// there: it turns splits the saturation temperature confirms into one phase.)
+constexpr double kNextToSaturationNearCritical = 0.1;
+constexpr double kNearCriticalVolumes = 2.0;
+
+// A split whose vapour fraction the flash's K tolerance leaves uncertain by
+// more than this (vapour_fraction_uncertainty) next to a critical point is
+// settled again.
+constexpr double kUncertainVapourFraction = 0.01;
+
+// A split of the flash next to a critical point (phase volumes within a
+// factor kNearCriticalVolumes of each other), where K-values within the
+// flash's tolerance still leave its vapour fraction uncertain by more than
+// kUncertainVapourFraction (the substitution creeps there, and two
+// neighbouring temperatures stop on splits whose V differ by tenths), is
+// settled by Newton steps from its K-values (newton_settle_split), or where
+// they do not converge by the settled flash, in the pass that counts for the
+// mixture; its answer, a split or the feed as one phase, replaces the flash's.
+// Where neither settles the flash's split stays. Any other split
+// is left as it is; the screen costs a few operations per component.
+void settle_uncertain_split(Model& m, double R, double P, double T, const double* z,
+                            bool k_correction_pairs, double* K, EquilibriumState& st, int& err) {
+    const int N = m.N;
+    if (!(st.L > 0.0 && st.L < 1.0)) return;
+    const double lo = std::fmin(st.liq.Vm, st.vap.Vm);
+    const double hi = std::fmax(st.liq.Vm, st.vap.Vm);
+    if (!(hi < kNearCriticalVolumes * lo)) return;
+    if (!(vapour_fraction_uncertainty(N, z, K, st.V) > kUncertainVapourFraction)) return;
+    EquilibriumState settled = st;
+    double K_trial[kMaxComponents];
+    copy_vector(N, K, K_trial);
+    int settled_err = 0;
+    const FlashPass pass = k_correction_pairs ? FlashPass::corrected : FlashPass::first;
+    // Newton's steps can slide toward the trivial solution and end outside
+    // [0, 1] there: only a split of theirs is taken.
+    if (newton_settle_split(m, R, T, P, z, K_trial, pass, settled, settled_err) != 0 ||
+        !(settled.L > 0.0 && settled.L < 1.0)) {
+        settled = st;
+        settled_err = 0;
+        copy_vector(N, K, K_trial);
+        if (settle_isothermal_flash(m, R, T, P, z, K_trial, pass, settled, settled_err) != 0) return;
+    }
+    st = settled;
+    err = settled_err;
+    copy_vector(N, K_trial, K);
+}
+
 // A single-phase answer of a mixture that is past its bubble or dew point
 // (an incipient phase of the other kind forms from it) is split again, from
 // the incipient phase's K-values, in the pass that counts for the mixture;
@@ -179,7 +234,8 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
     copy_vector(N, K_trial, K_incipient);
     const bool unsettled = solve_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1;
     const bool back_to_one_phase = !unsettled && (split.L == 0.0 || split.L == 1.0);
-    if (unsettled || (back_to_one_phase && settling == SplitSettling::also_past_saturation)) {
+    const bool settle = unsettled || (back_to_one_phase && settling == SplitSettling::also_past_saturation);
+    if (settle) {
         // A split that runs out of passes, or (where asked) comes back to one
         // phase although the incipient phase forms, is settled from the
         // incipient phase; a settled split with less than a trace of one
@@ -190,24 +246,13 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
         if (settle_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1) return 0;
         if (!(std::fmin(split.L, split.V) >= kTraceOfAPhase)) return 0;
     }
+    if (!settle) settle_uncertain_split(m, R, P, T, z, k_correction_pairs, K_trial, split, split_err);
     if (split.L == 0.0 || split.L == 1.0) return 0;
     st = split;
     err = split_err;
     copy_vector(N, K_trial, K);
     return 0;
 }
-
-// A split with a vapour (liquid) fraction this small lies next to the bubble
-// (dew) point, where K-values settled to the flash's tolerance can place it
-// on the wrong side of it.
-constexpr double kNextToSaturation = 0.01;
-// Near a critical point (phase volumes within a factor kNearCriticalVolumes
-// of each other) the vapour fraction moves fast with T, and a split settled
-// to the flash's tolerance can lie below the bubble point with this much
-// vapour. (Next to the dew point the test from the vapour does not hold
-// there: it turns splits the saturation temperature confirms into one phase.)
-constexpr double kNextToSaturationNearCritical = 0.1;
-constexpr double kNearCriticalVolumes = 2.0;
 
 // The vapour fraction below which a split counts as next to its bubble
 // point.
@@ -307,17 +352,23 @@ int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double
     for (int i = 0; i < N; ++i) K[i] = K0[i] = ideal_k_value(m, ids[i], T, P, i);
 
     // The first pass never applies the K-value correction.
-    if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::first, st, err) == 1 &&
-        !settle_after_unsettled_flash(m, R, T, P, z, K0, FlashPass::first, K, st, err)) {
-        return 1;
+    bool settled = false;
+    if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::first, st, err) == 1) {
+        if (!settle_after_unsettled_flash(m, R, T, P, z, K0, FlashPass::first, K, st, err)) return 1;
+        settled = true;
     }
     // The corrected pass from the K-values of the first, only for a two-phase answer.
     if (k_correction_pairs && st.L != 0.0 && st.L != 1.0) {
-        if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::corrected, st, err) == 1 &&
-            !settle_after_unsettled_flash(m, R, T, P, z, K0, FlashPass::corrected, K, st, err)) {
-            return 1;
+        settled = false;
+        if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::corrected, st, err) == 1) {
+            if (!settle_after_unsettled_flash(m, R, T, P, z, K0, FlashPass::corrected, K, st, err)) {
+                return 1;
+            }
+            settled = true;
         }
     }
+    // A split the flash's tolerance leaves uncertain, settled.
+    if (!settled) settle_uncertain_split(m, R, P, T, z, k_correction_pairs, K, st, err);
     // A split next to a saturation point, checked against it; a single phase:
     // the record of its root, then the check for a split.
     check_split_next_to_saturation(m, R, P, T, z, k_correction_pairs, K, st, err);
