@@ -33,20 +33,51 @@ PropertySelection selection_of(PropertyMode props) {
     return sel;
 }
 
+// The number of components with a non-zero share of feed z: a feed of one
+// component is a pure fluid, whose single phase the flash decides itself.
+int components_present(int N, const double* z) {
+    int present = 0;
+    for (int i = 0; i < N; ++i) {
+        if (z[i] != 0.0) ++present;
+    }
+    return present;
+}
+
 // A single-phase answer gets the record of the root it lies on: a feed on a
 // liquid-like root is all liquid, one on a vapour-like root all vapour
 // (volume_is_liquid_like). The root keeps its volume and parameters under its
 // new record. Where the root solve of the answer found no root of the kind it
 // asked for (err 220, a turning point), the root of the other kind is solved
 // and, when it exists, taken under the record it belongs to.
+//
+// Where the flash's last K-values K are given: a mixture next to its
+// two-phase region (the start K-values K0 do not clear it:
+// clearly_single_phase) on the one root of its cubic keeps the record the
+// flash gave it when the incipient-phase test from that record, started from
+// K, finds a real incipient phase that does not form: the feed is then that
+// phase past its saturation point (the vapour past a dew point next to a
+// mixture's critical point, denser than the pseudo-critical volume), and the
+// phase the split continues keeps its name.
 bool record_by_root(Model& m, double R, double P, double T, const double* z,
-                    EquilibriumState& st, int& err) {
+                    EquilibriumState& st, int& err, const double* K0 = nullptr,
+                    const double* K = nullptr, bool k_correction_pairs = false) {
     const int N = m.N;
     PhaseRecord& found = st.L == 1.0 ? st.liq : st.vap;
     if (err == 0) {
         // The answer's own root: its record only moves when the root is of
         // the other kind (the common case copies nothing but the feed).
-        const bool liquid = volume_is_liquid_like(found.Vm, found.par.BM);
+        bool liquid = volume_is_liquid_like(found.Vm, found.par.BM);
+        if (liquid != (st.L == 1.0) && K != nullptr && components_present(N, z) >= 2) {
+            const FeedPhase feed = st.L == 1.0 ? FeedPhase::liquid : FeedPhase::vapour;
+            if (!clearly_single_phase(N, z, K0, feed) && !cubic_has_three_roots(R, P, T, found.par)) {
+                double K_trial[kMaxComponents];
+                copy_vector(N, K, K_trial);
+                if (test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs, K_trial) ==
+                    IncipientPhase::does_not_form) {
+                    liquid = st.L == 1.0;
+                }
+            }
+        }
         PhaseRecord& rec = liquid ? st.liq : st.vap;
         if (&rec != &found) {
             rec.Vm = found.Vm;
@@ -74,16 +105,6 @@ bool record_by_root(Model& m, double R, double P, double T, const double* z,
     st.L = liquid ? 1.0 : 0.0;
     st.V = 1.0 - st.L;
     return moved;
-}
-
-// The number of components with a non-zero share of feed z: a feed of one
-// component is a pure fluid, whose single phase the flash decides itself.
-int components_present(int N, const double* z) {
-    int present = 0;
-    for (int i = 0; i < N; ++i) {
-        if (z[i] != 0.0) ++present;
-    }
-    return present;
 }
 
 // The Gibbs energy of feed z on a root, over R T and up to terms that are
@@ -373,7 +394,10 @@ int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double
     // the record of its root, then the check for a split.
     check_split_next_to_saturation(m, R, P, T, z, k_correction_pairs, K, st, err);
     if (st.L == 0.0 || st.L == 1.0) {
-        const bool relabelled = record_by_root(m, R, P, T, z, st, err);
+        const bool relabelled =
+            settling == SplitSettling::also_past_saturation
+                ? record_by_root(m, R, P, T, z, st, err, K0, K, k_correction_pairs)
+                : record_by_root(m, R, P, T, z, st, err);
         split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, relabelled, settling, K, st,
                               err);
         // A single phase that is still one phase on the metastable root of
