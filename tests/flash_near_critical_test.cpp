@@ -4,7 +4,9 @@
 // pressure of the table the flash splits, its vapour fraction moves smoothly
 // with T (no two neighbouring temperatures stop on splits far apart), its
 // phases balance the feed and have equal fugacities, and just below the
-// bubble temperature the feed is all liquid.
+// bubble temperature the feed is all liquid. Past the dew point of a dense
+// gas next to a critical point (its volume below the pseudo-critical one) the
+// feed stays the vapour the split ran into.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,6 +92,32 @@ TEST(FlashNearCritical, VapourFractionIsContinuousAcrossTheTwoPhaseRegion) {
         // Just below the bubble temperature: all liquid.
         EXPECT_EQ(slot(test::htzeot_result(f.ids, f.z, f.P, Tb * (1.0 - 3.0 * kBoundaryTolerance)), 4),
                   0.0);
+    }
+}
+
+TEST(FlashNearCritical, DenseGasPastItsDewPointStaysVapour) {
+    const struct Case {
+        NearCriticalFeed feed;
+        double dT;  // K above TLZEOT's dew temperature
+    } cases[] = {
+        {{"hydrogen sulphide-methane 10.5 MPa", {23, 7}, {0.2, 0.8}, 10544098.240705239}, 0.46},
+        {{"hydrogen sulphide-methane 10.8 MPa", {23, 7}, {0.2, 0.8}, 10815853.350001765}, 0.2},
+        {{"nitrogen-methane", {3, 7}, {0.5, 0.5}, 5320720.1810134416}, 0.05},
+        {{"ammonia-water", {31, 45}, {0.8, 0.2}, 22182833.860747032}, 0.15},
+    };
+    for (const Case& c : cases) {
+        const NearCriticalFeed& f = c.feed;
+        SCOPED_TRACE(f.name);
+        const std::vector<double> dew = test::tlzeot_result(f.ids, f.z, f.P, 0.0);
+        ASSERT_LT(slot(dew, 4), 3.0);
+        const double Td = slot(dew, 2);
+        // Just inside, a split that is nearly all vapour; past it, the vapour.
+        const std::vector<double> inside = test::htzeot_result(f.ids, f.z, f.P, Td * (1.0 - 3.0 * kBoundaryTolerance));
+        EXPECT_GT(slot(inside, 4), 0.9);
+        EXPECT_LT(slot(inside, 4), 1.0);
+        const std::vector<double> res = test::htzeot_result(f.ids, f.z, f.P, Td + c.dT);
+        EXPECT_EQ(slot(res, 4), 1.0);
+        EXPECT_GT(slot(res, ZEOT_SLOT_V_VAPOUR), 0.0);
     }
 }
 
