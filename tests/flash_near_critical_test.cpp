@@ -45,6 +45,8 @@ TEST(FlashNearCritical, VapourFractionIsContinuousAcrossTheTwoPhaseRegion) {
         {"tetrafluoromethane-ethylene", {30, 8}, {0.8, 0.2}, 4322798.1063718311},
         {"nitrogen-argon-oxygen", {3, 5, 6}, {0.5, 0.05, 0.45}, 4534046.6204450801},
         {"nitrogen-methane", {3, 7}, {0.5, 0.5}, 5320720.1810134416},
+        {"tetrafluoromethane-ethylene, equimolar", {30, 8}, {0.5, 0.5}, 4893256.186421115},
+        {"carbon dioxide-ethane", {22, 9}, {0.2, 0.8}, 5704942.2047690712},
     };
     auto m = std::make_unique<Model>();
     for (const NearCriticalFeed& f : feeds) {

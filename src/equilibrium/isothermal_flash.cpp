@@ -344,7 +344,8 @@ bool rachford_rice_window_root(int N, const double* z, const double* K, double& 
 }
 
 int settle_isothermal_flash(const Model& m, double R, double T, double P, const double* z,
-                            double* K, FlashPass pass, EquilibriumState& st, int& err) {
+                            double* K, FlashPass pass, EquilibriumState& st, int& err,
+                            double* K_last) {
     const int N = m.N;
     double Kw[kMaxComponents];
     double x[kMaxComponents];
@@ -475,6 +476,7 @@ int settle_isothermal_flash(const Model& m, double R, double T, double P, const 
         }
     }
     if (!settled) {
+        if (K_last != nullptr) copy_vector(N, Kw, K_last);
         err = ZEOT_ERR_FLASH_NOT_CONVERGED;
         return 1;
     }

@@ -49,7 +49,10 @@ bool rachford_rice_window_root(int N, const double* z, const double* K, double& 
 // above 1, L = 0 from one at or below 0). Returns 0, or 1 with err 58 when
 // 400 passes do not settle it, the K-values collapse onto the feed (the
 // trivial solution) or a root is not physical; st is then unchanged.
+// Where K_last is given, a run that does not settle leaves its last K-values
+// there.
 int settle_isothermal_flash(const Model& m, double R, double T, double P, const double* z,
-                            double* K, FlashPass pass, EquilibriumState& st, int& err);
+                            double* K, FlashPass pass, EquilibriumState& st, int& err,
+                            double* K_last = nullptr);
 
 }  // namespace zeot

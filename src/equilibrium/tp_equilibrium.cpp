@@ -175,9 +175,10 @@ constexpr double kUncertainVapourFraction = 0.01;
 // kUncertainVapourFraction (the substitution creeps there, and two
 // neighbouring temperatures stop on splits whose V differ by tenths), is
 // settled by Newton steps from its K-values (newton_settle_split), or where
-// they do not converge by the settled flash, in the pass that counts for the
-// mixture; its answer, a split or the feed as one phase, replaces the flash's.
-// Where neither settles the flash's split stays. Any other split
+// they do not converge by the settled flash, and where that runs out of
+// passes by Newton steps from its last K-values, in the pass that counts for
+// the mixture; its answer, a split or the feed as one phase, replaces the
+// flash's. Where none settles the flash's split stays. Any other split
 // is left as it is; the screen costs a few operations per component.
 void settle_uncertain_split(Model& m, double R, double P, double T, const double* z,
                             bool k_correction_pairs, double* K, EquilibriumState& st, int& err) {
@@ -199,7 +200,18 @@ void settle_uncertain_split(Model& m, double R, double P, double T, const double
         settled = st;
         settled_err = 0;
         copy_vector(N, K, K_trial);
-        if (settle_isothermal_flash(m, R, T, P, z, K_trial, pass, settled, settled_err) != 0) return;
+        double K_last[kMaxComponents];
+        if (settle_isothermal_flash(m, R, T, P, z, K_trial, pass, settled, settled_err, K_last) != 0) {
+            // The settled flash's last K-values, nearer the split than the
+            // flash's, start Newton's steps once more.
+            settled = st;
+            settled_err = 0;
+            if (newton_settle_split(m, R, T, P, z, K_last, pass, settled, settled_err) != 0 ||
+                !(settled.L > 0.0 && settled.L < 1.0)) {
+                return;
+            }
+            copy_vector(N, K_last, K_trial);
+        }
     }
     st = settled;
     err = settled_err;
