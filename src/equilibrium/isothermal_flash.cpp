@@ -273,6 +273,19 @@ int solve_isothermal_flash(const Model& m, double R, double T, double P, const d
     return 0;
 }
 
+double vapour_fraction_uncertainty(int N, const double* z, const double* K, double V) {
+    double by_k = 0.0;
+    double by_v = 0.0;
+    for (int i = 0; i < N; ++i) {
+        if (!(z[i] > 0.0)) continue;
+        const double D = 1.0 + V * (K[i] - 1.0);
+        const double w = z[i] / (D * D);
+        by_k += w * K[i];
+        by_v += w * (K[i] - 1.0) * (K[i] - 1.0);
+    }
+    return by_v > 0.0 ? kKTolerance * by_k / by_v : 1.0;
+}
+
 namespace {
 
 constexpr int kMaxSettlePasses = 400;
@@ -280,6 +293,8 @@ constexpr double kSettledLnK = 1e-10;
 constexpr double kTrivialLnK = 1e-4;
 constexpr int kExtrapolationPeriod = 5;
 constexpr double kSmallestShare = 1.0 / 16.0;
+
+}  // namespace
 
 // The root of f(L) (rising) inside the window between the poles of the
 // Rachford-Rice equation nearest to [0, 1], where every x_i and y_i is
@@ -329,11 +344,9 @@ bool rachford_rice_window_root(int N, const double* z, const double* K, double& 
     return true;
 }
 
-}  // namespace
-
 int settle_isothermal_flash(const Model& m, double R, double T, double P, const double* z,
                             double* K, FlashPass pass, EquilibriumState& st, int& err,
-                            DenseVapour dense_vapour) {
+                            DenseVapour dense_vapour, double* K_last) {
     const int N = m.N;
     double Kw[kMaxComponents];
     double x[kMaxComponents];
@@ -464,6 +477,7 @@ int settle_isothermal_flash(const Model& m, double R, double T, double P, const 
         }
     }
     if (!settled) {
+        if (K_last != nullptr) copy_vector(N, Kw, K_last);
         err = ZEOT_ERR_FLASH_NOT_CONVERGED;
         return 1;
     }

@@ -38,6 +38,21 @@ enum class DenseVapour {
     kept_unless_a_liquid,
 };
 
+// How far the vapour fraction V of a split by solve_isothermal_flash with
+// K-values K can lie from the split its K-values settle to: the change of the
+// Rachford-Rice root that relative errors of the flash's K tolerance (1e-3)
+// in the K-values can make, |df/d ln K| * tol / |df/dV|. About the tolerance
+// where the K-values are far from 1; large next to a critical point, where
+// the phases differ little and the K-values all lie near 1.
+double vapour_fraction_uncertainty(int N, const double* z, const double* K, double V);
+
+// The root L of the Rachford-Rice equation of feed z with K-values K inside
+// the window between its poles nearest to [0, 1], where every x_i and y_i is
+// positive (a root outside [0, 1] allowed); false when the K-values of the
+// components present are all on one side of 1 or one is not a positive
+// number.
+bool rachford_rice_window_root(int N, const double* z, const double* K, double& L);
+
 // The settled flash where solve_isothermal_flash ran out of passes: successive
 // substitution on the K-values from K (updated in place), each pass with the
 // exact root of the Rachford-Rice equation inside the window where both
@@ -49,9 +64,11 @@ enum class DenseVapour {
 // above 1, L = 0 from one at or below 0). Returns 0, or 1 with err 58 when
 // 400 passes do not settle it, the K-values collapse onto the feed (the
 // trivial solution) or a root is not physical; st is then unchanged. A split
-// whose vapour root has Z <= 1/3 is taken as dense_vapour says.
+// whose vapour root has Z <= 1/3 is taken as dense_vapour says. Where K_last
+// is given, a run that does not settle leaves its last K-values there.
 int settle_isothermal_flash(const Model& m, double R, double T, double P, const double* z,
                             double* K, FlashPass pass, EquilibriumState& st, int& err,
-                            DenseVapour dense_vapour = DenseVapour::one_liquid);
+                            DenseVapour dense_vapour = DenseVapour::one_liquid,
+                            double* K_last = nullptr);
 
 }  // namespace zeot

@@ -10,6 +10,7 @@
 #include "equilibrium/isothermal_flash.hpp"
 #include "equilibrium/phase_properties.hpp"
 #include "equilibrium/phase_stability.hpp"
+#include "equilibrium/split_newton.hpp"
 #include "model/eos.hpp"
 #include "model/ideal_gas.hpp"
 #include "model/utilities.hpp"
@@ -32,20 +33,51 @@ PropertySelection selection_of(PropertyMode props) {
     return sel;
 }
 
+// The number of components with a non-zero share of feed z: a feed of one
+// component is a pure fluid, whose single phase the flash decides itself.
+int components_present(int N, const double* z) {
+    int present = 0;
+    for (int i = 0; i < N; ++i) {
+        if (z[i] != 0.0) ++present;
+    }
+    return present;
+}
+
 // A single-phase answer gets the record of the root it lies on: a feed on a
 // liquid-like root is all liquid, one on a vapour-like root all vapour
 // (volume_is_liquid_like). The root keeps its volume and parameters under its
 // new record. Where the root solve of the answer found no root of the kind it
 // asked for (err 220, a turning point), the root of the other kind is solved
 // and, when it exists, taken under the record it belongs to.
+//
+// Where the flash's last K-values K are given: a mixture next to its
+// two-phase region (the start K-values K0 do not clear it:
+// clearly_single_phase) on the one root of its cubic keeps the record the
+// flash gave it when the incipient-phase test from that record, started from
+// K, finds a real incipient phase that does not form: the feed is then that
+// phase past its saturation point (the vapour past a dew point next to a
+// mixture's critical point, denser than the pseudo-critical volume), and the
+// phase the split continues keeps its name.
 bool record_by_root(Model& m, double R, double P, double T, const double* z,
-                    EquilibriumState& st, int& err) {
+                    EquilibriumState& st, int& err, const double* K0 = nullptr,
+                    const double* K = nullptr, bool k_correction_pairs = false) {
     const int N = m.N;
     PhaseRecord& found = st.L == 1.0 ? st.liq : st.vap;
     if (err == 0) {
         // The answer's own root: its record only moves when the root is of
         // the other kind (the common case copies nothing but the feed).
-        const bool liquid = volume_is_liquid_like(found.Vm, found.par.BM);
+        bool liquid = volume_is_liquid_like(found.Vm, found.par.BM);
+        if (liquid != (st.L == 1.0) && K != nullptr && components_present(N, z) >= 2) {
+            const FeedPhase feed = st.L == 1.0 ? FeedPhase::liquid : FeedPhase::vapour;
+            if (!clearly_single_phase(N, z, K0, feed) && !cubic_has_three_roots(R, P, T, found.par)) {
+                double K_trial[kMaxComponents];
+                copy_vector(N, K, K_trial);
+                if (test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs, K_trial) ==
+                    IncipientPhase::does_not_form) {
+                    liquid = st.L == 1.0;
+                }
+            }
+        }
         PhaseRecord& rec = liquid ? st.liq : st.vap;
         if (&rec != &found) {
             rec.Vm = found.Vm;
@@ -73,16 +105,6 @@ bool record_by_root(Model& m, double R, double P, double T, const double* z,
     st.L = liquid ? 1.0 : 0.0;
     st.V = 1.0 - st.L;
     return moved;
-}
-
-// The number of components with a non-zero share of feed z: a feed of one
-// component is a pure fluid, whose single phase the flash decides itself.
-int components_present(int N, const double* z) {
-    int present = 0;
-    for (int i = 0; i < N; ++i) {
-        if (z[i] != 0.0) ++present;
-    }
-    return present;
 }
 
 // The Gibbs energy of feed z on a root, over R T and up to terms that are
@@ -128,6 +150,73 @@ bool take_stable_root(Model& m, double R, double P, double T, const double* z,
     st.L = on_liquid ? 0.0 : 1.0;
     st.V = 1.0 - st.L;
     return true;
+}
+
+// A split with a vapour (liquid) fraction this small lies next to the bubble
+// (dew) point, where K-values settled to the flash's tolerance can place it
+// on the wrong side of it.
+constexpr double kNextToSaturation = 0.01;
+// Near a critical point (phase volumes within a factor kNearCriticalVolumes
+// of each other) the vapour fraction moves fast with T, and a split settled
+// to the flash's tolerance can lie below the bubble point with this much
+// vapour. (Next to the dew point the test from the vapour does not hold
+// there: it turns splits the saturation temperature confirms into one phase.)
+constexpr double kNextToSaturationNearCritical = 0.1;
+constexpr double kNearCriticalVolumes = 2.0;
+
+// A split whose vapour fraction the flash's K tolerance leaves uncertain by
+// more than this (vapour_fraction_uncertainty) next to a critical point is
+// settled again.
+constexpr double kUncertainVapourFraction = 0.01;
+
+// A split of the flash next to a critical point (phase volumes within a
+// factor kNearCriticalVolumes of each other), where K-values within the
+// flash's tolerance still leave its vapour fraction uncertain by more than
+// kUncertainVapourFraction (the substitution creeps there, and two
+// neighbouring temperatures stop on splits whose V differ by tenths), is
+// settled by Newton steps from its K-values (newton_settle_split), or where
+// they do not converge by the settled flash, and where that runs out of
+// passes by Newton steps from its last K-values, in the pass that counts for
+// the mixture; its answer, a split or the feed as one phase, replaces the
+// flash's. Where none settles the flash's split stays. Any other split
+// is left as it is; the screen costs a few operations per component.
+void settle_uncertain_split(Model& m, double R, double P, double T, const double* z,
+                            bool k_correction_pairs, double* K, EquilibriumState& st, int& err) {
+    const int N = m.N;
+    if (!(st.L > 0.0 && st.L < 1.0)) return;
+    const double lo = std::fmin(st.liq.Vm, st.vap.Vm);
+    const double hi = std::fmax(st.liq.Vm, st.vap.Vm);
+    if (!(hi < kNearCriticalVolumes * lo)) return;
+    if (!(vapour_fraction_uncertainty(N, z, K, st.V) > kUncertainVapourFraction)) return;
+    EquilibriumState settled = st;
+    double K_trial[kMaxComponents];
+    copy_vector(N, K, K_trial);
+    int settled_err = 0;
+    const FlashPass pass = k_correction_pairs ? FlashPass::corrected : FlashPass::first;
+    // Newton's steps can slide toward the trivial solution and end outside
+    // [0, 1] there: only a split of theirs is taken.
+    if (newton_settle_split(m, R, T, P, z, K_trial, pass, settled, settled_err) != 0 ||
+        !(settled.L > 0.0 && settled.L < 1.0)) {
+        settled = st;
+        settled_err = 0;
+        copy_vector(N, K, K_trial);
+        double K_last[kMaxComponents];
+        if (settle_isothermal_flash(m, R, T, P, z, K_trial, pass, settled, settled_err,
+                                    DenseVapour::one_liquid, K_last) != 0) {
+            // The settled flash's last K-values, nearer the split than the
+            // flash's, start Newton's steps once more.
+            settled = st;
+            settled_err = 0;
+            if (newton_settle_split(m, R, T, P, z, K_last, pass, settled, settled_err) != 0 ||
+                !(settled.L > 0.0 && settled.L < 1.0)) {
+                return;
+            }
+            copy_vector(N, K_last, K_trial);
+        }
+    }
+    st = settled;
+    err = settled_err;
+    copy_vector(N, K_trial, K);
 }
 
 // A single-phase answer of a mixture that is past its bubble or dew point
@@ -199,9 +288,10 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
     copy_vector(N, K_trial, K_incipient);
     const bool unsettled = solve_isothermal_flash(m, R, T, P, z, K_trial, pass, split, split_err) == 1;
     const bool back_to_one_phase = !unsettled && (split.L == 0.0 || split.L == 1.0);
-    if (unsettled ||
-        (back_to_one_phase && (settling == SplitSettling::also_past_saturation ||
-                               saturation_vapour_is_dense(m, R, P, T, z, K_incipient, feed)))) {
+    const bool settle =
+        unsettled || (back_to_one_phase && (settling == SplitSettling::also_past_saturation ||
+                                            saturation_vapour_is_dense(m, R, P, T, z, K_incipient, feed)));
+    if (settle) {
         // A split that runs out of passes, or (where asked, and in every call
         // where the vapour is a dense fluid that the flash's own rule takes
         // for a second liquid) comes back to one phase although the
@@ -217,24 +307,13 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
         }
         if (!(std::fmin(split.L, split.V) >= kTraceOfAPhase)) return 0;
     }
+    if (!settle) settle_uncertain_split(m, R, P, T, z, k_correction_pairs, K_trial, split, split_err);
     if (split.L == 0.0 || split.L == 1.0) return 0;
     st = split;
     err = split_err;
     copy_vector(N, K_trial, K);
     return 0;
 }
-
-// A split with a vapour (liquid) fraction this small lies next to the bubble
-// (dew) point, where K-values settled to the flash's tolerance can place it
-// on the wrong side of it.
-constexpr double kNextToSaturation = 0.01;
-// Near a critical point (phase volumes within a factor kNearCriticalVolumes
-// of each other) the vapour fraction moves fast with T, and a split settled
-// to the flash's tolerance can lie below the bubble point with this much
-// vapour. (Next to the dew point the test from the vapour does not hold
-// there: it turns splits the saturation temperature confirms into one phase.)
-constexpr double kNextToSaturationNearCritical = 0.1;
-constexpr double kNearCriticalVolumes = 2.0;
 
 // The vapour fraction below which a split counts as next to its bubble
 // point.
@@ -335,22 +414,31 @@ int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double
     for (int i = 0; i < N; ++i) K[i] = K0[i] = ideal_k_value(m, ids[i], T, P, i);
 
     // The first pass never applies the K-value correction.
-    if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::first, st, err) == 1 &&
-        !settle_after_unsettled_flash(m, R, T, P, z, K0, FlashPass::first, K, st, err)) {
-        return 1;
+    bool settled = false;
+    if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::first, st, err) == 1) {
+        if (!settle_after_unsettled_flash(m, R, T, P, z, K0, FlashPass::first, K, st, err)) return 1;
+        settled = true;
     }
     // The corrected pass from the K-values of the first, only for a two-phase answer.
     if (k_correction_pairs && st.L != 0.0 && st.L != 1.0) {
-        if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::corrected, st, err) == 1 &&
-            !settle_after_unsettled_flash(m, R, T, P, z, K0, FlashPass::corrected, K, st, err)) {
-            return 1;
+        settled = false;
+        if (solve_isothermal_flash(m, R, T, P, z, K, FlashPass::corrected, st, err) == 1) {
+            if (!settle_after_unsettled_flash(m, R, T, P, z, K0, FlashPass::corrected, K, st, err)) {
+                return 1;
+            }
+            settled = true;
         }
     }
+    // A split the flash's tolerance leaves uncertain, settled.
+    if (!settled) settle_uncertain_split(m, R, P, T, z, k_correction_pairs, K, st, err);
     // A split next to a saturation point, checked against it; a single phase:
     // the record of its root, then the check for a split.
     check_split_next_to_saturation(m, R, P, T, z, k_correction_pairs, K, st, err);
     if (st.L == 0.0 || st.L == 1.0) {
-        const bool relabelled = record_by_root(m, R, P, T, z, st, err);
+        const bool relabelled =
+            settling == SplitSettling::also_past_saturation
+                ? record_by_root(m, R, P, T, z, st, err, K0, K, k_correction_pairs)
+                : record_by_root(m, R, P, T, z, st, err);
         // The start K-values screen out the states far from any saturation
         // point (a liquid far below its bubble point, a vapour far above its
         // dew point) for the split check and the stable root alike: a split

@@ -1,6 +1,7 @@
 #include "sweep.hpp"
 
 #include "saturation_check.hpp"
+#include "model_volumes.hpp"
 #include "second_liquid.hpp"
 
 #include <zeot/zeot.h>
@@ -267,8 +268,13 @@ private:
     }
 
     // Every successful saturation answer reports both phases: they must not
-    // coincide (two phases whose mole fractions differ by more than 0.05 are
-    // two phases even where their molar volumes cross).
+    // coincide. Two phases whose mole fractions differ by more than 0.05 are
+    // two phases even where their molar volumes cross. Reported volumes
+    // within 0.5 % make a trivial answer only where the equation of state's
+    // own roots of the two reported phases do too (the test of code 90 and of
+    // the flash's trivial-split check): the reported vapour volume of a
+    // vapour with carbon dioxide is the bank's fixed fit, which can meet the
+    // liquid's on a split whose roots lie far apart.
     void trivial_check(Export e, const Mixture& m, const Outcome& o, const std::string& call) {
         if (!o.ok()) return;
         if (e == Export::HTZEOT && !(o.V() > 0.0 && o.V() < 1.0)) return;
@@ -277,7 +283,16 @@ private:
         for (std::size_t i = 0; i < m.ids.size(); ++i) {
             apart = std::fmax(apart, std::fabs(o.res[39 + i] - o.res[59 + i]));
         }
-        if (gap < kTrivialGap && !(apart > kDistinctPhases))
+        if (apart > kDistinctPhases) return;
+        if (gap < kTrivialGap && !m.pure()) {
+            const std::size_t n = m.ids.size();
+            const std::vector<double> x(o.res.begin() + (ZEOT_SLOT_X_FIRST - 1),
+                                        o.res.begin() + (ZEOT_SLOT_X_FIRST - 1 + n));
+            const std::vector<double> y(o.res.begin() + (ZEOT_SLOT_Y_FIRST - 1),
+                                        o.res.begin() + (ZEOT_SLOT_Y_FIRST - 1 + n));
+            if (eos_volume_gap(m.ids, x, y, o.T(), o.P()) >= kTrivialGap) return;
+        }
+        if (gap < kTrivialGap)
             contradict(e, Contradiction::trivial_success, kTrivialGap - gap, m,
                        call + fmt(" -> %s, liquid %.8g and vapour %.8g L/mol", o.brief_T().c_str(),
                                   o.v_liquid(), o.v_vapour()));
@@ -812,7 +827,9 @@ const char* contradiction_rule(Contradiction c) {
                    "than 2e-5 (relative)";
         case Contradiction::trivial_success:
             return "a success whose liquid and vapour molar volumes (slots 11 and 12) are within 0.5 % of each "
-                   "other and whose mole fractions differ by at most 0.05 (for HTZEOT: a two-phase answer)";
+                   "other and whose mole fractions differ by at most 0.05 (for HTZEOT: a two-phase answer), and for "
+                   "a mixture the equation of state's own roots of the two reported phases too (a vapour with carbon "
+                   "dioxide reports the bank's fitted volume)";
         case Contradiction::outside_search_range:
             return "BUBTZEOT's temperature outside its search interval [T0 - dT, T0 + dT]";
         case Contradiction::one_phase_inside:

@@ -1,0 +1,127 @@
+// The isothermal flash next to a mixture's critical point, where successive
+// substitution on the K-values creeps and its K tolerance leaves the vapour
+// fraction uncertain by tenths: across the two-phase region of TLZEOT at each
+// pressure of the table the flash splits, its vapour fraction moves smoothly
+// with T (no two neighbouring temperatures stop on splits far apart), its
+// phases balance the feed and have equal fugacities, and just below the
+// bubble temperature the feed is all liquid. Past the dew point of a dense
+// gas next to a critical point (its volume below the pseudo-critical one) the
+// feed stays the vapour the split ran into.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "equilibrium_support.hpp"
+#include "test_support.hpp"
+#include "zeot/zeot.h"
+
+namespace zeot {
+namespace {
+
+struct NearCriticalFeed {
+    const char* name;
+    std::vector<double> ids;
+    std::vector<double> z;
+    double P;  // Pa
+};
+
+double slot(const std::vector<double>& res, int k) { return res[k - 1]; }
+
+// The saturation temperatures are met to this relative tolerance.
+constexpr double kBoundaryTolerance = 2e-5;
+
+TEST(FlashNearCritical, VapourFractionIsContinuousAcrossTheTwoPhaseRegion) {
+    // Pressures where the sweep of the coverage tool found the vapour
+    // fraction jumping by tenths between temperatures a fraction of a kelvin
+    // apart; the phase volumes at the bubble and dew points lie 5 to 20 %
+    // apart there.
+    const NearCriticalFeed feeds[] = {
+        {"propane-isobutane", {11, 14}, {0.8, 0.2}, 4622525.2281562416},
+        {"propane-n-butane", {11, 13}, {0.8, 0.2}, 4701598.0999389011},
+        {"hydrogen sulphide-carbon dioxide", {23, 22}, {0.2, 0.8}, 8683925.7957031578},
+        {"tetrafluoromethane-ethylene", {30, 8}, {0.8, 0.2}, 4322798.1063718311},
+        {"nitrogen-argon-oxygen", {3, 5, 6}, {0.5, 0.05, 0.45}, 4534046.6204450801},
+        {"nitrogen-methane", {3, 7}, {0.5, 0.5}, 5320720.1810134416},
+        {"tetrafluoromethane-ethylene, equimolar", {30, 8}, {0.5, 0.5}, 4893256.186421115},
+        {"carbon dioxide-ethane", {22, 9}, {0.2, 0.8}, 5704942.2047690712},
+    };
+    auto m = std::make_unique<Model>();
+    for (const NearCriticalFeed& f : feeds) {
+        SCOPED_TRACE(f.name);
+        const std::vector<double> bubble = test::tlzeot_result(f.ids, f.z, f.P, 1.0);
+        const std::vector<double> dew = test::tlzeot_result(f.ids, f.z, f.P, 0.0);
+        ASSERT_LT(slot(bubble, 4), 3.0);
+        ASSERT_LT(slot(dew, 4), 3.0);
+        const double Tb = slot(bubble, 2);
+        const double Td = slot(dew, 2);
+        ASSERT_LT(Tb, Td);
+        const double lo = Tb * (1.0 + kBoundaryTolerance);
+        const double hi = Td * (1.0 - kBoundaryTolerance);
+        const int n = 160;
+        double V_prev = -1.0;
+        double T_prev = 0.0;
+        for (int k = 0; k <= n; ++k) {
+            const double T = lo + (hi - lo) * k / n;
+            SCOPED_TRACE("T = " + std::to_string(T));
+            const std::vector<double> res = test::htzeot_result(f.ids, f.z, f.P, T);
+            const double V = slot(res, 4);
+            ASSERT_TRUE(V > 0.0 && V < 1.0) << "V = " << V;
+            double balance = 0.0;
+            for (std::size_t i = 0; i < f.ids.size(); ++i) {
+                const double b = slot(res, 3) * slot(res, ZEOT_SLOT_X_FIRST + static_cast<int>(i)) +
+                                 V * slot(res, ZEOT_SLOT_Y_FIRST + static_cast<int>(i)) - f.z[i];
+                balance = std::fmax(balance, std::fabs(b));
+            }
+            EXPECT_LT(balance, 1e-12);
+            std::vector<int> ids(f.ids.begin(), f.ids.end());
+            const test::TpRun run = test::run_tp(*m, ids, f.z, T, f.P / 1000.0);
+            ASSERT_EQ(run.result, 0);
+            test::evaluate_at(*m, T);
+            EXPECT_LT(test::max_fugacity_mismatch(*m, T, f.P / 1000.0, run.st.liq.comp,
+                                                  run.st.vap.comp),
+                      2e-3);
+            // The vapour fraction runs nearly straight from 0 to 1 across
+            // these narrow regions: no step beyond a few times the mean slope.
+            if (V_prev >= 0.0) {
+                EXPECT_LT(std::fabs(V - V_prev) / (T - T_prev) * (Td - Tb), 4.0);
+            }
+            V_prev = V;
+            T_prev = T;
+        }
+        // Just below the bubble temperature: all liquid.
+        EXPECT_EQ(slot(test::htzeot_result(f.ids, f.z, f.P, Tb * (1.0 - 3.0 * kBoundaryTolerance)), 4),
+                  0.0);
+    }
+}
+
+TEST(FlashNearCritical, DenseGasPastItsDewPointStaysVapour) {
+    const struct Case {
+        NearCriticalFeed feed;
+        double dT;  // K above TLZEOT's dew temperature
+    } cases[] = {
+        {{"hydrogen sulphide-methane 10.5 MPa", {23, 7}, {0.2, 0.8}, 10544098.240705239}, 0.46},
+        {{"hydrogen sulphide-methane 10.8 MPa", {23, 7}, {0.2, 0.8}, 10815853.350001765}, 0.2},
+        {{"nitrogen-methane", {3, 7}, {0.5, 0.5}, 5320720.1810134416}, 0.05},
+        {{"ammonia-water", {31, 45}, {0.8, 0.2}, 22182833.860747032}, 0.15},
+    };
+    for (const Case& c : cases) {
+        const NearCriticalFeed& f = c.feed;
+        SCOPED_TRACE(f.name);
+        const std::vector<double> dew = test::tlzeot_result(f.ids, f.z, f.P, 0.0);
+        ASSERT_LT(slot(dew, 4), 3.0);
+        const double Td = slot(dew, 2);
+        // Just inside, a split that is nearly all vapour; past it, the vapour.
+        const std::vector<double> inside = test::htzeot_result(f.ids, f.z, f.P, Td * (1.0 - 3.0 * kBoundaryTolerance));
+        EXPECT_GT(slot(inside, 4), 0.9);
+        EXPECT_LT(slot(inside, 4), 1.0);
+        const std::vector<double> res = test::htzeot_result(f.ids, f.z, f.P, Td + c.dT);
+        EXPECT_EQ(slot(res, 4), 1.0);
+        EXPECT_GT(slot(res, ZEOT_SLOT_V_VAPOUR), 0.0);
+    }
+}
+
+}  // namespace
+}  // namespace zeot
