@@ -43,6 +43,18 @@ int components_present(int N, const double* z) {
     return present;
 }
 
+// The incipient-phase test from K-values K, where next to a mixture's
+// critical point its substitution creeps and can run out of passes short of
+// its settled K-values (undecided): it then goes on once from the K-values
+// where it stopped. Every other outcome is that of the one call.
+IncipientPhase incipient_phase_continued(const Model& m, double R, double T, double P,
+                                         const double* z, FeedPhase feed, bool corrected,
+                                         double* K) {
+    const IncipientPhase found = test_incipient_phase(m, R, T, P, z, feed, corrected, K);
+    if (found != IncipientPhase::undecided) return found;
+    return test_incipient_phase(m, R, T, P, z, feed, corrected, K);
+}
+
 // A single-phase answer gets the record of the root it lies on: a feed on a
 // liquid-like root is all liquid, one on a vapour-like root all vapour
 // (volume_is_liquid_like). The root keeps its volume and parameters under its
@@ -72,7 +84,7 @@ bool record_by_root(Model& m, double R, double P, double T, const double* z,
             if (!clearly_single_phase(N, z, K0, feed) && !cubic_has_three_roots(R, P, T, found.par)) {
                 double K_trial[kMaxComponents];
                 copy_vector(N, K, K_trial);
-                if (test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs, K_trial) ==
+                if (incipient_phase_continued(m, R, T, P, z, feed, k_correction_pairs, K_trial) ==
                     IncipientPhase::does_not_form) {
                     liquid = st.L == 1.0;
                 }
@@ -336,7 +348,7 @@ void check_split_next_to_saturation(Model& m, double R, double P, double T, cons
     const FeedPhase feed = st.V < st.L ? FeedPhase::liquid : FeedPhase::vapour;
     double K_trial[kMaxComponents];
     copy_vector(N, K, K_trial);
-    if (test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs, K_trial) !=
+    if (incipient_phase_continued(m, R, T, P, z, feed, k_correction_pairs, K_trial) !=
         IncipientPhase::does_not_form) {
         return;
     }
