@@ -155,6 +155,10 @@ TEST(FlashNearCritical, StatesNextToACriticalPointTakeTheModelsAnswer) {
          Expect::split},
         {{"ammonia-water", {31, 45}, {0.5, 0.5}, 22155533.214532271}, 591.86966185096048,
          Expect::split},
+        // A split whose Gibbs energy lies a few 1e-9 above the feed's within
+        // the flash's tolerance: no saddle, it stays.
+        {{"nitrogen-argon-oxygen", {3, 5, 6}, {0.2, 0.05, 0.75}, 5151337.7258665152},
+         150.8511133339299, Expect::split},
     };
     auto m = std::make_unique<Model>();
     for (const Case& c : cases) {

@@ -445,9 +445,11 @@ double split_gibbs_over_feed(const Model& m, double R, double P, double T, const
     return st.L * distance(st.liq) + st.V * distance(st.vap);
 }
 
-// Far above the rounding of the Gibbs energies (over R T) of a split whose
-// K-values the flash settled to its tolerance.
-constexpr double kSplitAboveFeed = 1e-9;
+// Far above the Gibbs energy differences (over R T) that the flash's K
+// tolerance leaves in a split next to a critical point (up to some 1e-8
+// either side of the feed's in the narrow region of air at 5.15 MPa); a
+// saddle the substitution stopped on lies microunits above the feed.
+constexpr double kSplitAboveFeed = 3e-7;
 
 // A split of the flash next to a critical point (phase volumes within a
 // factor kNearCriticalVolumes of each other) whose Gibbs energy lies above
