@@ -123,5 +123,82 @@ TEST(FlashNearCritical, DenseGasPastItsDewPointStaysVapour) {
     }
 }
 
+// What the flash finds at states next to a critical point where it once
+// stopped on the wrong answer: a split the feed's Gibbs energy lies below (a
+// saddle of the substitution, or a split past the dew point), or the trivial
+// solution inside the two-phase region. Outside TLZEOT's saturation
+// temperatures the feed is one phase, below the bubble point the liquid and
+// past the dew point the vapour; inside it splits with equal fugacities.
+TEST(FlashNearCritical, StatesNextToACriticalPointTakeTheModelsAnswer) {
+    enum class Expect { liquid, vapour, split };
+    const struct Case {
+        NearCriticalFeed feed;
+        double T;  // K
+        Expect expect;
+    } cases[] = {
+        // 0.34 and 0.38 K past the dew point of a dense gas: the feed lies
+        // above its tangent plane everywhere.
+        {{"methane-n-decane", {7, 21}, {0.8, 0.2}, 18852248.365030989}, 532.47450031399785,
+         Expect::vapour},
+        {{"methane-n-decane", {7, 21}, {0.8, 0.2}, 18852248.365030989}, 532.51402992638168,
+         Expect::vapour},
+        // Just below the bubble point, where the flash stopped on a saddle.
+        {{"carbon dioxide-methane", {22, 7}, {0.2, 0.8}, 6594590.4998646341}, 217.04324275570872,
+         Expect::liquid},
+        {{"carbon dioxide-methane", {22, 7}, {0.2, 0.8}, 6594590.4998646341}, 217.13,
+         Expect::liquid},
+        // Inside narrow or wide regions, where the flash slid into the
+        // trivial solution.
+        {{"ethylene-ethane", {8, 9}, {0.5, 0.5}, 5475473.8694502078}, 297.97731388087544,
+         Expect::split},
+        {{"ethylene-ethane", {8, 9}, {0.5, 0.5}, 5475473.8694502078}, 297.98243815512393,
+         Expect::split},
+        {{"ammonia-water", {31, 45}, {0.5, 0.5}, 22155533.214532271}, 591.86966185096048,
+         Expect::split},
+        // A split whose Gibbs energy lies a few 1e-9 above the feed's within
+        // the flash's tolerance: no saddle, it stays.
+        {{"nitrogen-argon-oxygen", {3, 5, 6}, {0.2, 0.05, 0.75}, 5151337.7258665152},
+         150.8511133339299, Expect::split},
+    };
+    auto m = std::make_unique<Model>();
+    for (const Case& c : cases) {
+        const NearCriticalFeed& f = c.feed;
+        SCOPED_TRACE(std::string(f.name) + " at T = " + std::to_string(c.T));
+        const double Tb = slot(test::tlzeot_result(f.ids, f.z, f.P, 1.0), 2);
+        const double Td = slot(test::tlzeot_result(f.ids, f.z, f.P, 0.0), 2);
+        const std::vector<double> res = test::htzeot_result(f.ids, f.z, f.P, c.T);
+        const double V = slot(res, 4);
+        if (c.expect == Expect::liquid) {
+            EXPECT_LT(c.T, Tb);
+            EXPECT_EQ(V, 0.0);
+        } else if (c.expect == Expect::vapour) {
+            EXPECT_GT(c.T, Td);
+            EXPECT_EQ(V, 1.0);
+            EXPECT_GT(slot(res, ZEOT_SLOT_V_VAPOUR), 0.0);
+        } else {
+            EXPECT_GT(c.T, Tb);
+            EXPECT_LT(c.T, Td);
+            ASSERT_TRUE(V > 0.0 && V < 1.0) << "V = " << V;
+            std::vector<int> ids(f.ids.begin(), f.ids.end());
+            // The model's equilibrium as HTZEOT calls it.
+            test::TpRun run;
+            run.result = solve_tp_equilibrium(*m, test::kGasConstant, static_cast<int>(ids.size()),
+                                              ids.data(), f.z.data(), run.K, f.P / 1000.0, c.T,
+                                              PropertyMode::all, run.st, run.k_correction_pairs,
+                                              run.err, SplitSettling::also_past_saturation);
+            ASSERT_EQ(run.result, 0);
+            EXPECT_EQ(run.st.V, V);
+            test::evaluate_at(*m, c.T);
+            EXPECT_LT(test::max_fugacity_mismatch(*m, c.T, f.P / 1000.0, run.st.liq.comp,
+                                                  run.st.vap.comp),
+                      2e-3);
+            // Its vapour fraction continues the splits 2 mK below it.
+            const double V_below = slot(test::htzeot_result(f.ids, f.z, f.P, c.T - 0.002), 4);
+            ASSERT_TRUE(V_below > 0.0 && V_below < 1.0) << "V below = " << V_below;
+            EXPECT_LT(std::fabs(V - V_below), 0.05);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zeot

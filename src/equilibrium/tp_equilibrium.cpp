@@ -43,6 +43,18 @@ int components_present(int N, const double* z) {
     return present;
 }
 
+// The incipient-phase test from K-values K, where next to a mixture's
+// critical point its substitution creeps and can run out of passes short of
+// its settled K-values (undecided): it then goes on once from the K-values
+// where it stopped. Every other outcome is that of the one call.
+IncipientPhase incipient_phase_continued(const Model& m, double R, double T, double P,
+                                         const double* z, FeedPhase feed, bool corrected,
+                                         double* K) {
+    const IncipientPhase found = test_incipient_phase(m, R, T, P, z, feed, corrected, K);
+    if (found != IncipientPhase::undecided) return found;
+    return test_incipient_phase(m, R, T, P, z, feed, corrected, K);
+}
+
 // A single-phase answer gets the record of the root it lies on: a feed on a
 // liquid-like root is all liquid, one on a vapour-like root all vapour
 // (volume_is_liquid_like). The root keeps its volume and parameters under its
@@ -72,7 +84,7 @@ bool record_by_root(Model& m, double R, double P, double T, const double* z,
             if (!clearly_single_phase(N, z, K0, feed) && !cubic_has_three_roots(R, P, T, found.par)) {
                 double K_trial[kMaxComponents];
                 copy_vector(N, K, K_trial);
-                if (test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs, K_trial) ==
+                if (incipient_phase_continued(m, R, T, P, z, feed, k_correction_pairs, K_trial) ==
                     IncipientPhase::does_not_form) {
                     liquid = st.L == 1.0;
                 }
@@ -269,8 +281,15 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
     // The test of the other kind starts from the start K-values: the flash's
     // last K-values lead the feed's own record back to the feed.
     copy_vector(N, tested_as == TestedAs::its_record ? K : K0, K_trial);
-    const IncipientPhase found = test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs,
-                                                      K_trial);
+    IncipientPhase found = test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs, K_trial);
+    if (found == IncipientPhase::feed_again && tested_as == TestedAs::its_record &&
+        settling == SplitSettling::also_past_saturation) {
+        // The flash's last K-values, collapsed onto the feed (a flash that
+        // slid into the trivial solution next to a critical point), lead the
+        // test back to it: the start K-values start it once more.
+        copy_vector(N, K0, K_trial);
+        found = test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs, K_trial);
+    }
     if (found != IncipientPhase::forms) {
         if (relabelled && found == IncipientPhase::does_not_form) {
             PhaseRecord& absent = feed == FeedPhase::liquid ? st.vap : st.liq;
@@ -326,20 +345,23 @@ double next_to_saturation_share(const EquilibriumState& st) {
 // A split next to the bubble or dew point whose feed, on the side of the
 // phase that nearly fills it, forms no incipient phase of the other kind
 // (the saturation temperature solver's condition) is not past that point: it
-// becomes that one phase. Any other split stays as it is.
+// becomes that one phase. Any other split stays as it is. In the calls that
+// also settle splits past a saturation point, a test that runs out of passes
+// goes on from where it stopped (incipient_phase_continued).
 void check_split_next_to_saturation(Model& m, double R, double P, double T, const double* z,
                                     bool k_correction_pairs, const double* K,
-                                    EquilibriumState& st, int& err) {
+                                    EquilibriumState& st, int& err, SplitSettling settling) {
     const int N = m.N;
     if (N < 2 || !(st.L > 0.0 && st.L < 1.0)) return;
     if (!(st.V < next_to_saturation_share(st) || st.L < kNextToSaturation)) return;
     const FeedPhase feed = st.V < st.L ? FeedPhase::liquid : FeedPhase::vapour;
     double K_trial[kMaxComponents];
     copy_vector(N, K, K_trial);
-    if (test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs, K_trial) !=
-        IncipientPhase::does_not_form) {
-        return;
-    }
+    const IncipientPhase found =
+        settling == SplitSettling::also_past_saturation
+            ? incipient_phase_continued(m, R, T, P, z, feed, k_correction_pairs, K_trial)
+            : test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs, K_trial);
+    if (found != IncipientPhase::does_not_form) return;
     if (feed == FeedPhase::liquid) {
         copy_vector(N, z, st.liq.comp);
         double Z = 1e-6;
@@ -375,6 +397,84 @@ bool collapse_trivial_split(Model& m, double R, double P, double T, const double
     st.liq.Vm = solve_z(m, Z, R, P, T, st.liq.comp, st.liq.par, err);
     st.L = 1.0;
     st.V = 0.0;
+    return true;
+}
+
+// The Gibbs energy of a split over that of feed z as one phase on its
+// stable root, over R T: L tpd(x) + V tpd(y), the tangent-plane distances of
+// the two phases from the feed's tangent plane (the feed's own terms cancel
+// by the mass balance). A split above the feed is no equilibrium of the
+// feed: the substitution stopped on a saddle of the Gibbs energy. NaN where a
+// root of the feed is not found.
+double split_gibbs_over_feed(const Model& m, double R, double P, double T, const double* z,
+                             const EquilibriumState& st) {
+    const int N = m.N;
+    double lnf_feed[kMaxComponents] = {};
+    double g_feed = 0.0;
+    bool found = false;
+    for (const double Z_start : {1.0, 1e-6}) {
+        PhaseParameters par;
+        int root_err = 0;
+        double Z = Z_start;
+        const double V = solve_z(m, Z, R, P, T, z, par, root_err);
+        if (root_err != 0 || !(V > par.BM)) continue;
+        double lnf[kMaxComponents] = {};
+        double g = 0.0;
+        for (int i = 0; i < N; ++i) {
+            if (z[i] > 0.0) lnf[i] = ln_fugacity(m, z[i], R, T, P, V, par.BM, par.q_term[i], i);
+            g += z[i] * lnf[i];
+        }
+        if (!found || g < g_feed) {
+            copy_vector(N, lnf, lnf_feed);
+            g_feed = g;
+            found = true;
+        }
+    }
+    if (!found) return std::nan("");
+    auto distance = [&](const PhaseRecord& ph) {
+        double d = 0.0;
+        for (int i = 0; i < N; ++i) {
+            if (ph.comp[i] > 0.0 && z[i] > 0.0) {
+                d += ph.comp[i] * (ln_fugacity(m, ph.comp[i], R, T, P, ph.Vm, ph.par.BM,
+                                               ph.par.q_term[i], i) -
+                                   lnf_feed[i]);
+            }
+        }
+        return d;
+    };
+    return st.L * distance(st.liq) + st.V * distance(st.vap);
+}
+
+// Far above the Gibbs energy differences (over R T) that the flash's K
+// tolerance leaves in a split next to a critical point (up to some 1e-8
+// either side of the feed's in the narrow region of air at 5.15 MPa); a
+// saddle the substitution stopped on lies microunits above the feed.
+constexpr double kSplitAboveFeed = 3e-7;
+
+// A split of the flash next to a critical point (phase volumes within a
+// factor kNearCriticalVolumes of each other) whose Gibbs energy lies above
+// that of the feed as one phase by more than kSplitAboveFeed
+// (split_gibbs_over_feed) is no split: the feed as the phase that fills most
+// of the split, on its root of that kind, is the answer (the caller records
+// it by its root, and the split check of a single phase runs from it). True
+// when it moved.
+// Any other split is left as it is; the screen compares two volumes. Only the
+// calls that also settle splits past a saturation point ask for it.
+bool reject_split_above_feed(Model& m, double R, double P, double T, const double* z,
+                             EquilibriumState& st, int& err) {
+    const int N = m.N;
+    if (!(st.L > 0.0 && st.L < 1.0)) return false;
+    const double lo = std::fmin(st.liq.Vm, st.vap.Vm);
+    const double hi = std::fmax(st.liq.Vm, st.vap.Vm);
+    if (!(hi < kNearCriticalVolumes * lo) || components_present(N, z) < 2) return false;
+    if (!(split_gibbs_over_feed(m, R, P, T, z, st) > kSplitAboveFeed)) return false;
+    const bool liquid = st.L >= st.V;
+    PhaseRecord& rec = liquid ? st.liq : st.vap;
+    copy_vector(N, z, rec.comp);
+    double Z = liquid ? 1e-6 : 1.0;
+    rec.Vm = solve_z(m, Z, R, P, T, rec.comp, rec.par, err);
+    st.L = liquid ? 1.0 : 0.0;
+    st.V = 1.0 - st.L;
     return true;
 }
 
@@ -431,9 +531,13 @@ int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double
     }
     // A split the flash's tolerance leaves uncertain, settled.
     if (!settled) settle_uncertain_split(m, R, P, T, z, k_correction_pairs, K, st, err);
+    // A split above the feed's Gibbs energy, the feed as one phase.
+    if (settling == SplitSettling::also_past_saturation) {
+        reject_split_above_feed(m, R, P, T, z, st, err);
+    }
     // A split next to a saturation point, checked against it; a single phase:
     // the record of its root, then the check for a split.
-    check_split_next_to_saturation(m, R, P, T, z, k_correction_pairs, K, st, err);
+    check_split_next_to_saturation(m, R, P, T, z, k_correction_pairs, K, st, err, settling);
     if (st.L == 0.0 || st.L == 1.0) {
         const bool relabelled =
             settling == SplitSettling::also_past_saturation
@@ -470,7 +574,8 @@ int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double
                 split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, false, settling, K,
                                       st, err, TestedAs::the_other_kind);
                 // Its split passes the check of the flash's own splits.
-                check_split_next_to_saturation(m, R, P, T, z, k_correction_pairs, K, st, err);
+                check_split_next_to_saturation(m, R, P, T, z, k_correction_pairs, K, st, err,
+                                               settling);
             }
         }
         // A liquid still one phase on the one root of its cubic, screened out
