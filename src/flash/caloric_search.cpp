@@ -658,22 +658,32 @@ int search_with_fallbacks(Model& m, double R, int N, const int* ids, const doubl
 // The equilibria of the search settle a single phase past its bubble or dew
 // point only where its split runs out of passes; the isothermal equilibrium
 // export settles it also where the split from the incipient phase comes back
-// to one phase. Near a critical region the two differ: the search can meet Q
-// on a liquid past its bubble point (or a vapour past its dew point) that the
-// export splits, an answer the export does not give at that temperature.
-// True where the single-phase answer st at T is such a state: the export's
-// equilibrium at T, on a model of its own, splits the feed. The start
-// K-values screen out the states far from any saturation point, as they
-// screen the equilibrium's own split check.
-bool export_splits_single_phase_answer(const Model& m, double R, int N, const int* ids,
-                                       const double* z, double P, double T,
-                                       const CaloricQuantity& q, const EquilibriumState& st,
-                                       int& count) {
-    if (!(st.L == 0.0 || st.L == 1.0) || components_in_feed(N, z) < 2) return false;
-    double K0[kMaxComponents];
-    for (int i = 0; i < N; ++i) K0[i] = ideal_k_value(m, ids[i], T, P, i);
-    if (clearly_single_phase(N, z, K0, st.L == 1.0 ? FeedPhase::liquid : FeedPhase::vapour)) {
-        return false;
+// to one phase, and next to a critical point it drops a split that lies above
+// the feed's Gibbs energy. Near a critical region the two can differ: the
+// search can meet Q on a liquid past its bubble point (or a vapour past its
+// dew point) that the export splits, or on a near-critical split (phase
+// volumes within a factor 2) that the export gives as one phase: an answer
+// the export does not give at that temperature. True where the answer st at
+// T is such a state. The start K-values screen out the single phases far
+// from any saturation point, as they screen the equilibrium's own split
+// check; splits whose phases lie far apart are not tested.
+constexpr double kNearCriticalSplitVolumes = 2.0;
+
+bool export_differs_from_answer(const Model& m, double R, int N, const int* ids, const double* z,
+                                double P, double T, const CaloricQuantity& q,
+                                const EquilibriumState& st, int& count) {
+    if (components_in_feed(N, z) < 2) return false;
+    const bool single_phase = st.L == 0.0 || st.L == 1.0;
+    if (single_phase) {
+        double K0[kMaxComponents];
+        for (int i = 0; i < N; ++i) K0[i] = ideal_k_value(m, ids[i], T, P, i);
+        if (clearly_single_phase(N, z, K0, st.L == 1.0 ? FeedPhase::liquid : FeedPhase::vapour)) {
+            return false;
+        }
+    } else {
+        const double lo = std::fmin(st.liq.Vm, st.vap.Vm);
+        const double hi = std::fmax(st.liq.Vm, st.vap.Vm);
+        if (!(hi < kNearCriticalSplitVolumes * lo)) return false;
     }
     auto probe = std::make_unique<Model>();
     probe->pair_overrides = m.pair_overrides;
@@ -686,7 +696,8 @@ bool export_splits_single_phase_answer(const Model& m, double R, int N, const in
                              err, SplitSettling::also_past_saturation) == 1) {
         return false;  // no verdict
     }
-    return there.L > 0.0 && there.L < 1.0;
+    const bool export_splits = there.L > 0.0 && there.L < 1.0;
+    return single_phase ? export_splits : !export_splits;
 }
 
 }  // namespace
@@ -699,9 +710,9 @@ int solve_temperature_at_caloric_value(Model& m, double R, int N, const int* ids
     CaloricSearch w;
     int r = search_with_fallbacks(m, R, N, ids, z, P, Q, q, SplitSettling::where_unsettled, T, st,
                                   err, w);
-    if (r == 0 && export_splits_single_phase_answer(m, R, N, ids, z, P, T, q, st, w.count)) {
-        // The search's single phase is one the isothermal equilibrium export
-        // splits: the search again with the export's settling, on a copy of
+    if (r == 0 && export_differs_from_answer(m, R, N, ids, z, P, T, q, st, w.count)) {
+        // The search's answer is a state the isothermal equilibrium export
+        // does not give at its temperature: the search again with the export's settling, on a copy of
         // the model, whose answer replaces it where it finds one (its states
         // are the export's). Where it finds none the first answer stays.
         auto alt = std::make_unique<Model>(m);
