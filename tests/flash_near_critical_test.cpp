@@ -6,7 +6,10 @@
 // phases balance the feed and have equal fugacities, and just below the
 // bubble temperature the feed is all liquid. Past the dew point of a dense
 // gas next to a critical point (its volume below the pseudo-critical one) the
-// feed stays the vapour the split ran into.
+// feed stays the vapour the split ran into, and so does a dense feed below a
+// boundary whose incipient phase is a denser liquid (TLZEOT's bubble point of
+// hydrogen sulphide-methane 20/80 above 10.5 MPa, whose split is nearly all
+// vapour just inside).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -197,6 +200,59 @@ TEST(FlashNearCritical, StatesNextToACriticalPointTakeTheModelsAnswer) {
             ASSERT_TRUE(V_below > 0.0 && V_below < 1.0) << "V below = " << V_below;
             EXPECT_LT(std::fabs(V - V_below), 0.05);
         }
+    }
+}
+
+// Across the lower boundary of hydrogen sulphide-methane 20/80 at 10.5 and
+// 10.8 MPa (TLZEOT's bubble point, whose incipient phase of 70 % H2S is far
+// denser than the feed) the split holds a trace of liquid and the vapour
+// fraction runs to 1: the single dense feed below it is the vapour too, so V
+// stays within a trace of 1 on both sides, and the splits have equal
+// fugacities.
+TEST(FlashNearCritical, BelowABoundaryWithADenserIncipientPhaseTheFeedIsVapour) {
+    const NearCriticalFeed feeds[] = {
+        {"hydrogen sulphide-methane 10.5 MPa", {23, 7}, {0.2, 0.8}, 10544098.240705239},
+        {"hydrogen sulphide-methane 10.8 MPa", {23, 7}, {0.2, 0.8}, 10815853.350001765},
+    };
+    for (const NearCriticalFeed& f : feeds) {
+        SCOPED_TRACE(f.name);
+        const std::vector<double> bubble = test::tlzeot_result(f.ids, f.z, f.P, 1.0);
+        ASSERT_LT(slot(bubble, 4), 3.0);
+        const double Tb = slot(bubble, 2);
+        // The incipient phase is the denser one.
+        ASSERT_LT(slot(bubble, ZEOT_SLOT_V_VAPOUR), 0.8 * slot(bubble, ZEOT_SLOT_V_LIQUID));
+        auto m = std::make_unique<Model>();
+        double V_prev = -1.0;
+        int splits = 0;
+        for (int k = -20; k <= 20; ++k) {
+            const double T = Tb + 0.0005 * k;
+            SCOPED_TRACE("T = " + std::to_string(T) + " K");
+            const std::vector<double> res = test::htzeot_result(f.ids, f.z, f.P, T);
+            const double V = slot(res, 4);
+            ASSERT_LE(V, 1.0);
+            EXPECT_GT(V, 0.999);
+            if (V_prev >= 0.0) {
+                EXPECT_LT(std::fabs(V - V_prev), 1e-3);
+            }
+            V_prev = V;
+            if (k < 0) {
+                // Below the boundary: the vapour, on its own volume.
+                EXPECT_EQ(V, 1.0);
+                EXPECT_GT(slot(res, ZEOT_SLOT_V_VAPOUR), 0.0);
+            }
+            if (V < 1.0) {
+                ++splits;
+                std::vector<int> ids(f.ids.begin(), f.ids.end());
+                const test::TpRun run = test::run_tp(*m, ids, f.z, T, f.P / 1000.0);
+                ASSERT_EQ(run.result, 0);
+                test::evaluate_at(*m, T);
+                EXPECT_LT(test::max_fugacity_mismatch(*m, T, f.P / 1000.0, run.st.liq.comp,
+                                                      run.st.vap.comp),
+                          1e-4);
+            }
+        }
+        // The two-phase side of the boundary splits.
+        EXPECT_GT(splits, 10);
     }
 }
 

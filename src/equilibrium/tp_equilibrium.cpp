@@ -267,11 +267,19 @@ bool saturation_vapour_is_dense(const Model& m, double R, double P, double T, co
     return root_err == 0 && V > par.BM && Z <= 1.0 / 3.0 && !is_compressed_liquid(R, T, V, par);
 }
 
+// What the incipient-phase test of split_past_saturation found, and its last
+// K-values, for a caller that decides the record of a feed left one phase.
+struct IncipientFound {
+    IncipientPhase phase = IncipientPhase::undecided;
+    double K[kMaxComponents] = {};
+};
+
 int split_past_saturation(Model& m, double R, double P, double T, const double* z,
                           const double* K0, bool k_correction_pairs, bool relabelled,
                           SplitSettling settling, double* K, EquilibriumState& st, int& err,
                           TestedAs tested_as = TestedAs::its_record,
-                          ScreenMargin margin = ScreenMargin::ordinary) {
+                          ScreenMargin margin = ScreenMargin::ordinary,
+                          IncipientFound* incipient = nullptr) {
     const int N = m.N;
     if (N < 2 || (st.L != 0.0 && st.L != 1.0)) return 0;
     const bool as_liquid = (st.L == 1.0) == (tested_as == TestedAs::its_record);
@@ -289,6 +297,10 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
         // test back to it: the start K-values start it once more.
         copy_vector(N, K0, K_trial);
         found = test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs, K_trial);
+    }
+    if (incipient != nullptr) {
+        incipient->phase = found;
+        copy_vector(N, K_trial, incipient->K);
     }
     if (found != IncipientPhase::forms) {
         if (relabelled && found == IncipientPhase::does_not_form) {
@@ -332,6 +344,39 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
     err = split_err;
     copy_vector(N, K_trial, K);
     return 0;
+}
+
+// A dense feed on the one root of its cubic, recorded as liquid by its
+// volume, next to a boundary whose incipient phase is a denser liquid (the
+// test of the feed as a vapour, incipient, found a real incipient liquid that
+// does not form, or one whose split holds less than a trace of it) while no
+// real incipient vapour forms from it as a liquid: the split across that
+// boundary continues the feed as its vapour (V close to 1), so the feed is
+// the vapour too, and the absent liquid record holds the incipient liquid.
+// True when it moved.
+bool record_next_to_denser_phase(Model& m, double R, double P, double T, const double* z,
+                                 const double* K0, bool k_correction_pairs,
+                                 const IncipientFound& incipient, EquilibriumState& st) {
+    const int N = m.N;
+    if (st.L != 1.0) return false;
+    if (incipient.phase != IncipientPhase::does_not_form &&
+        incipient.phase != IncipientPhase::forms) {
+        return false;
+    }
+    double K_trial[kMaxComponents];
+    copy_vector(N, K0, K_trial);
+    const IncipientPhase as_liquid =
+        test_incipient_phase(m, R, T, P, z, FeedPhase::liquid, k_correction_pairs, K_trial);
+    if (as_liquid == IncipientPhase::forms || as_liquid == IncipientPhase::does_not_form) {
+        return false;
+    }
+    st.vap.Vm = st.liq.Vm;
+    st.vap.par = st.liq.par;
+    copy_vector(N, z, st.vap.comp);
+    for (int i = 0; i < N; ++i) st.liq.comp[i] = z[i] / incipient.K[i];
+    st.L = 0.0;
+    st.V = 1.0;
+    return true;
 }
 
 // The vapour fraction below which a split counts as next to its bubble
@@ -571,11 +616,19 @@ int solve_tp_equilibrium(Model& m, double R, int N, const int* ids, const double
         if (err == 0 && (st.L == 0.0 || st.L == 1.0) && components_present(N, z) >= 2) {
             const PhaseRecord& on = st.L == 1.0 ? st.liq : st.vap;
             if (volume_is_near_critical(on.Vm, on.par.BM) && !cubic_has_three_roots(R, P, T, on.par)) {
+                IncipientFound incipient;
                 split_past_saturation(m, R, P, T, z, K0, k_correction_pairs, false, settling, K,
-                                      st, err, TestedAs::the_other_kind);
+                                      st, err, TestedAs::the_other_kind, ScreenMargin::ordinary,
+                                      &incipient);
                 // Its split passes the check of the flash's own splits.
                 check_split_next_to_saturation(m, R, P, T, z, k_correction_pairs, K, st, err,
                                                settling);
+                // Still one phase next to a boundary whose incipient phase is
+                // the denser one: the vapour record.
+                if (err == 0 && settling == SplitSettling::also_past_saturation) {
+                    record_next_to_denser_phase(m, R, P, T, z, K0, k_correction_pairs, incipient,
+                                                st);
+                }
             }
         }
         // A liquid still one phase on the one root of its cubic, screened out

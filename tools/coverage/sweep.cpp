@@ -329,7 +329,12 @@ private:
     void temperature_export(Export e, const Mixture& m, const SatPoint& p, const SatResult& ref,
                             const Outcome& o, const std::string& call, double T0 = 0.0);
     void round_trips(const Mixture& m, double T, double P, const Outcome& o);
-    void envelope_flash(const Mixture& m, double P, double Tb, double Td);
+    // two_dew_points: the incipient phase at TLZEOT's bubble T of a binary
+    // lies on the same side of the feed's composition as the incipient liquid
+    // at its dew T (both richer in the same component): the two ends of the two-phase
+    // region are then both points where a liquid forms from the feed as the
+    // lighter phase, and below the lower end the feed is all vapour.
+    void envelope_flash(const Mixture& m, double P, double Tb, double Td, bool two_dew_points);
     void classify_scan(const Mixture& m, const std::vector<double>& Ts,
                        const std::array<std::vector<Outcome>, 2>& scan,
                        const std::array<std::vector<double>, 2>& confirmed, bool pooled);
@@ -520,7 +525,8 @@ void Sweeper::round_trips(const Mixture& m, double T, double P, const Outcome& o
     }
 }
 
-void Sweeper::envelope_flash(const Mixture& m, double P, double Tb, double Td) {
+void Sweeper::envelope_flash(const Mixture& m, double P, double Tb, double Td,
+                             bool two_dew_points) {
     if (Tb > Td * (1.0 + kTemperatureTolerance)) {
         contradict(Export::TLZEOT, Contradiction::bubble_above_dew, rel(Tb, Td), m,
                    fmt("at P = %.17g Pa: bubble T = %.9g K, dew T = %.9g K", P, Tb, Td));
@@ -557,8 +563,12 @@ void Sweeper::envelope_flash(const Mixture& m, double P, double Tb, double Td) {
             contradict_or_second_liquid(Export::HTZEOT, Contradiction::one_phase_inside,
                                         std::min(pr.T - Tb, Td - pr.T) / span, m,
                                         call + fmt(" -> V = %.6g", o.V()) + where, liquids);
-        if (pr.where == -1 && o.V() != 0.0)
-            contradict_or_second_liquid(Export::HTZEOT, Contradiction::wrong_phase_outside, o.V(), m,
+        // Below a bubble T that is the second dew point of the feed, the feed
+        // is the lighter phase the split's vapour fraction runs to 1 into.
+        const double V_below = two_dew_points ? 1.0 : 0.0;
+        if (pr.where == -1 && o.V() != V_below)
+            contradict_or_second_liquid(Export::HTZEOT, Contradiction::wrong_phase_outside,
+                                        std::fabs(o.V() - V_below), m,
                                         call + fmt(" -> V = %.6g, below the bubble T", o.V()) + where, liquids);
         if (pr.where == 1 && o.V() != 1.0)
             contradict_or_second_liquid(Export::HTZEOT, Contradiction::wrong_phase_outside, 1.0 - o.V(), m,
@@ -775,7 +785,11 @@ void Sweeper::mixture(const Mixture& m, MixtureSummary& summary) {
         const SatResult& d = results[k + 1];  // dew
         if (!b.tl.ok() || !d.tl.ok() || b.critical || d.critical) continue;
         ++summary.envelope_pressures;
-        envelope_flash(m, points[k].P, b.tl.T(), d.tl.T());
+        // Of a binary: both incipient phases richer in the first component
+        // than the feed, or both poorer.
+        const bool same_side = m.z.size() == 2 &&
+                               (b.tl.res[59] - m.z[0]) * (d.tl.res[39] - m.z[0]) > 0.0;
+        envelope_flash(m, points[k].P, b.tl.T(), d.tl.T(), same_side);
     }
 
     // 5. The T-P grid with the round trips.
