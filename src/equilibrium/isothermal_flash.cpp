@@ -509,6 +509,17 @@ int settle_isothermal_flash(const Model& m, double R, double T, double P, const 
         return 0;
     }
     // A root at or outside [0, 1]: the feed is one phase.
+    take_feed_as_one_phase(m, R, T, P, z, L, st, err);
+    copy_vector(N, Kw, K);
+    return 0;
+}
+
+// A Rachford-Rice root L at or outside [0, 1]: the feed is one phase, the
+// vapour for L <= 0 (on the root from Z = 1), the liquid otherwise (on the
+// root from Z = 1e-6).
+void take_feed_as_one_phase(const Model& m, double R, double T, double P, const double* z,
+                            double L, EquilibriumState& st, int& err) {
+    const int N = m.N;
     if (L <= 0.0) {
         copy_vector(N, z, st.vap.comp);
         double Z = 1.0;
@@ -521,8 +532,6 @@ int settle_isothermal_flash(const Model& m, double R, double T, double P, const 
         st.L = 1.0;
     }
     st.V = 1.0 - st.L;
-    copy_vector(N, Kw, K);
-    return 0;
 }
 
 }  // namespace zeot

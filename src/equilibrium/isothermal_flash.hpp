@@ -71,4 +71,10 @@ int settle_isothermal_flash(const Model& m, double R, double T, double P, const 
                             DenseVapour dense_vapour = DenseVapour::one_liquid,
                             double* K_last = nullptr);
 
+// A Rachford-Rice root L at or outside [0, 1]: the feed is one phase, the
+// vapour for L <= 0 (on the root from Z = 1), the liquid otherwise (on the
+// root from Z = 1e-6).
+void take_feed_as_one_phase(const Model& m, double R, double T, double P, const double* z,
+                            double L, EquilibriumState& st, int& err);
+
 }  // namespace zeot

@@ -5,6 +5,7 @@
 
 #include "equilibrium/split_newton.hpp"
 
+#include "equilibrium/isothermal_flash.hpp"
 #include "equilibrium/k_value_update.hpp"
 #include "model/dense_linear_solve.hpp"
 #include "model/eos.hpp"
@@ -155,18 +156,7 @@ int newton_settle_split(const Model& m, double R, double T, double P, const doub
         return 0;
     }
     // A root at or outside [0, 1]: the feed is one phase.
-    if (L <= 0.0) {
-        copy_vector(N, z, st.vap.comp);
-        double Z = 1.0;
-        st.vap.Vm = solve_z(m, Z, R, P, T, st.vap.comp, st.vap.par, err);
-        st.L = 0.0;
-    } else {
-        copy_vector(N, z, st.liq.comp);
-        double Z = 1e-6;
-        st.liq.Vm = solve_z(m, Z, R, P, T, st.liq.comp, st.liq.par, err);
-        st.L = 1.0;
-    }
-    st.V = 1.0 - st.L;
+    take_feed_as_one_phase(m, R, T, P, z, L, st, err);
     copy_vector(N, K_new, K);
     return 0;
 }
