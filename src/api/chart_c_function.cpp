@@ -131,7 +131,7 @@ std::int32_t ZEOT_CALL zeot_chart(std::int32_t n, const std::int32_t* ids, const
     chart::Options options;
     const std::int32_t refused = read_request(*request, kind, options);
     if (refused != ZEOT_OK) return refused;
-    try {
+    return guarded_c_call([&]() -> std::int32_t {
         Mixture mixture = Mixture::from_ids(std::vector<int>(ids, ids + n),
                                             std::vector<double>(z, z + n));
         set_c_pairs(pairs, mixture);
@@ -161,13 +161,7 @@ std::int32_t ZEOT_CALL zeot_chart(std::int32_t n, const std::int32_t* ids, const
         const bool fits_gaps = copy_records(r.gaps, gaps, gap_capacity, gap_count);
         *summary = s;
         return fits_lines && fits_points && fits_gaps ? ZEOT_OK : ZEOT_ERR_TRUNCATED;
-    } catch (const Error& e) {
-        return e.code();
-    } catch (const std::bad_alloc&) {
-        return ZEOT_ERR_OUT_OF_MEMORY;
-    } catch (const std::exception&) {
-        return ZEOT_ERR_SOLVER_FAILED;
-    }
+    });
 }
 
 }  // extern "C"
