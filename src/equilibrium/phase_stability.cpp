@@ -55,6 +55,11 @@ bool cubic_has_three_roots(double R, double P, double T, const PhaseParameters& 
     return PF > 0.0 && PF * PF * PF / 27.0 - mF * mF / 4.0 > 0.0;
 }
 
+bool isotherm_has_loop(double R, double T, const PhaseParameters& par) {
+    const double c = std::cbrt(2.0) - 1.0;
+    return par.AM / (par.BM * R * T * std::sqrt(T)) > 1.0 / (3.0 * c * c);
+}
+
 bool is_compressed_liquid(double R, double T, double V, const PhaseParameters& par) {
     const double c = std::cbrt(2.0) - 1.0;
     const double critical_loop = 1.0 / (3.0 * c * c);

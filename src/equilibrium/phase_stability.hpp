@@ -25,6 +25,14 @@ bool cubic_has_three_roots(double R, double P, double T, const PhaseParameters& 
 // BM / (2^(1/3) - 1): a dense fluid near its critical region.
 bool volume_is_near_critical(double V, double BM);
 
+// Whether the isotherm at T (K) of a phase with mixture parameters par has a
+// loop (three roots at some pressure): AM / (BM R T^1.5), which does not
+// depend on P, above the 1 / (3 (2^(1/3) - 1)^2) of the cubic's critical
+// point. Without one the composition is above its pseudo-critical
+// temperature, and its one root, however dense, is a supercritical fluid
+// continuous with its vapour.
+bool isotherm_has_loop(double R, double T, const PhaseParameters& par);
+
 // Whether a phase of mixture parameters par on the one root of its cubic,
 // of molar volume V (L/mol) at T (K), is a compressed liquid: below half the
 // pseudo-critical volume BM / (2^(1/3) - 1), with its isotherm's loop

@@ -79,6 +79,16 @@ bool record_by_root(Model& m, double R, double P, double T, const double* z,
         // The answer's own root: its record only moves when the root is of
         // the other kind (the common case copies nothing but the feed).
         bool liquid = volume_is_liquid_like(found.Vm, found.par.BM);
+        // A vapour answer of a mixture next to its two-phase region above the
+        // pseudo-critical temperature of its composition (its isotherm has no
+        // loop) is a supercritical fluid continuous with its vapour, however
+        // dense: it keeps its record (the vapour past the dew point of a
+        // methane-rich gas over a heavy liquid at high pressure).
+        if (liquid && st.L == 0.0 && K != nullptr && components_present(N, z) >= 2 &&
+            !isotherm_has_loop(R, T, found.par) &&
+            !clearly_single_phase(N, z, K0, FeedPhase::vapour)) {
+            liquid = false;
+        }
         if (liquid != (st.L == 1.0) && K != nullptr && components_present(N, z) >= 2) {
             const FeedPhase feed = st.L == 1.0 ? FeedPhase::liquid : FeedPhase::vapour;
             if (!clearly_single_phase(N, z, K0, feed) && !cubic_has_three_roots(R, P, T, found.par)) {

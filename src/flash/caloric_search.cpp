@@ -697,7 +697,9 @@ bool export_differs_from_answer(const Model& m, double R, int N, const int* ids,
         return false;  // no verdict
     }
     const bool export_splits = there.L > 0.0 && there.L < 1.0;
-    return single_phase ? export_splits : !export_splits;
+    // A single phase under the other record (a dense fluid the export keeps
+    // as its vapour) has the other record's H and S.
+    return single_phase ? export_splits || there.L != st.L : !export_splits;
 }
 
 }  // namespace
