@@ -33,6 +33,9 @@ PropertySelection selection_of(PropertyMode props) {
     return sel;
 }
 
+double split_gibbs_over_feed(const Model& m, double R, double P, double T, const double* z,
+                             const EquilibriumState& st);
+
 // The number of components with a non-zero share of feed z: a feed of one
 // component is a pure fluid, whose single phase the flash decides itself.
 int components_present(int N, const double* z) {
@@ -308,11 +311,12 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
         copy_vector(N, K0, K_trial);
         found = test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs, K_trial);
     }
+    const bool undecided_split = found == IncipientPhase::undecided && settling == SplitSettling::also_past_saturation;
     if (incipient != nullptr) {
         incipient->phase = found;
         copy_vector(N, K_trial, incipient->K);
     }
-    if (found != IncipientPhase::forms) {
+    if (found != IncipientPhase::forms && !undecided_split) {
         if (relabelled && found == IncipientPhase::does_not_form) {
             PhaseRecord& absent = feed == FeedPhase::liquid ? st.vap : st.liq;
             for (int i = 0; i < N; ++i) {
@@ -350,6 +354,10 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
     }
     if (!settle) settle_uncertain_split(m, R, P, T, z, k_correction_pairs, K_trial, split, split_err);
     if (split.L == 0.0 || split.L == 1.0) return 0;
+    if (undecided_split) {
+        const double g = split_gibbs_over_feed(m, R, P, T, z, split);
+        if (!(g < 0.0)) return 0;
+    }
     st = split;
     err = split_err;
     copy_vector(N, K_trial, K);
