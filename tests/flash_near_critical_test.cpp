@@ -133,7 +133,10 @@ TEST(FlashNearCritical, DenseGasPastItsDewPointStaysVapour) {
 // temperatures the feed is one phase, below the bubble point the liquid and
 // past the dew point the vapour; inside it splits with equal fugacities.
 TEST(FlashNearCritical, StatesNextToACriticalPointTakeTheModelsAnswer) {
-    enum class Expect { liquid, vapour, split };
+    // vapour_below: below a boundary whose incipient phase is the denser
+    // one (TLZEOT's bubble point has a vapour denser than its liquid), the
+    // lighter feed is the vapour the split runs into.
+    enum class Expect { liquid, vapour, vapour_below, split };
     const struct Case {
         NearCriticalFeed feed;
         double T;  // K
@@ -145,6 +148,19 @@ TEST(FlashNearCritical, StatesNextToACriticalPointTakeTheModelsAnswer) {
          Expect::vapour},
         {{"methane-n-decane", {7, 21}, {0.8, 0.2}, 18852248.365030989}, 532.51402992638168,
          Expect::vapour},
+        // 1.1 and 6.7 K past it, above the pseudo-critical temperature of
+        // the feed (its isotherm has no loop), where the dense gas once
+        // turned liquid by its volume.
+        {{"methane-n-decane", {7, 21}, {0.8, 0.2}, 18852248.365030989}, 533.18603333690635,
+         Expect::vapour},
+        {{"methane-n-decane", {7, 21}, {0.8, 0.2}, 18852248.365030989}, 538.87829752017547,
+         Expect::vapour},
+        // Below boundaries with a denser incipient phase, above the feed's
+        // pseudo-critical temperature.
+        {{"carbon dioxide-methane", {22, 7}, {0.2, 0.8}, 6764554.1725415578}, 219.58838485739849,
+         Expect::vapour_below},
+        {{"ammonia-water", {31, 45}, {0.8, 0.2}, 22182833.860747032}, 514.9511959523129,
+         Expect::vapour_below},
         // Just below the bubble point, where the flash stopped on a saddle.
         {{"carbon dioxide-methane", {22, 7}, {0.2, 0.8}, 6594590.4998646341}, 217.04324275570872,
          Expect::liquid},
@@ -157,6 +173,11 @@ TEST(FlashNearCritical, StatesNextToACriticalPointTakeTheModelsAnswer) {
         {{"ethylene-ethane", {8, 9}, {0.5, 0.5}, 5475473.8694502078}, 297.98243815512393,
          Expect::split},
         {{"ammonia-water", {31, 45}, {0.5, 0.5}, 22155533.214532271}, 591.86966185096048,
+         Expect::split},
+        // A split holding under 1 % of liquid 27 mK inside a boundary with a
+        // denser incipient phase, where the test of the vapour feed for an
+        // incipient liquid creeps and runs out of passes.
+        {{"carbon dioxide-methane", {22, 7}, {0.2, 0.8}, 6764554.1725415578}, 219.67084614535906,
          Expect::split},
         // A split whose Gibbs energy lies a few 1e-9 above the feed's within
         // the flash's tolerance: no saddle, it stays.
@@ -176,6 +197,12 @@ TEST(FlashNearCritical, StatesNextToACriticalPointTakeTheModelsAnswer) {
             EXPECT_EQ(V, 0.0);
         } else if (c.expect == Expect::vapour) {
             EXPECT_GT(c.T, Td);
+            EXPECT_EQ(V, 1.0);
+            EXPECT_GT(slot(res, ZEOT_SLOT_V_VAPOUR), 0.0);
+        } else if (c.expect == Expect::vapour_below) {
+            const std::vector<double> bubble = test::tlzeot_result(f.ids, f.z, f.P, 1.0);
+            ASSERT_LT(slot(bubble, ZEOT_SLOT_V_VAPOUR), slot(bubble, ZEOT_SLOT_V_LIQUID));
+            EXPECT_LT(c.T, Tb);
             EXPECT_EQ(V, 1.0);
             EXPECT_GT(slot(res, ZEOT_SLOT_V_VAPOUR), 0.0);
         } else {

@@ -267,6 +267,27 @@ private:
         contradict(e, c, score, m, text + vapour_liquid);
     }
 
+    // A split of the flash below the reference bubble temperature Tb where
+    // the feed as a liquid at Tb itself lies above the tangent plane of
+    // another phase (a trial more than 0.05 away in some mole fraction with
+    // a tangent-plane distance below kSecondLiquidDistance: second_liquid,
+    // found or vapour_liquid) is no contradiction: the reference bubble
+    // point is a metastable solution of the saturation condition, the feed
+    // splits already there, and the model's phase boundary lies lower (the
+    // methane-rich fluid of H2S-methane over an H2S-rich liquid). Counted as
+    // an "other root" of HTZEOT and listed.
+    bool bubble_point_is_metastable(const Mixture& m, double Tb, double P, const std::string& text) {
+        const SecondLiquidTest t = second_liquid(m.ids, m.z, Tb, P);
+        if (t.outcome != SecondLiquid::found && t.outcome != SecondLiquid::vapour_liquid) return false;
+        ++tally(Export::HTZEOT).other_roots;
+        if (list_)
+            std::fprintf(stderr, "[HTZEOT: other root, metastable reference] %s %s: %s; the feed as a liquid at the "
+                                 "bubble T lies above the tangent plane of [%s], distance %.3g\n",
+                         m.system.c_str(), m.describe().c_str(), text.c_str(), fractions(t.trial).c_str(),
+                         t.distance);
+        return true;
+    }
+
     // Every successful saturation answer reports both phases: they must not
     // coincide. Two phases whose mole fractions differ by more than 0.05 are
     // two phases even where their molar volumes cross. Reported volumes
@@ -566,6 +587,9 @@ void Sweeper::envelope_flash(const Mixture& m, double P, double Tb, double Td,
         // Below a bubble T that is the second dew point of the feed, the feed
         // is the lighter phase the split's vapour fraction runs to 1 into.
         const double V_below = two_dew_points ? 1.0 : 0.0;
+        if (pr.where == -1 && o.V() != V_below && o.V() > 0.0 && o.V() < 1.0 &&
+            bubble_point_is_metastable(m, Tb, P, call + fmt(" -> V = %.6g, below the bubble T", o.V()) + where))
+            continue;
         if (pr.where == -1 && o.V() != V_below)
             contradict_or_second_liquid(Export::HTZEOT, Contradiction::wrong_phase_outside,
                                         std::fabs(o.V() - V_below), m,
@@ -850,8 +874,14 @@ const char* contradiction_rule(Contradiction c) {
             return "HTZEOT single-phase (V = 0 or 1) at a temperature strictly between TLZEOT's bubble and dew "
                    "temperatures";
         case Contradiction::wrong_phase_outside:
-            return "HTZEOT not all liquid (V = 0) just below the bubble temperature or not all vapour (V = 1) "
-                   "just above the dew temperature, at max(0.05 K, 2 % of the two-phase width) outside";
+            return "HTZEOT not all liquid (V = 0) just below the bubble temperature (all vapour, V = 1, where the "
+                   "bubble point's incipient phase is the denser one: a second dew point) or not all vapour (V = 1) "
+                   "just above the dew temperature, at max(0.05 K, 2 % of the two-phase width) outside; unless "
+                   "HTZEOT splits below the bubble temperature where the feed as a liquid at the bubble temperature "
+                   "itself lies above the tangent plane of another phase (a trial more than 0.05 away in some mole "
+                   "fraction, tangent-plane distance below -1e-6, the test of \"second liquid\" below): that bubble "
+                   "point is a metastable solution of the saturation condition and the model's boundary lies lower "
+                   "(counted as \"other root\" and listed)";
         case Contradiction::vapour_fraction_jump:
             return "HTZEOT's vapour fraction not continuous in T across the two-phase region (the probes from "
                    "just below the bubble to just above the dew temperature): a step of more than 0.1 between "
