@@ -128,6 +128,10 @@ enum class Trips { both, value_only };
 // 512 K, meets its value at 505 K on the stretch the scan of 10 K steps
 // stepped over (code 300). The answer must be HTZEOT's state at the
 // temperature found.
+// Tetrafluoromethane-methane 20/80 at 50 kPa: the liquid h falls with T from
+// 63 K into a dip near 100 K below the bubble point, so that a value just
+// below the 10 K grid's lowest is met twice inside the dip (value_only: the
+// search finds the higher temperature, at the dip's upper side).
 // (CO2-ethane 20/80 at 5.70 MPa: across its near-critical two-phase region
 // HTZEOT's own H and S fall with T, from 304.5 K to the dew point at 304.8 K,
 // and rise again on the vapour, so both values are met again above 305 K.)
@@ -137,6 +141,7 @@ TEST(CaloricCoverage, NearCriticalAndLowTemperatureStatesRoundTrip) {
     const Feed cf4{"tetrafluoromethane", {30}, {1.0}};
     const Feed water_methanol{"water-methanol 50/50", {45, 47}, {0.5, 0.5}};
     const Feed water_methanol_82{"water-methanol 80/20", {45, 47}, {0.8, 0.2}};
+    const Feed cf4_methane{"tetrafluoromethane-methane 20/80", {30, 7}, {0.2, 0.8}};
     const struct {
         const Feed* feed;
         double T, P_Pa;
@@ -152,6 +157,7 @@ TEST(CaloricCoverage, NearCriticalAndLowTemperatureStatesRoundTrip) {
         {&cf4, 136.62, 5e6, Trips::both},
         {&water_methanol, 505.22, 7e6, Trips::both},
         {&water_methanol_82, 505.22, 7e6, Trips::both},
+        {&cf4_methane, 95.35, 5e4, Trips::value_only},
     };
     for (const auto& c : cases) {
         const std::string label = std::string(c.feed->name) + " " + std::to_string(c.T) + " K " +

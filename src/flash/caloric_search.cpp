@@ -214,6 +214,10 @@ namespace {
 
 constexpr double kScanStep = 10.0;   // K, the scan of the fallback
 constexpr int kLowerEndRefinements = 6;
+// The golden-section search for the bottom of a dip of q(T): the ratio, and
+// the relative width at which it ends.
+constexpr double kGoldenSection = 0.6180339887498949;
+constexpr double kDipWidth = 1e-6;
 
 // The working state one temperature search leaves behind.
 struct SearchOutcome {
@@ -427,8 +431,74 @@ int search_evaluable_bracket(Model& m, double R, int N, const int* ids, const do
         return 1;
     };
 
+    // The evaluable grid temperatures of the scan, from the top down, for
+    // the dips of q(T) between them.
+    constexpr int kMaxGrid = 64;
+    double grid_T[kMaxGrid], grid_Q[kMaxGrid];
+    int n_grid = 0;
+    auto record = [&](double t, double Q_t) {
+        if (n_grid < kMaxGrid) {
+            grid_T[n_grid] = t;
+            grid_Q[n_grid++] = Q_t;
+        }
+    };
+    // Where no step brackets Q: a grid temperature whose value lies below
+    // those of both neighbours holds a dip of q(T) between them, which can
+    // reach below Q (the liquid h of tetrafluoromethane-methane falls with T
+    // from 63 K to some 98 K and rises again below its bubble point: a Q
+    // just below the grid's lowest value there is met twice inside the step
+    // pair). The dip's bottom is found by golden-section search; where it lies
+    // below Q, the search runs above it first (the highest temperature that
+    // meets Q), then below it. From the top dip down; 1 where none holds Q.
+    auto search_dips = [&]() {
+        for (int k = 1; k + 1 < n_grid; ++k) {
+            if (!(grid_Q[k] < grid_Q[k - 1] && grid_Q[k] < grid_Q[k + 1] && Q < grid_Q[k])) continue;
+            double a = grid_T[k + 1], b = grid_T[k - 1];
+            double c = b - kGoldenSection * (b - a), d = a + kGoldenSection * (b - a);
+            double Q_c = 0.0, Q_d = 0.0;
+            if (!evaluable(c, Q_c) || !evaluable(d, Q_d)) continue;
+            bool evaluated = true;
+            while (b - a > kDipWidth * b && evaluated) {
+                if (Q_c < Q_d) {
+                    b = d;
+                    d = c;
+                    Q_d = Q_c;
+                    c = b - kGoldenSection * (b - a);
+                    evaluated = evaluable(c, Q_c);
+                } else {
+                    a = c;
+                    c = d;
+                    Q_c = Q_d;
+                    d = a + kGoldenSection * (b - a);
+                    evaluated = evaluable(d, Q_d);
+                }
+            }
+            if (!evaluated) continue;
+            const double T_bottom = Q_c < Q_d ? c : d;
+            const double Q_bottom = std::fmin(Q_c, Q_d);
+            if (!(Q_bottom < Q)) continue;
+            const double ends[2][2] = {{T_bottom, grid_T[k - 1]}, {grid_T[k + 1], T_bottom}};
+            for (const auto& e : ends) {
+                SearchOutcome out;
+                int search_err = 0;
+                if (search_temperature(m, R, N, ids, z, K, P, Q, q, e[0], e[1], T, st,
+                                       k_correction_pairs, lookup, search_err, count, out,
+                                       settling) == 0) {
+                    err = 0;
+                    return 0;
+                }
+            }
+        }
+        return 1;
+    };
+    auto search_left_over = [&]() {
+        if (search_stretches_skipped() == 0) return 0;
+        return search_dips();
+    };
+
     double hi = 0.0, Q_hi = 0.0;
     if (!evaluable_below(kTHigh, false, hi, Q_hi)) return 1;
+    record(hi, Q_hi);
     while (hi > kTLow) {
         const double below = std::fmax(hi - kScanStep, kTLow);
         double lo = below, Q_lo = 0.0;
@@ -462,11 +532,16 @@ int search_evaluable_bracket(Model& m, double R, int N, const int* ids, const do
         if (lower_end) {
             hi = lo;
             Q_hi = Q_lo;
+            record(hi, Q_hi);
         } else if (below <= kTLow || !evaluable_below(below - kScanStep, true, hi, Q_hi)) {
-            return search_stretches_skipped();
+            return search_left_over();
+        } else {
+            // A failing stretch lies between: the grid starts again below it.
+            n_grid = 0;
+            record(hi, Q_hi);
         }
     }
-    return search_stretches_skipped();
+    return search_left_over();
 }
 
 // Where the split at a closed bracket missed Q for a mixture: q(T) of the
