@@ -33,6 +33,8 @@ PropertySelection selection_of(PropertyMode props) {
     return sel;
 }
 
+// The Gibbs energy of a split over that of the feed as one phase (defined
+// below, next to the rejection of splits above it).
 double split_gibbs_over_feed(const Model& m, double R, double P, double T, const double* z,
                              const EquilibriumState& st);
 
@@ -311,7 +313,13 @@ int split_past_saturation(Model& m, double R, double P, double T, const double* 
         copy_vector(N, K0, K_trial);
         found = test_incipient_phase(m, R, T, P, z, feed, k_correction_pairs, K_trial);
     }
-    const bool undecided_split = found == IncipientPhase::undecided && settling == SplitSettling::also_past_saturation;
+    // A test that runs out of passes next to a critical point can creep
+    // towards the incipient phase of a split with under 1 % of it (carbon
+    // dioxide-methane 20/80 at 6.76 MPa): in the calls that also settle
+    // splits past a saturation point the split is tried from its last
+    // K-values, and taken only where it lies below the feed's Gibbs energy.
+    const bool undecided_split =
+        found == IncipientPhase::undecided && settling == SplitSettling::also_past_saturation;
     if (incipient != nullptr) {
         incipient->phase = found;
         copy_vector(N, K_trial, incipient->K);
