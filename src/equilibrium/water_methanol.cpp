@@ -53,26 +53,25 @@ constexpr double kMethanolPressureTolerance = 1e-9;
 int methanol_liquid_above(Model& m, double R, const double* w, double P_M, double T, double& H_M,
                           int& err) {
     if (!(T >= kMethanolHighT)) return 1;
+    auto has_liquid_root = [&](double P) {
+        double Z = 1e-6;
+        PhaseParameters ph;
+        int root_err = 0;
+        solve_z(m, Z, R, P, T, w, ph, root_err);
+        return root_err == 0;
+    };
     double P_lo = P_M;
     double P_hi = P_M;
     bool bracketed = false;
     for (int step = 0; step < kMethanolBracketSteps && !bracketed; ++step) {
         P_lo = P_hi;
         P_hi *= 1.0 + kMethanolBracketStep;
-        double Z = 1e-6;
-        PhaseParameters ph;
-        int root_err = 0;
-        solve_z(m, Z, R, P_hi, T, w, ph, root_err);
-        bracketed = root_err == 0;
+        bracketed = has_liquid_root(P_hi);
     }
     if (!bracketed) return 1;
     while (P_hi - P_lo > kMethanolPressureTolerance * P_hi) {
         const double P_mid = 0.5 * (P_lo + P_hi);
-        double Z = 1e-6;
-        PhaseParameters ph;
-        int root_err = 0;
-        solve_z(m, Z, R, P_mid, T, w, ph, root_err);
-        (root_err == 0 ? P_hi : P_lo) = P_mid;
+        (has_liquid_root(P_mid) ? P_hi : P_lo) = P_mid;
     }
     return liquid_enthalpy(m, R, w, P_hi, T, H_M, err);
 }

@@ -400,19 +400,25 @@ int search_evaluable_bracket(Model& m, double R, int N, const int* ids, const do
             if (T_out <= kTLow) return false;
         }
     };
-    // The search on a stretch stepped over; -1 where its ends do not bracket Q.
-    auto search_skipped = [&](double good, double Q_good, double bad) {
-        double top = good, Q_top = Q_good;
+    // The evaluable end good (value Q_good) of a stretch whose other end bad
+    // fails, moved by halving towards the first evaluable temperature next to
+    // the failing one.
+    auto refine_evaluable_end = [&](double& good, double& Q_good, double bad) {
         for (int i = 0; i < kLowerEndRefinements; ++i) {
-            const double mid = 0.5 * (top + bad);
+            const double mid = 0.5 * (good + bad);
             double Q_mid = 0.0;
             if (evaluable(mid, Q_mid)) {
-                top = mid;
-                Q_top = Q_mid;
+                good = mid;
+                Q_good = Q_mid;
             } else {
                 bad = mid;
             }
         }
+    };
+    // The search on a stretch stepped over; -1 where its ends do not bracket Q.
+    auto search_skipped = [&](double good, double Q_good, double bad) {
+        double top = good, Q_top = Q_good;
+        refine_evaluable_end(top, Q_top, bad);
         if (!(good < top && (Q - Q_good) * (Q - Q_top) <= 0.0)) return -1;
         SearchOutcome out;
         int search_err = 0;
@@ -505,19 +511,9 @@ int search_evaluable_bracket(Model& m, double R, int N, const int* ids, const do
         const bool lower_end = evaluable(lo, Q_lo);
         if (!lower_end) {
             // The first evaluable temperature above the failing one.
-            double good = hi, Q_good = Q_hi, bad = below;
-            for (int i = 0; i < kLowerEndRefinements; ++i) {
-                const double mid = 0.5 * (good + bad);
-                double Q_mid = 0.0;
-                if (evaluable(mid, Q_mid)) {
-                    good = mid;
-                    Q_good = Q_mid;
-                } else {
-                    bad = mid;
-                }
-            }
-            lo = good;
-            Q_lo = Q_good;
+            lo = hi;
+            Q_lo = Q_hi;
+            refine_evaluable_end(lo, Q_lo, below);
         }
         if (lo < hi && (Q - Q_lo) * (Q - Q_hi) <= 0.0) {
             SearchOutcome out;

@@ -58,17 +58,6 @@ bool liquid_root(const zeot::Model& m, double T, double P, const double* w, Root
     return solve_root(m, T, P, w, kLiquidStartZ, r) && zeot::volume_is_liquid_like(r.V, r.par.BM);
 }
 
-// Whether the isotherm at T of a phase with parameters par has a loop (three
-// roots at some pressure): the cubic Z^3 - Z^2 + (A - B - B^2) Z - A B has
-// its critical point at A / B = 1 / (3 (2^(1/3) - 1)^2), and A / B =
-// AM / (BM R T^1.5) does not depend on P. Without a loop the composition is
-// above its pseudo-critical temperature, and its one root, however dense, is
-// a supercritical fluid continuous with its vapour.
-bool isotherm_has_loop(const zeot::PhaseParameters& par, double T) {
-    const double c = std::cbrt(2.0) - 1.0;
-    return par.AM / (par.BM * kGasConstant * T * std::sqrt(T)) > 1.0 / (3.0 * c * c);
-}
-
 // What the phase w on its liquid-like root liq is: a liquid that no vapour
 // root of its own composition stands in for, or a fluid that a vapour-liquid
 // calculation takes as the vapour (the one root of its cubic, where the
@@ -81,7 +70,7 @@ LiquidKind liquid_kind(const zeot::Model& m, double T, double P, const double* w
         for (int i = 0; i < m.N; ++i) g_difference += w[i] * (vap.ln_phi[i] - liq.ln_phi[i]);
         return g_difference < 0.0 ? LiquidKind::vapour_root_lower : LiquidKind::liquid;
     }
-    if (!isotherm_has_loop(liq.par, T)) return LiquidKind::supercritical;
+    if (!zeot::isotherm_has_loop(kGasConstant, T, liq.par)) return LiquidKind::supercritical;
     if (zeot::volume_is_near_critical(liq.V, liq.par.BM)) return LiquidKind::dense_fluid;
     return LiquidKind::liquid;
 }
