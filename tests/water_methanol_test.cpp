@@ -1,7 +1,6 @@
 // Water-methanol liquid enthalpy correction: the excess enthalpy, the switch,
 // the corrected enthalpy of a liquid and its heat capacity, and the failure.
 #include <cmath>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -157,42 +156,16 @@ TEST(WaterMethanol, FailedLiquidRootBecomesCode300) {
     EXPECT_EQ(H, 1234.5);
 }
 
-// Above 512.15 K the fixed reference pressure of pure methanol (8 027.2 kPa)
-// lies below the model's own saturation pressure: at 8.6 MPa the liquid root
-// of methanol there ends at 516.50 K, and with it once every liquid of
-// water-methanol 20/80 (code 300). The reference liquid then sits at the
-// lowest pressure with a liquid root: the liquid's enthalpy goes on rising
-// with T, without a step, up to the bubble point at 522.5 K, and the
-// saturation exports agree there.
-TEST(WaterMethanol, LiquidPastMethanolsReferenceRangeKeepsARisingEnthalpy) {
+// Above 512.15 K pure methanol is taken at max(P, 8 027.2 kPa); the model's
+// liquid root of methanol at 8.6 MPa ends at 516.50 K, so a liquid of
+// water-methanol 20/80 there is corrected at 516 K and fails with code 300 at
+// 517 K, through the export as inside the correction.
+TEST(WaterMethanol, MethanolWithoutLiquidRootAtItsReferencePressureFails) {
     const std::vector<double> ids{45, 47};
     const std::vector<double> z{0.2, 0.8};
     const double P = 8.6e6;
-    double H_prev = -1e300;
-    for (double T = 514.0; T <= 522.4; T += 0.1) {
-        SCOPED_TRACE("T = " + std::to_string(T));
-        const std::vector<double> res = test::htzeot_result(ids, z, P, T);
-        ASSERT_EQ(res[3], 0.0);
-        const double H = res[ZEOT_SLOT_H_MIXTURE - 1];
-        EXPECT_GT(H, H_prev);
-        // No step: the rise over 0.1 K stays below 1 kJ/mol also where the
-        // heat capacity peaks, at methanol's stability limit (516.50 K) and
-        // its critical point in the model (521.6 K); a reference on
-        // methanol's vapour root there would step by some 3 kJ/mol.
-        if (H_prev > -1e300) {
-            EXPECT_LT(H - H_prev, 1000.0);
-        }
-        H_prev = H;
-    }
-    const std::vector<double> bubble = test::tlzeot_result(ids, z, P, 1.0);
-    ASSERT_LT(bubble[3], 2.0);
-    const double Tb = bubble[1];
-    std::vector<double> res(ZEOT_RESULT_SIZE);
-    const std::int32_t N = 2;
-    const double L = 1.0;
-    PLZEOT(&N, ids.data(), z.data(), &Tb, &L, res.data());
-    ASSERT_LT(res[3], 2.0);
-    EXPECT_NEAR(res[0] / 1000.0, P / 1000.0, 1e-5 * P / 1000.0);
+    EXPECT_EQ(test::htzeot_result(ids, z, P, 516.0)[3], 0.0);
+    EXPECT_EQ(test::htzeot_result(ids, z, P, 517.0)[3], static_cast<double>(ZEOT_ERR_WATER_METHANOL));
 }
 
 }  // namespace

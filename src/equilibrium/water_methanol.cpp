@@ -35,47 +35,6 @@ constexpr double kMethanolHighP = 8027.2;
 
 constexpr double kHeatCapacityStep = 0.01;  // K, backward difference
 
-// The pressure bracket of methanol_liquid_above: steps of 2 %, at most 40
-// of them; its bisection ends at this relative width.
-constexpr double kMethanolBracketStep = 0.02;
-constexpr int kMethanolBracketSteps = 40;
-constexpr double kMethanolPressureTolerance = 1e-9;
-
-// Above 512.15 K the fixed reference pressure of methanol can lie below the
-// pressure at which the model, whose critical point of methanol lies some
-// 10 K higher, still has a liquid root (its liquid's stability limit), or
-// below the pressure from which its one root counts as liquid-like above
-// that point. Pure methanol w is then the liquid at the lowest pressure above
-// P_M with a liquid root: bracketed in steps of 2 %, then bisected to
-// kMethanolPressureTolerance. That pressure rises from P_M continuously with
-// T, so the reference enthalpy continues the one at P_M where the liquid
-// root there ends. 1 where no liquid root is found up to 2.2 P_M.
-int methanol_liquid_above(Model& m, double R, const double* w, double P_M, double T, double& H_M,
-                          int& err) {
-    if (!(T >= kMethanolHighT)) return 1;
-    auto has_liquid_root = [&](double P) {
-        double Z = 1e-6;
-        PhaseParameters ph;
-        int root_err = 0;
-        solve_z(m, Z, R, P, T, w, ph, root_err);
-        return root_err == 0;
-    };
-    double P_lo = P_M;
-    double P_hi = P_M;
-    bool bracketed = false;
-    for (int step = 0; step < kMethanolBracketSteps && !bracketed; ++step) {
-        P_lo = P_hi;
-        P_hi *= 1.0 + kMethanolBracketStep;
-        bracketed = has_liquid_root(P_hi);
-    }
-    if (!bracketed) return 1;
-    while (P_hi - P_lo > kMethanolPressureTolerance * P_hi) {
-        const double P_mid = 0.5 * (P_lo + P_hi);
-        (has_liquid_root(P_mid) ? P_hi : P_lo) = P_mid;
-    }
-    return liquid_enthalpy(m, R, w, P_hi, T, H_M, err);
-}
-
 }  // namespace
 
 void find_water_methanol(Model& m, const double* z) {
@@ -160,8 +119,7 @@ int correct_water_methanol_enthalpy(Model& m, double R, const double* x, double 
     }
     const double P_M = P < P_ref ? P_ref : P;
     double H_M = 0.0;
-    if (liquid_enthalpy(m, R, w, P_M, T, H_M, err) == 1 &&
-        methanol_liquid_above(m, R, w, P_M, T, H_M, err) == 1) {
+    if (liquid_enthalpy(m, R, w, P_M, T, H_M, err) == 1) {
         err = ZEOT_ERR_WATER_METHANOL;
         return 1;
     }
